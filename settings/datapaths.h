@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace zelto {
+
+// Decides where the program's own files live ("zelto.DB3", "history.ini", "screenshots", "zelto.html"):
+// beside the executable when that folder is writable, otherwise $XDG_DATA_HOME/zelto (created on demand).
+class DataPaths {
+public:
+    // The folder, always ending in '/'.
+    static QString folder();
+    // folder() + name.
+    static QString file(const QString& name);
+    // Tests point the program at a temporary folder; an empty text restores the normal rule.
+    static void setFolderOverride(const QString& folder);
+};
+
+} // namespace zelto
