@@ -14,6 +14,12 @@ public:
     static QString file(const QString& name);
     // Tests point the program at a temporary folder; an empty text restores the normal rule.
     static void setFolderOverride(const QString& folder);
+
+    // The rule itself, for a given executable folder: that folder when it is writable,
+    // else userDataFolder(), which is created here.
+    static QString folderFor(const QString& executableFolder);
+    // $XDG_DATA_HOME/zelto/ (or ~/.local/share/zelto/).
+    static QString userDataFolder();
 };
 
 } // namespace zelto

@@ -9,6 +9,8 @@ namespace zelto {
 //   authority = the text after that up to the first "/", "?" or "#"
 //   user information = the part of the authority before its last "@", split at its first ":"
 // Used to insert, replace, protect and mask credentials without each caller parsing addresses again.
+// The authority ends where FFmpeg's address splitting ends it, so what is taken for the password here
+// is exactly what the player will send.
 class UrlUserInfo {
 public:
     explicit UrlUserInfo(const QString& url);
@@ -25,6 +27,10 @@ public:
     QString withUserInfo(const QString& user, const QString& password) const;
     // The address for display: the password, when there is one, shown as "***".
     QString masked() const;
+    // The address with its password in protected form (for files), and back (for playing).
+    // Without a password, or when it is already in that form, the address comes back unchanged.
+    QString withProtectedPassword() const;
+    QString withRevealedPassword() const;
     QString url() const;
 
 private:

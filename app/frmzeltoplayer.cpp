@@ -1,0 +1,582 @@
+#include "app/frmzeltoplayer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "app/cataloguehandles.h"
+#include "app/scaling.h"
+#include "app/tabsheet.h"
+#include "app/togglegroup.h"
+#include "app/videopanel.h"
+#include "player/mpvbaseplayer.h"
+
+namespace {
+
+const char* const kCaption = "ZELTO Player";
+const int kDesignClientWidth = 1105;
+const int kDesignClientHeight = 647;
+const int kHeadHeight = 52;
+const int kFooterHeight = 28;
+const int kCameraPanelWidth = 227;
+const int kToolButtonHeight = 50;
+const int kPlayButtonWidth = 41;
+const int kFooterButtonWidth = 41;
+const int kFooterButtonHeight = 26;
+
+const char* const kHardwareDecodingModes[] = {
+    "no",     "auto",        "auto-unsafe", "dxva2", "dxva2-copy", "d3d11va",  "d3d11va-copy",
+    "nvdec",  "nvdec-copy",  "vulkan",      "vulkan-copy", "cuda", "cuda-copy", "crystalhd",
+};
+
+} // namespace
+
+Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmzeltoplayer"));
+    setWindowTitle(QString::fromUtf8(kCaption));
+    setFont(QFont(QStringLiteral("Segoe UI"), 9));
+    resize(kDesignClientWidth, kDesignClientHeight);
+    CreateComponents();
+    // Keyboard preview: Esc typed into any control of this window leaves full screen.
+    qApp->installEventFilter(this);
+    FormCreate();
+}
+
+Tfrmzeltoplayer::~Tfrmzeltoplayer()
+{
+    qApp->removeEventFilter(this);
+    // A window destroyed without having been closed still stops its tab players first.
+    Close1Click();
+    FormDestroy();
+}
+
+// Layout --------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::CreateComponents()
+{
+    CreateActions();
+    CreateMenus();
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    // Controls clip like fixed-position ones when the window is narrower than the toolbar.
+    root->setSizeConstraint(QLayout::SetNoConstraint);
+
+    CreateToolbar();
+    root->addWidget(PHead);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    CreateCameraPanel();
+    CreateTabControl();
+    Splitter1->addWidget(PanelCameras);
+    Splitter1->addWidget(cxPageVideo);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({kCameraPanelWidth, kDesignClientWidth - kCameraPanelWidth});
+    root->addWidget(Splitter1, 1);
+
+    CreateFooter();
+    root->addWidget(PFoter);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &Tfrmzeltoplayer::Timer1Timer);
+
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+}
+
+QToolButton* Tfrmzeltoplayer::MakeToolButton(QWidget* parent, const char* sName, const QString& sHint,
+                                              const QString& sIcon, int nWidth, int nHeight, bool bLargeIcons)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(sName));
+    button->setToolTip(sHint);
+    button->setAutoRaise(true);
+    button->setFixedSize(nWidth, nHeight);
+    if (!sIcon.isEmpty()) {
+        button->setIcon(bLargeIcons ? Icon32(sIcon) : Icon16(sIcon));
+        button->setIconSize(bLargeIcons ? QSize(32, 32) : QSize(16, 16));
+    }
+    return button;
+}
+
+QAction* Tfrmzeltoplayer::MakeMenuItem(QMenu* menu, const char* sName, const QString& sCaption, bool bCheckable)
+{
+    QAction* item = menu->addAction(sCaption);
+    item->setObjectName(QString::fromLatin1(sName));
+    item->setCheckable(bCheckable);
+    return item;
+}
+
+void Tfrmzeltoplayer::PopupUnder(QMenu* menu, QWidget* button)
+{
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+void Tfrmzeltoplayer::CreateToolbar()
+{
+    PHead = new QFrame(this);
+    PHead->setObjectName(QStringLiteral("PHead"));
+    PHead->setFixedHeight(kHeadHeight);
+    auto* row = new QHBoxLayout(PHead);
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(0);
+
+    SBPlay = MakeToolButton(PHead, "SBPlay", QStringLiteral("Възпроизвеждане"), QStringLiteral("play"),
+                            kPlayButtonWidth, kToolButtonHeight, true);
+    SBPause = MakeToolButton(PHead, "SBPause", QStringLiteral("Пауза"), QStringLiteral("pause"), kPlayButtonWidth,
+                             kToolButtonHeight, true);
+    SBStop = MakeToolButton(PHead, "SBStop", QStringLiteral("Стоп"), QStringLiteral("stop"), kPlayButtonWidth,
+                            kToolButtonHeight, true);
+    m_cPlayGroup = new TToggleGroup(this);
+    for (QToolButton* button : {SBPlay, SBPause, SBStop})
+        m_cPlayGroup->addButton(button);
+    SBMute = MakeToolButton(PHead, "SBMute", QStringLiteral("Изключване/включване на звука"),
+                            QStringLiteral("speaker"), 50, kToolButtonHeight, true);
+    SBVolume = new QScrollBar(Qt::Horizontal, PHead);
+    SBVolume->setObjectName(QStringLiteral("SBVolume"));
+    SBVolume->setToolTip(QStringLiteral("Контрол на силата на звука"));
+    SBVolume->setRange(0, 100);
+    SBVolume->setPageStep(0);
+    SBVolume->setValue(1);
+    SBVolume->setFixedWidth(178);
+    for (QWidget* widget : {static_cast<QWidget*>(SBPlay), static_cast<QWidget*>(SBPause),
+                            static_cast<QWidget*>(SBStop), static_cast<QWidget*>(SBMute)})
+        row->addWidget(widget);
+    row->addSpacing(4);
+    row->addWidget(SBVolume);
+    row->addSpacing(8);
+
+    Label3 = new QLabel(QStringLiteral("Hardware decoding"), PHead);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    CBHwdNew = new QComboBox(PHead);
+    CBHwdNew->setObjectName(QStringLiteral("CBHwdNew"));
+    for (const char* sMode : kHardwareDecodingModes)
+        CBHwdNew->addItem(QString::fromLatin1(sMode));
+    CBHwdNew->setCurrentIndex(0);
+    Label2 = new QLabel(QStringLiteral("Макс възпроизвеждания"), PHead);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setToolTip(QStringLiteral("Максимални последни възпроизвеждания"));
+    cxMAX_RECENT_FILES = new QSpinBox(PHead);
+    cxMAX_RECENT_FILES->setObjectName(QStringLiteral("cxMAX_RECENT_FILES"));
+    cxMAX_RECENT_FILES->setRange(1, 200);
+    cxMAX_RECENT_FILES->setValue(20);
+    cxMAX_RECENT_FILES->setToolTip(QStringLiteral("Макс последни възпроизвеждания"));
+    BOKM = new QPushButton(QStringLiteral("✓"), PHead);
+    BOKM->setObjectName(QStringLiteral("BOKM"));
+    BOKM->setToolTip(QStringLiteral("Потвърждение на максимални последни възпроизвеждания"));
+    BOKM->setFixedWidth(28);
+    row->addWidget(Label3);
+    row->addSpacing(4);
+    row->addWidget(CBHwdNew);
+    row->addSpacing(8);
+    row->addWidget(Label2);
+    row->addSpacing(4);
+    row->addWidget(cxMAX_RECENT_FILES);
+    row->addWidget(BOKM);
+    row->addStretch(1);
+
+    // Right group, listed here from the left; SBExit sits at the right edge.
+    cxRecent = MakeToolButton(PHead, "cxRecent", QStringLiteral("Последни възпроизвеждания"),
+                              QStringLiteral("recentfiles"), 50, kToolButtonHeight, true);
+    SBWebCam = MakeToolButton(PHead, "SBWebCam", QStringLiteral("Web камера"), QStringLiteral("web-camera"), 50,
+                              kToolButtonHeight, true);
+    SBRotate = MakeToolButton(PHead, "SBRotate", QStringLiteral("Завъртане"), QStringLiteral("rotate"), 50,
+                              kToolButtonHeight, true);
+    SBZoom = MakeToolButton(PHead, "SBZoom", QStringLiteral("Мащабиране"), QStringLiteral("zoom"), 50,
+                            kToolButtonHeight, true);
+    AspectRatio = MakeToolButton(PHead, "AspectRatio", QStringLiteral("Съотношение на картината"),
+                                 QStringLiteral("aspect-ratio"), 50, kToolButtonHeight, true);
+    SBFullScreen = MakeToolButton(PHead, "SBFullScreen", QStringLiteral("На цял екран"),
+                                  QStringLiteral("fullscreen"), 50, kToolButtonHeight, true);
+    SBAbout = MakeToolButton(PHead, "SBAbout", QStringLiteral("Помощ / За програмата"), QStringLiteral("about"), 60,
+                             kToolButtonHeight, true);
+    SBAbout->setMenu(PopupAbout);
+    SBAbout->setPopupMode(QToolButton::MenuButtonPopup);
+    SBExit = MakeToolButton(PHead, "SBExit", QStringLiteral("Изход"), QStringLiteral("exit"), 50,
+                            kToolButtonHeight, true);
+    for (QToolButton* button : {cxRecent, SBWebCam, SBRotate, SBZoom, AspectRatio, SBFullScreen, SBAbout, SBExit})
+        row->addWidget(button);
+
+    connect(SBPlay, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBPlayClick);
+    connect(SBPause, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBPauseClick);
+    connect(SBStop, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBStopClick);
+    connect(SBExit, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBExitClick);
+    connect(SBAbout, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBAboutClick);
+    connect(cxRecent, &QToolButton::clicked, this, &Tfrmzeltoplayer::cxRecentClick);
+    connect(CBHwdNew, &QComboBox::activated, this, [this](int) { CBHwdNewPropertiesChange(); });
+    connect(BOKM, &QPushButton::clicked, this, &Tfrmzeltoplayer::BOKMClick);
+}
+
+void Tfrmzeltoplayer::CreateCameraPanel()
+{
+    PanelCameras = new QWidget(this);
+    PanelCameras->setObjectName(QStringLiteral("PanelCameras"));
+    PanelCameras->setMinimumWidth(60);
+    auto* column = new QVBoxLayout(PanelCameras);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    edSearch = new QLineEdit(PanelCameras);
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+    cxSearchDX = new QPushButton(QStringLiteral("Търси"), PanelCameras);
+    cxSearchDX->setObjectName(QStringLiteral("cxSearchDX"));
+    cxSearchDX->setFixedHeight(22);
+    cxDBCamera = new QTreeView(PanelCameras);
+    cxDBCamera->setObjectName(QStringLiteral("cxDBCamera"));
+    cxDBCamera->setRootIsDecorated(false);
+    cxDBCamera->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    cxDBCamera->header()->hide();
+    cxDBCamera->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxDBCamera, &QTreeView::customContextMenuRequested, this,
+            [this](const QPoint& point) { PopupMenu1->popup(cxDBCamera->viewport()->mapToGlobal(point)); });
+    SBAdd = new QToolButton(PanelCameras);
+    SBAdd->setObjectName(QStringLiteral("SBAdd"));
+    SBAdd->setToolTip(QStringLiteral("Добавяне"));
+    SBAdd->setIcon(Icon32(QStringLiteral("add")));
+    SBAdd->setIconSize(QSize(32, 32));
+    SBAdd->setFixedHeight(37);
+    SBAdd->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    SBAdd->setAutoRaise(true);
+
+    column->addWidget(edSearch);
+    column->addWidget(cxSearchDX);
+    column->addWidget(cxDBCamera, 1);
+    column->addWidget(SBAdd);
+}
+
+void Tfrmzeltoplayer::CreateTabControl()
+{
+    cxPageVideo = new QTabWidget(this);
+    cxPageVideo->setObjectName(QStringLiteral("cxPageVideo"));
+    cxPageVideo->setTabsClosable(true);
+    cxPageVideo->setMovable(true);
+    cxPageVideo->setDocumentMode(true);
+    cxPageVideo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxPageVideo, &QTabWidget::customContextMenuRequested, this,
+            [this](const QPoint& point) { PopupClose->popup(cxPageVideo->mapToGlobal(point)); });
+    connect(cxPageVideo, &QTabWidget::currentChanged, this, [this](int) { cxPageVideoChange(); });
+    connect(cxPageVideo, &QTabWidget::tabCloseRequested, this, [this](int nIndex) {
+        bool bCanClose = true;
+        cxPageVideoCanCloseEx(nIndex, bCanClose);
+        if (!bCanClose)
+            return;
+        QWidget* page = cxPageVideo->widget(nIndex);
+        cxPageVideo->removeTab(nIndex);
+        delete page;
+    });
+}
+
+void Tfrmzeltoplayer::CreateFooter()
+{
+    PFoter = new QFrame(this);
+    PFoter->setObjectName(QStringLiteral("PFoter"));
+    PFoter->setFixedHeight(kFooterHeight);
+    auto* row = new QHBoxLayout(PFoter);
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(0);
+
+    SBScreenShot = MakeToolButton(PFoter, "SBScreenShot", QStringLiteral("Снимка на екрана"),
+                                  QStringLiteral("screenshot"), kFooterButtonWidth, kFooterButtonHeight, false);
+    SBRecord = MakeToolButton(PFoter, "SBRecord", QStringLiteral("Запис"), QStringLiteral("record"),
+                              kFooterButtonWidth, kFooterButtonHeight, false);
+    SBStopRecording = MakeToolButton(PFoter, "SBStopRecording", QStringLiteral("Стоп на записа"),
+                                     QStringLiteral("StopRecord"), kFooterButtonWidth, kFooterButtonHeight, false);
+    m_cRecordGroup = new TToggleGroup(this);
+    m_cRecordGroup->addButton(SBRecord);
+    m_cRecordGroup->addButton(SBStopRecording);
+    row->addWidget(SBScreenShot);
+    row->addWidget(SBRecord);
+    row->addWidget(SBStopRecording);
+    row->addStretch(1);
+
+    BtnStyle = new QToolButton(PFoter);
+    BtnStyle->setObjectName(QStringLiteral("BtnStyle"));
+    BtnStyle->setText(QStringLiteral("Кожи"));
+    BtnStyle->setFixedWidth(90);
+    BtnStyle->setMenu(PopupDevExSkin);
+    BtnStyle->setPopupMode(QToolButton::MenuButtonPopup);
+    CbSingleTab = new QCheckBox(QStringLiteral("Единичен таб  "), PFoter);
+    CbSingleTab->setObjectName(QStringLiteral("CbSingleTab"));
+    CbSingleTab->setToolTip(QStringLiteral("Възпроизвеждане на видеото на единичен таб"));
+    row->addWidget(BtnStyle);
+    row->addSpacing(8);
+    row->addWidget(CbSingleTab);
+
+    connect(BtnStyle, &QToolButton::clicked, this, &Tfrmzeltoplayer::BtnStyleClick);
+    connect(CbSingleTab, &QCheckBox::clicked, this, [this](bool) { CbSingleTabPropertiesChange(); });
+}
+
+void Tfrmzeltoplayer::CreateActions()
+{
+    auto makeAction = [this](const char* sName, const QKeySequence& keys) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(sName));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+    AZoomPlus = makeAction("AZoomPlus", QKeySequence(Qt::CTRL | Qt::Key_H));
+    AZoomMinus = makeAction("AZoomMinus", QKeySequence(Qt::CTRL | Qt::Key_G));
+    AHelp = makeAction("AHelp", QKeySequence(Qt::Key_F1));
+    AAbout = makeAction("AAbout", QKeySequence(Qt::Key_F2));
+    connect(AAbout, &QAction::triggered, this, &Tfrmzeltoplayer::N10Click);
+}
+
+void Tfrmzeltoplayer::CreateMenus()
+{
+    PopupClose = new QMenu(this);
+    PopupClose->setObjectName(QStringLiteral("PopupClose"));
+    C1 = MakeMenuItem(PopupClose, "C1", QStringLiteral("Затваря активния таб"), false);
+    Close1 = MakeMenuItem(PopupClose, "Close1", QStringLiteral("Затваря всички табове"), false);
+    c2 = MakeMenuItem(PopupClose, "c2", QStringLiteral("Затваря всички табове освен активния"), false);
+    connect(C1, &QAction::triggered, this, &Tfrmzeltoplayer::C1Click);
+    connect(Close1, &QAction::triggered, this, &Tfrmzeltoplayer::Close1Click);
+    connect(c2, &QAction::triggered, this, &Tfrmzeltoplayer::c2Click);
+
+    PopupAspectRatio = new QMenu(this);
+    PopupAspectRatio->setObjectName(QStringLiteral("PopupAspectRatio"));
+    A1 = MakeMenuItem(PopupAspectRatio, "A1", QStringLiteral("По подразбиране"), true);
+    const std::pair<const char*, const char*> aspectItems[] = {
+        {"N41", "4:3"},    {"N431", "16:9"}, {"N11", "1:1"},    {"N51", "5:4"},    {"N541", "11:8"},
+        {"N12", "14:10"},  {"N14101", "3:2"}, {"N13", "14:9"},  {"N1491", "16:10"}, {"N21", "2.35:1"},
+    };
+    for (const auto& item : aspectItems)
+        MakeMenuItem(PopupAspectRatio, item.first, QString::fromUtf8(item.second), true);
+
+    PopupZoom = new QMenu(this);
+    PopupZoom->setObjectName(QStringLiteral("PopupZoom"));
+    D1 = MakeMenuItem(PopupZoom, "D1", QStringLiteral("По подразбиране"), true);
+    Zoom1 = MakeMenuItem(PopupZoom, "Zoom1", QStringLiteral("Мащабиране +"), true);
+    Zoom1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    Zoom1->setShortcutContext(Qt::WidgetShortcut); // shown only; AZoomPlus owns the key
+    Zoom2 = MakeMenuItem(PopupZoom, "Zoom2", QStringLiteral("Мащабиране -"), true);
+    Zoom2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    Zoom2->setShortcutContext(Qt::WidgetShortcut);
+    EnterZoom1 = MakeMenuItem(PopupZoom, "EnterZoom1", QStringLiteral("Въведете мащабиране"), true);
+
+    PopupRotate = new QMenu(this);
+    PopupRotate->setObjectName(QStringLiteral("PopupRotate"));
+    NormalPosition1 = MakeMenuItem(PopupRotate, "NormalPosition1", QStringLiteral("Нормална позиция"), true);
+    Rotate90clockwise1 = MakeMenuItem(PopupRotate, "Rotate90clockwise1",
+                                      QStringLiteral("Завъртете на 90 по часовниковата стрелка"), true);
+    Rotate180clockwise1 = MakeMenuItem(PopupRotate, "Rotate180clockwise1",
+                                       QStringLiteral("Завъртете на 180 по часовниковата стрелка"), true);
+    Rotate270clockwise1 = MakeMenuItem(PopupRotate, "Rotate270clockwise1",
+                                       QStringLiteral("Завъртете на 270 по часовниковата стрелка"), true);
+
+    PopupHistory = new QMenu(this);
+    PopupHistory->setObjectName(QStringLiteral("PopupHistory"));
+    PopupHistory->setToolTipsVisible(true);
+
+    PopupAbout = new QMenu(this);
+    PopupAbout->setObjectName(QStringLiteral("PopupAbout"));
+    N9 = MakeMenuItem(PopupAbout, "N9", QStringLiteral("Помощ (F1)"), false);
+    N9->setIcon(Icon32(QStringLiteral("help")));
+    N10 = MakeMenuItem(PopupAbout, "N10", QStringLiteral("За програмата (F2)"), false);
+    N10->setIcon(Icon32(QStringLiteral("about")));
+    connect(N10, &QAction::triggered, this, &Tfrmzeltoplayer::N10Click);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    P1 = MakeMenuItem(PopupMenu1, "P1", QStringLiteral("Възпроизвеждане"), false);
+    P1->setIcon(Icon32(QStringLiteral("play")));
+    connect(P1, &QAction::triggered, this, &Tfrmzeltoplayer::P1Click);
+
+    CreateSkinMenu();
+}
+
+void Tfrmzeltoplayer::CreateFSBar()
+{
+    FSBar = new QWidget(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    FSBar->setObjectName(QStringLiteral("FSBar"));
+    FSBar->setWindowOpacity(180.0 / 255.0);
+    FSBar->resize(width(), zelto::scaled(41, Scale));
+    auto* frame = new QVBoxLayout(FSBar);
+    frame->setContentsMargins(0, 0, 0, 0);
+    FsPan = new QWidget(FSBar);
+    FsPan->setObjectName(QStringLiteral("FsPan"));
+    QPalette black = FsPan->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    FsPan->setPalette(black);
+    FsPan->setAutoFillBackground(true);
+    FSBar->setPalette(black);
+    FSBar->setAutoFillBackground(true);
+    frame->addWidget(FsPan);
+
+    auto* row = new QHBoxLayout(FsPan);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const int nButtonWidth = zelto::scaled(40, Scale);
+    m_cFSBarGroup = new TToggleGroup(this);
+    auto makeButton = [&](const char* sName, QToolButton* model, const QString& sIcon) {
+        auto* button = MakeToolButton(FsPan, sName, model->toolTip(), sIcon, nButtonWidth, FSBar->height(), true);
+        m_cFSBarGroup->addButton(button);
+        row->addWidget(button);
+        return button;
+    };
+    FSBarPlay = makeButton("FSBarPlay", SBPlay, QStringLiteral("play"));
+    FSBarPause = makeButton("FSBarPause", SBPause, QStringLiteral("pause"));
+    FSBarStop = makeButton("FSBarStop", SBStop, QStringLiteral("stop"));
+    row->addStretch(1);
+    connect(FSBarPlay, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBPlayClick);
+    connect(FSBarPause, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBPauseClick);
+    connect(FSBarStop, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBStopClick);
+    FSBar->hide();
+}
+
+// Start-up and close --------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::FormCreate()
+{
+    const QScreen* screen = this->screen();
+    Scale = screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
+    if (!OpenCatalogue())
+        return;
+    ReadRegHardwareDecoding();
+    DisableEnableControls(false);
+    ReadRegStyle();
+    ReadRegWindowState();
+    ReadRegSingleTab();
+    ReadRegMaxRecentFiles();
+    LoadHistoryToMenu();
+    SetUpCameraList();
+}
+
+void Tfrmzeltoplayer::FormShow()
+{
+    TabSerial = 0;
+}
+
+void Tfrmzeltoplayer::FormClose()
+{
+    WriteRegWindowState();
+    Close1Click();
+    CloseCatalogue();
+}
+
+void Tfrmzeltoplayer::FormDestroy()
+{
+    cPlayer = nullptr; // the tabs own their players, and the close sequence has freed them
+    for (std::unique_ptr<TMPVBasePlayer>* pane : {&cPlayer1, &cPlayer2, &cPlayer3, &cPlayer4})
+        pane->reset();
+    delete FSBar;
+    FSBar = nullptr;
+    FsPan = nullptr;
+    FSBarPlay = FSBarPause = FSBarStop = nullptr;
+}
+
+void Tfrmzeltoplayer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void Tfrmzeltoplayer::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+bool Tfrmzeltoplayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == this) {
+            auto* keyEvent = static_cast<QKeyEvent*>(event);
+            if (keyEvent->key() == Qt::Key_Escape)
+                FormKeyPress(QChar(27));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tfrmzeltoplayer::FormKeyPress(QChar Key)
+{
+    if (Key.unicode() == 27)
+        VideoFullScreen(false);
+}
+
+void Tfrmzeltoplayer::SBExitClick()
+{
+    close();
+}
+
+// The playback group -------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::DisableEnableControls(bool IsEnable)
+{
+    const QList<QWidget*> controls = {SBMute,          SBVolume,    SBPause, SBStop, SBRecord,  SBScreenShot,
+                                      SBStopRecording, AspectRatio, SBZoom,  SBRotate};
+    for (QWidget* control : controls)
+        control->setEnabled(IsEnable);
+    AZoomPlus->setEnabled(IsEnable);
+    AZoomMinus->setEnabled(IsEnable);
+}
+
+void Tfrmzeltoplayer::DisableAllUI()
+{
+    DisableEnableControls(false);
+    SBPlay->setEnabled(true);
+}
+
+void Tfrmzeltoplayer::VideoFullScreen(bool IsON)
+{
+    PanelCameras->setVisible(!IsON);
+    PHead->setVisible(!IsON);
+    PFoter->setVisible(!IsON);
+    cxPageVideo->tabBar()->setVisible(!IsON);
+    QPalette palette = cxPageVideo->palette();
+    palette.setColor(QPalette::Window, IsON ? QColor(Qt::black) : qApp->palette().color(QPalette::Button));
+    cxPageVideo->setPalette(palette);
+    cxPageVideo->setAutoFillBackground(true);
+    ApplySkin(IsON ? QString() : SkinName);
+    const bool bFrameless = windowFlags().testFlag(Qt::FramelessWindowHint);
+    if (IsON) {
+        if (!bFrameless)
+            setWindowFlag(Qt::FramelessWindowHint, true);
+        showMaximized();
+    } else {
+        if (bFrameless)
+            setWindowFlag(Qt::FramelessWindowHint, false);
+        showNormal();
+    }
+}
+
+void Tfrmzeltoplayer::SetMuteIcon(bool bMuted)
+{
+    SBMute->setIcon(Icon32(bMuted ? QStringLiteral("SpeakerMute") : QStringLiteral("speaker")));
+    SBMute->setProperty("iconName", bMuted ? QStringLiteral("SpeakerMute") : QStringLiteral("speaker"));
+}

@@ -1,0 +1,272 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "player/mpvplayerstate.h"
+
+class QAction;
+class QIcon;
+class QComboBox;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QSpinBox;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QTreeView;
+class QFileDialog;
+class TMPVBasePlayer;
+class TTabData;
+class TTabSheet;
+class TToggleGroup;
+struct TCatalogueHandles;
+namespace zelto {
+class StoreError;
+class TCameraDatabase;
+class TCameraModel;
+class TCameraQuery;
+} // namespace zelto
+
+// The main window: toolbar, camera panel, one tab per playing address, footer.
+// It owns the catalogue connection, the tab players, the settings fields and the history menu.
+class Tfrmzeltoplayer : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tfrmzeltoplayer(QWidget* parent = nullptr);
+    ~Tfrmzeltoplayer() override;
+
+    // Fields other windows read and write ------------------------------------------------
+    QString FLastSearchText;
+    TMPVBasePlayer* cPlayer = nullptr; // the active tab's player; not owned
+    std::unique_ptr<TMPVBasePlayer> cPlayer1, cPlayer2, cPlayer3, cPlayer4;
+    QString HardwareDecoding = QStringLiteral("no");
+    bool SingleTab = false;
+    QString SkinName;
+    std::int32_t MAX_RECENT = 0;
+    double Scale = 1.0;
+    int TabSerial = 0;
+
+    // Start-up, close and the playback group ------------------------------------------------
+    void DisableEnableControls(bool IsEnable);
+    void DisableAllUI();
+    void SBExitClick();
+    void VideoFullScreen(bool IsON);
+    // False when the catalogue could not be opened at start-up.
+    bool DatabaseOpen() const { return m_bDatabaseOpen; }
+
+    // The catalogue the window owns (none after a failed open) ------------------------------
+    zelto::TCameraDatabase* DB() const;
+    zelto::TCameraQuery* QSelect() const;
+    zelto::TCameraModel* CameraModel() const;
+
+    // Playback tabs ----------------------------------------------------------------------------
+    void PlayFile(const QString& url, const QString& Title);
+    TTabData* GetTabData();
+    TMPVBasePlayer* GetPlayerFromActiveTab();
+    void LoadFile();
+    void CloseTab(QWidget* Tab);
+    void CloseActiveTab();
+    void C1Click();
+    void Close1Click();
+    void c2Click();
+    void cxPageVideoCanCloseEx(int ATabIndex, bool& ACanClose);
+    void cxPageVideoChange();
+    TTabSheet* TabAt(int nIndex) const;
+    TTabSheet* ActiveTab() const;
+
+    // Player events ----------------------------------------------------------------------------
+    void ApplyPlayerStateChanged(TMPVBasePlayer* cPlayer, TMPVPlayerState eState);
+    void ApplyPlayerStateError(TMPVBasePlayer* cPlayer, const QString& sMsg);
+    void SyncUIWithPlayer();
+    void Timer1Timer();
+    void SBPlayClick();
+    void SBPauseClick();
+    void SBStopClick();
+    void P1Click();
+    static bool IsLoginFailure(const QString& sMsg);
+
+    // Settings ---------------------------------------------------------------------------------
+    void ReadRegHardwareDecoding();
+    void WriteRegHardwareDecoding(const QString& Decoding);
+    void ReadRegStyle();
+    void ReadRegWindowState();
+    void WriteRegWindowState();
+    void ReadRegSingleTab();
+    void WriteRegSingleTab();
+    void ReadRegMaxRecentFiles();
+    void WriteRegMaxRecentFiles();
+    void SkinDevExClick(QAction* Sender);
+    void BtnStyleClick();
+    void CBHwdNewPropertiesChange();
+    void CbSingleTabPropertiesChange();
+    void BOKMClick();
+
+    // History ----------------------------------------------------------------------------------
+    void LoadHistoryToMenu();
+    void HistoryItemClick(QAction* Sender);
+    void ClearHistoryClick();
+    void cxRecentClick();
+
+    // About --------------------------------------------------------------------------------------
+    void SBAboutClick();
+    void N10Click();
+
+    // Components (object names equal these names) ------------------------------------------
+    QFrame* PHead = nullptr;
+    QFrame* PFoter = nullptr;
+    QWidget* PanelCameras = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QTabWidget* cxPageVideo = nullptr;
+
+    QToolButton* SBPlay = nullptr;
+    QToolButton* SBPause = nullptr;
+    QToolButton* SBStop = nullptr;
+    QToolButton* SBMute = nullptr;
+    QScrollBar* SBVolume = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* CBHwdNew = nullptr;
+    QLabel* Label2 = nullptr;
+    QSpinBox* cxMAX_RECENT_FILES = nullptr;
+    QPushButton* BOKM = nullptr;
+    QToolButton* SBExit = nullptr;
+    QToolButton* SBAbout = nullptr;
+    QToolButton* SBFullScreen = nullptr;
+    QToolButton* AspectRatio = nullptr;
+    QToolButton* SBZoom = nullptr;
+    QToolButton* SBRotate = nullptr;
+    QToolButton* SBWebCam = nullptr;
+    QToolButton* cxRecent = nullptr;
+
+    QLineEdit* edSearch = nullptr;
+    QPushButton* cxSearchDX = nullptr;
+    QTreeView* cxDBCamera = nullptr;
+    QToolButton* SBAdd = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* P1 = nullptr;
+
+    QToolButton* SBScreenShot = nullptr;
+    QToolButton* SBRecord = nullptr;
+    QToolButton* SBStopRecording = nullptr;
+    QToolButton* BtnStyle = nullptr;
+    QCheckBox* CbSingleTab = nullptr;
+
+    QMenu* PopupClose = nullptr;
+    QAction* C1 = nullptr;
+    QAction* Close1 = nullptr;
+    QAction* c2 = nullptr;
+    QMenu* PopupAspectRatio = nullptr;
+    QAction* A1 = nullptr;
+    QMenu* PopupZoom = nullptr;
+    QAction* D1 = nullptr;
+    QAction* Zoom1 = nullptr;
+    QAction* Zoom2 = nullptr;
+    QAction* EnterZoom1 = nullptr;
+    QMenu* PopupRotate = nullptr;
+    QAction* NormalPosition1 = nullptr;
+    QAction* Rotate90clockwise1 = nullptr;
+    QAction* Rotate180clockwise1 = nullptr;
+    QAction* Rotate270clockwise1 = nullptr;
+    QMenu* PopupDevExSkin = nullptr;
+    QMenu* PopupHistory = nullptr;
+    QMenu* PopupAbout = nullptr;
+    QAction* N9 = nullptr;
+    QAction* N10 = nullptr;
+    QAction* AZoomPlus = nullptr;
+    QAction* AZoomMinus = nullptr;
+    QAction* AHelp = nullptr;
+    QAction* AAbout = nullptr;
+    QTimer* Timer1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+
+    // The floating full-screen bar, made by the first new tab.
+    QWidget* FSBar = nullptr;
+    QWidget* FsPan = nullptr;
+    QToolButton* FSBarPlay = nullptr;
+    QToolButton* FSBarPause = nullptr;
+    QToolButton* FSBarStop = nullptr;
+
+signals:
+    // The window caption was put on a player's picture (it reached the playing state).
+    void playerCaptionShown(const QString& sCaption);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Layout
+    void CreateComponents();
+    void CreateToolbar();
+    void CreateCameraPanel();
+    void CreateFooter();
+    void CreateTabControl();
+    void CreateMenus();
+    void CreateActions();
+    void CreateFSBar();
+    QToolButton* MakeToolButton(QWidget* parent, const char* sName, const QString& sHint, const QString& sIcon,
+                                int nWidth, int nHeight, bool bLargeIcons);
+    QAction* MakeMenuItem(QMenu* menu, const char* sName, const QString& sCaption, bool bCheckable);
+    void PopupUnder(QMenu* menu, QWidget* button);
+    static QIcon Icon32(const QString& sName);
+    static QIcon Icon16(const QString& sName);
+    void SetMuteIcon(bool bMuted);
+
+    // Start-up and close
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+    bool OpenCatalogue();
+    void CloseCatalogue();
+    void SetUpCameraList();
+    void FormKeyPress(QChar Key);
+
+    // Tabs
+    TTabSheet* FindTabByUrl(const QString& url) const;
+    void ReuseActiveTab(const QString& url, const QString& Title);
+    void CreateTab(const QString& url, const QString& Title);
+    void StartPlaybackControls();
+    void ResetVideoMenus();
+    void SetCaptionForPlay(const QString& url, const QString& Title);
+    void ResetCaption();
+    void RecordPlay(const QString& url, const QString& Title);
+
+    // Player events
+    void ConnectPlayerCallbacks(TMPVBasePlayer* player, std::uint64_t nId, bool bErrorToo);
+    void PostNotice(std::function<void()> fnNotice);
+    TTabSheet* TabOfPlayer(std::uint64_t nId) const;
+    void OnStateNotice(std::uint64_t nId, TMPVPlayerState eState);
+    void OnErrorNotice(std::uint64_t nId, const QString& sMsg);
+    void TickAspectItem(const QString& sLabel);
+    void CancelLogin(TTabSheet* sheet);
+    void RetryLogin(TTabSheet* sheet, const QString& sUser, const QString& sPassword);
+    void ResumeIfPaused();
+
+    // Settings
+    void CreateSkinMenu();
+    void ApplySkin(const QString& sName);
+    void ReportStoreError(const zelto::StoreError& error);
+    void SelectHardwareDecodingEntry();
+
+    bool m_bDatabaseOpen = false;
+    bool m_bHistoryErrorShown = false;
+    bool m_bPromptOpen = false;
+    QStringList m_yPendingLoginErrors;
+    TToggleGroup* m_cPlayGroup = nullptr;
+    TToggleGroup* m_cRecordGroup = nullptr;
+    TToggleGroup* m_cFSBarGroup = nullptr;
+    std::unique_ptr<TCatalogueHandles> m_cCatalogue;
+};

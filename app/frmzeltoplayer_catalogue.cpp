@@ -1,0 +1,156 @@
+// The camera catalogue the window owns, the play button, the login retry and the About box.
+#include "app/frmzeltoplayer.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "app/cataloguehandles.h"
+#include "app/tabsheet.h"
+#include "catalogue/cameradatabase.h"
+#include "catalogue/cameramodel.h"
+#include "catalogue/cameraquery.h"
+#include "catalogue/streamaddress.h"
+#include "player/mpvbaseplayer.h"
+#include "player/mpvnames.h"
+#include "windows/frmaboutmain.h"
+#include "windows/frmuserpass.h"
+#include "windows/iconlists.h"
+
+zelto::TCameraQuery* Tfrmzeltoplayer::QSelect() const
+{
+    return m_cCatalogue ? m_cCatalogue->QSelect.get() : nullptr;
+}
+
+zelto::TCameraModel* Tfrmzeltoplayer::CameraModel() const
+{
+    return m_cCatalogue ? m_cCatalogue->Model.get() : nullptr;
+}
+
+zelto::TCameraDatabase* Tfrmzeltoplayer::DB() const
+{
+    return m_cCatalogue ? &m_cCatalogue->DB : nullptr;
+}
+
+bool Tfrmzeltoplayer::OpenCatalogue()
+{
+    m_cCatalogue = std::make_unique<TCatalogueHandles>();
+    const QString sResult = m_cCatalogue->DB.CONNSqlLiteDB();
+    if (sResult != QLatin1String("OK")) {
+        QMessageBox::warning(this, windowTitle(), sResult, QMessageBox::Ok, QMessageBox::Ok);
+        return false;
+    }
+    m_cCatalogue->QSelect = std::make_unique<zelto::TCameraQuery>(m_cCatalogue->DB);
+    m_cCatalogue->QSelect->open();
+    m_cCatalogue->Model = std::make_unique<zelto::TCameraModel>(*m_cCatalogue->QSelect);
+    m_bDatabaseOpen = true;
+    return true;
+}
+
+void Tfrmzeltoplayer::CloseCatalogue()
+{
+    if (!m_cCatalogue)
+        return;
+    if (m_cCatalogue->QSelect)
+        m_cCatalogue->QSelect->close();
+    m_cCatalogue->DB.close();
+}
+
+// Icons --------------------------------------------------------------------------------------------
+
+QIcon Tfrmzeltoplayer::Icon32(const QString& sName)
+{
+    static const zelto::SvgIconList s_cList = zelto::SvgIconList::SVGIconImageList1();
+    return s_cList.icon(sName);
+}
+
+QIcon Tfrmzeltoplayer::Icon16(const QString& sName)
+{
+    static const zelto::SvgIconList s_cList = zelto::SvgIconList::SVGIconImageList2();
+    return s_cList.icon(sName);
+}
+
+// Play button ------------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::SBPlayClick()
+{
+    zelto::TCameraQuery* query = QSelect();
+    if (!query || query->isEmpty() || query->currentIndex() < 0)
+        return;
+    const zelto::CameraRecord row = query->currentRecord();
+    PlayFile(zelto::PlayRow(row), row.NAME);
+    ResumeIfPaused();
+}
+
+// Login retry ------------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::ApplyPlayerStateError(TMPVBasePlayer*, const QString& sMsg)
+{
+    if (!IsLoginFailure(sMsg))
+        return;
+    if (m_bPromptOpen) {
+        // One prompt at a time; each further refusal gets its own prompt afterwards.
+        m_yPendingLoginErrors.append(sMsg);
+        return;
+    }
+    QPointer<TTabSheet> sheet = ActiveTab();
+    if (!sheet || !sheet->Data)
+        return;
+
+    int nResult;
+    QString sUser, sPassword;
+    {
+        m_bPromptOpen = true;
+        TFrmUserPass prompt(this);
+        nResult = prompt.exec();
+        sUser = prompt.EdSSHUser->text();
+        sPassword = prompt.EdSSHPass->text();
+        m_bPromptOpen = false;
+    }
+    // While the prompt was open the tab may have gone.
+    if (sheet && sheet->Data) {
+        if (nResult == TFrmUserPass::mrCancel)
+            CancelLogin(sheet);
+        else
+            RetryLogin(sheet, sUser, sPassword);
+    }
+    if (!m_yPendingLoginErrors.isEmpty()) {
+        const QString sNext = m_yPendingLoginErrors.takeFirst();
+        ApplyPlayerStateError(nullptr, sNext);
+    }
+}
+
+void Tfrmzeltoplayer::CancelLogin(TTabSheet* sheet)
+{
+    CloseTab(sheet);
+    if (cxPageVideo->count() > 0) {
+        LoadFile();
+        SyncUIWithPlayer();
+    } else {
+        DisableAllUI();
+        ResetCaption();
+    }
+}
+
+void Tfrmzeltoplayer::RetryLogin(TTabSheet* sheet, const QString& sUser, const QString& sPassword)
+{
+    TTabData* data = sheet->Data.get();
+    data->Filename = zelto::AddCredentialsToURL(data->Filename, sUser, sPassword);
+    if (data->Player)
+        data->Player->OpenFile(data->Filename.toStdString(), true);
+}
+
+// About ------------------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::SBAboutClick()
+{
+    PopupUnder(PopupAbout, SBAbout);
+}
+
+void Tfrmzeltoplayer::N10Click()
+{
+    TFrmAboutMain::execute(this);
+}

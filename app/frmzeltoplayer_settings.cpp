@@ -1,0 +1,229 @@
+// The remembered user choices, the skin menu and the history menu.
+#include "app/frmzeltoplayer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "settings/hotkeytext.h"
+#include "settings/playhistory.h"
+#include "settings/registrysettings.h"
+#include "settings/storeerror.h"
+#include "windows/skinstyler.h"
+
+using zelto::RegistrySettings;
+
+namespace {
+
+const char* const kClearHistoryCaption = "Изтриване на последни възпроизвеждания";
+
+} // namespace
+
+void Tfrmzeltoplayer::ReportStoreError(const zelto::StoreError& error)
+{
+    QMessageBox::critical(this, windowTitle(), error.message());
+}
+
+// Hardware decoding ------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::ReadRegHardwareDecoding()
+{
+    HardwareDecoding = RegistrySettings().ReadRegHardwareDecoding();
+    SelectHardwareDecodingEntry();
+}
+
+void Tfrmzeltoplayer::SelectHardwareDecodingEntry()
+{
+    // A stored mode the list does not offer leaves no entry selected; the field keeps it all the same.
+    CBHwdNew->setCurrentIndex(CBHwdNew->findText(HardwareDecoding, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void Tfrmzeltoplayer::WriteRegHardwareDecoding(const QString& Decoding)
+{
+    RegistrySettings().WriteRegHardwareDecoding(Decoding);
+}
+
+void Tfrmzeltoplayer::CBHwdNewPropertiesChange()
+{
+    const QString sMode = CBHwdNew->currentText();
+    try {
+        WriteRegHardwareDecoding(sMode);
+    } catch (const zelto::StoreError& error) {
+        ReportStoreError(error);
+        return;
+    }
+    HardwareDecoding = sMode;
+}
+
+// Skin ------------------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::CreateSkinMenu()
+{
+    PopupDevExSkin = new QMenu(this);
+    PopupDevExSkin->setObjectName(QStringLiteral("PopupDevExSkin"));
+    zelto::SkinStyler::fillSkinMenu(PopupDevExSkin, [this](QAction* item, const QString&) { SkinDevExClick(item); });
+}
+
+void Tfrmzeltoplayer::ApplySkin(const QString& sName)
+{
+    zelto::SkinStyler::apply(sName);
+}
+
+void Tfrmzeltoplayer::ReadRegStyle()
+{
+    SkinName = RegistrySettings().ReadRegStyle();
+    ApplySkin(SkinName);
+    zelto::SkinStyler::tickSkinItem(PopupDevExSkin, SkinName);
+}
+
+void Tfrmzeltoplayer::SkinDevExClick(QAction* Sender)
+{
+    for (QAction* item : PopupDevExSkin->actions())
+        item->setChecked(false);
+    Sender->setChecked(true);
+    const QString sName = zelto::SkinStyler::captionOf(Sender);
+    ApplySkin(sName);
+    SkinName = sName;
+    try {
+        RegistrySettings().WriteRegStyle(sName);
+    } catch (const zelto::StoreError& error) {
+        ReportStoreError(error);
+    }
+}
+
+void Tfrmzeltoplayer::BtnStyleClick()
+{
+    PopupUnder(PopupDevExSkin, BtnStyle);
+}
+
+// Window size and state -------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::ReadRegWindowState()
+{
+    const zelto::WindowGeometry stored = RegistrySettings().ReadRegWindowState();
+    // The stored size is the outer size; the frame is whatever the window manager adds now.
+    const QSize frame = frameGeometry().size() - size();
+    const int nHeight = RegistrySettings::toScreenPixels(stored.Height, Scale) - frame.height();
+    const int nWidth = RegistrySettings::toScreenPixels(stored.Width, Scale) - frame.width();
+    resize(nWidth, nHeight);
+    setWindowState(RegistrySettings::windowStatesFor(stored.WindowState, windowState()));
+}
+
+void Tfrmzeltoplayer::WriteRegWindowState()
+{
+    const QRect outer = frameGeometry();
+    RegistrySettings().WriteRegWindowState(RegistrySettings::windowStateCode(windowState()), outer.height(),
+                                           outer.width(), Scale);
+}
+
+// Single tab -----------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::ReadRegSingleTab()
+{
+    SingleTab = RegistrySettings().ReadRegSingleTab();
+    CbSingleTab->setChecked(SingleTab);
+}
+
+void Tfrmzeltoplayer::WriteRegSingleTab()
+{
+    RegistrySettings().WriteRegSingleTab(CbSingleTab->isChecked());
+}
+
+void Tfrmzeltoplayer::CbSingleTabPropertiesChange()
+{
+    try {
+        WriteRegSingleTab();
+    } catch (const zelto::StoreError& error) {
+        ReportStoreError(error);
+        return;
+    }
+    SingleTab = CbSingleTab->isChecked();
+}
+
+// History limit -----------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::ReadRegMaxRecentFiles()
+{
+    MAX_RECENT = RegistrySettings().ReadRegMaxRecentFiles();
+    // The field takes a stored limit outside 1..200 unchanged; the spin box shows it clamped.
+    cxMAX_RECENT_FILES->setValue(MAX_RECENT);
+}
+
+void Tfrmzeltoplayer::WriteRegMaxRecentFiles()
+{
+    RegistrySettings().WriteRegMaxRecentFiles(cxMAX_RECENT_FILES->value());
+}
+
+void Tfrmzeltoplayer::BOKMClick()
+{
+    try {
+        WriteRegMaxRecentFiles();
+    } catch (const zelto::StoreError& error) {
+        ReportStoreError(error);
+        return;
+    }
+    MAX_RECENT = cxMAX_RECENT_FILES->value();
+}
+
+// History menu ------------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::RecordPlay(const QString& url, const QString& Title)
+{
+    try {
+        zelto::PlayHistory().AddToHistory(Title, url, MAX_RECENT);
+    } catch (const zelto::StoreError& error) {
+        // An unwritable history must not stop the camera from playing: say so once, play anyway.
+        if (!m_bHistoryErrorShown) {
+            m_bHistoryErrorShown = true;
+            QMessageBox::warning(this, windowTitle(), error.message());
+        }
+    }
+    LoadHistoryToMenu();
+}
+
+void Tfrmzeltoplayer::LoadHistoryToMenu()
+{
+    // The menu may be rebuilt from the click of one of its own items: the old items go later.
+    for (QAction* item : PopupHistory->actions()) {
+        PopupHistory->removeAction(item);
+        item->deleteLater();
+    }
+    for (const zelto::HistoryEntry& entry : zelto::PlayHistory().entries()) {
+        auto* item = new QAction(entry.Title, PopupHistory);
+        item->setData(entry.URL);
+        item->setToolTip(entry.Hint);
+        connect(item, &QAction::triggered, this, [this, item] { HistoryItemClick(item); });
+        PopupHistory->addAction(item);
+    }
+    PopupHistory->addSeparator();
+    QAction* clear = PopupHistory->addAction(QString::fromUtf8(kClearHistoryCaption));
+    connect(clear, &QAction::triggered, this, &Tfrmzeltoplayer::ClearHistoryClick);
+}
+
+void Tfrmzeltoplayer::HistoryItemClick(QAction* Sender)
+{
+    // Copied out first: PlayFile rebuilds the menu this item belongs to.
+    const QString sTitle = zelto::removeAmpersands(Sender->text());
+    const QString sUrl = Sender->data().toString();
+    PlayFile(sUrl, sTitle);
+    ResumeIfPaused();
+}
+
+void Tfrmzeltoplayer::ClearHistoryClick()
+{
+    try {
+        zelto::PlayHistory().clear();
+    } catch (const zelto::StoreError& error) {
+        ReportStoreError(error);
+    }
+    LoadHistoryToMenu();
+}
+
+void Tfrmzeltoplayer::cxRecentClick()
+{
+    PopupUnder(PopupHistory, cxRecent);
+}

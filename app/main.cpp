@@ -1,0 +1,20 @@
+#include <QApplication>
+
+#include "app/frmzeltoplayer.h"
+#include "app/processsetup.h"
+#include "app/singleinstancelock.h"
+
+int main(int argc, char* argv[])
+{
+    // Held to the end of the process; a second start by the same user ends here, silently.
+    zelto::SingleInstanceLock instanceLock;
+    if (!instanceLock.acquire())
+        return 0;
+
+    QApplication app(argc, argv);
+    zelto::SetUpApplication();
+
+    Tfrmzeltoplayer frmzeltoplayer;
+    frmzeltoplayer.show();
+    return app.exec();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cmath>
+
+namespace zelto {
+
+// Sizes made in code follow the screen's scale; halves go to the even neighbour.
+inline int roundHalfEven(double fValue)
+{
+    return static_cast<int>(std::nearbyint(fValue));
+}
+
+inline int scaled(int nDesign, double fScale)
+{
+    return roundHalfEven(nDesign * fScale);
+}
+
+} // namespace zelto

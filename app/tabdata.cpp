@@ -1,0 +1,18 @@
+#include "app/tabdata.h"
+
+#include "player/mpvbaseplayer.h"
+
+TTabData::TTabData(const QString& sFilename, const QString& sTitle) : Filename(sFilename), Title(sTitle) {}
+
+TTabData::~TTabData()
+{
+    FreePlayer();
+}
+
+void TTabData::FreePlayer()
+{
+    if (!Player)
+        return;
+    Player->Stop();
+    Player.reset();
+}

@@ -1,0 +1,80 @@
+#include "catalogue/cameradatabase.h"
+
+#include "catalogue/sqlitestatement.h"
+#include "settings/datapaths.h"
+
+#include <QStringList>
+
+#include <sqlite3.h>
+
+namespace zelto {
+
+const char* const TCameraDatabase::FileName = "zelto.DB3";
+const char* const TCameraDatabase::TableName = "zelto";
+
+namespace {
+
+const QString kOk = QStringLiteral("OK");
+
+QString createTableStatement()
+{
+    return QStringList{
+        QStringLiteral("CREATE TABLE IF NOT EXISTS zelto ("),
+        QStringLiteral("NAME Char(256) NOT NULL PRIMARY KEY,"),
+        QStringLiteral("PROTOCOL  Char(10),"),
+        QStringLiteral("URL  Char(1024),"),
+        QStringLiteral("username Char(256),"),
+        QStringLiteral("password Char(256),"),
+        QStringLiteral("width Integer,"),
+        QStringLiteral("height Integer,"),
+        QStringLiteral("COMMENT CHAR(500))"),
+    }.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TCameraDatabase::~TCameraDatabase()
+{
+    close();
+}
+
+QString TCameraDatabase::CONNSqlLiteDB()
+{
+    close();
+    m_sPath = DataPaths::file(QString::fromLatin1(FileName));
+    const QByteArray path = m_sPath.toUtf8();
+    const int rc = sqlite3_open_v2(path.constData(), &m_hDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_hDb ? QString::fromUtf8(sqlite3_errmsg(m_hDb)) : QString::fromUtf8(sqlite3_errstr(rc));
+        close();
+        return message;
+    }
+    sqlite3_extended_result_codes(m_hDb, 1);
+    const QString result = createTable();
+    if (result != kOk)
+        close();
+    return result;
+}
+
+QString TCameraDatabase::createTable()
+{
+    SqliteStatement create(m_hDb, createTableStatement());
+    if (!create.isPrepared() || !create.execute())
+        return create.errorMessage();
+    if (!sqlite3_get_autocommit(m_hDb)) {
+        SqliteStatement commit(m_hDb, QStringLiteral("COMMIT"));
+        if (!commit.isPrepared() || !commit.execute())
+            return commit.errorMessage();
+    }
+    return kOk;
+}
+
+void TCameraDatabase::close()
+{
+    // v2 lets statements still alive elsewhere finish before the file is really closed.
+    if (m_hDb)
+        sqlite3_close_v2(m_hDb);
+    m_hDb = nullptr;
+}
+
+} // namespace zelto

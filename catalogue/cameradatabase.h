@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace zelto {
+
+// The connection to the camera catalogue "zelto.DB3" (the main window's `DB`).
+// Owns the SQLite handle; closing or destroying it closes the file.
+class TCameraDatabase {
+public:
+    TCameraDatabase() = default;
+    ~TCameraDatabase();
+    TCameraDatabase(const TCameraDatabase&) = delete;
+    TCameraDatabase& operator=(const TCameraDatabase&) = delete;
+
+    // Opens (creating when missing) the catalogue file in the program's data folder and makes sure
+    // the table exists. "OK", or the database's own message; on failure the connection stays closed.
+    QString CONNSqlLiteDB();
+    void close();
+
+    bool isOpen() const { return m_hDb != nullptr; }
+    sqlite3* handle() const { return m_hDb; }
+    QString path() const { return m_sPath; }
+
+    static const char* const FileName;
+    static const char* const TableName;
+
+private:
+    QString createTable();
+
+    sqlite3* m_hDb = nullptr;
+    QString m_sPath;
+};
+
+} // namespace zelto

@@ -1,0 +1,87 @@
+#include "catalogue/camerarecord.h"
+
+namespace zelto {
+
+bool CameraRecord::operator==(const CameraRecord& o) const
+{
+    return NAME == o.NAME && PROTOCOL == o.PROTOCOL && URL == o.URL && username == o.username
+        && password == o.password && width == o.width && height == o.height && COMMENT == o.COMMENT;
+}
+
+const std::array<TCameraFieldInfo, CameraFields::Count>& CameraFields::all()
+{
+    static const std::array<TCameraFieldInfo, Count> fields = {{
+        {TCameraField::Name, "NAME", "Име", 30, 256, false},
+        {TCameraField::Protocol, "PROTOCOL", "Протокол", 10, 10, false},
+        {TCameraField::Url, "URL", "URL", 50, 1024, false},
+        {TCameraField::Username, "username", "Потребител", 20, 256, false},
+        {TCameraField::Password, "password", "Парола", 20, 256, false},
+        {TCameraField::Width, "width", "Ширина", 0, 0, true},
+        {TCameraField::Height, "height", "Височина", 0, 0, true},
+        {TCameraField::Comment, "COMMENT", "Забележка", 50, 500, false},
+    }};
+    return fields;
+}
+
+const TCameraFieldInfo& CameraFields::info(TCameraField field)
+{
+    return all()[static_cast<size_t>(field)];
+}
+
+std::optional<TCameraField> CameraFields::byName(const QString& name)
+{
+    for (const auto& f : all()) {
+        if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
+            return f.field;
+    }
+    return std::nullopt;
+}
+
+QString CameraFields::text(const CameraRecord& row, TCameraField field)
+{
+    switch (field) {
+    case TCameraField::Name: return row.NAME;
+    case TCameraField::Protocol: return row.PROTOCOL;
+    case TCameraField::Url: return row.URL;
+    case TCameraField::Username: return row.username;
+    case TCameraField::Password: return row.password;
+    case TCameraField::Width: return QString::number(row.width);
+    case TCameraField::Height: return QString::number(row.height);
+    case TCameraField::Comment: return row.COMMENT;
+    }
+    return {};
+}
+
+int CameraFields::integer(const CameraRecord& row, TCameraField field)
+{
+    switch (field) {
+    case TCameraField::Width: return row.width;
+    case TCameraField::Height: return row.height;
+    default: return text(row, field).trimmed().toInt();
+    }
+}
+
+void CameraFields::setText(CameraRecord& row, TCameraField field, const QString& value)
+{
+    switch (field) {
+    case TCameraField::Name: row.NAME = value; break;
+    case TCameraField::Protocol: row.PROTOCOL = value; break;
+    case TCameraField::Url: row.URL = value; break;
+    case TCameraField::Username: row.username = value; break;
+    case TCameraField::Password: row.password = value; break;
+    case TCameraField::Width: row.width = value.trimmed().toInt(); break;
+    case TCameraField::Height: row.height = value.trimmed().toInt(); break;
+    case TCameraField::Comment: row.COMMENT = value; break;
+    }
+}
+
+void CameraFields::setInteger(CameraRecord& row, TCameraField field, int value)
+{
+    switch (field) {
+    case TCameraField::Width: row.width = value; break;
+    case TCameraField::Height: row.height = value; break;
+    default: setText(row, field, QString::number(value)); break;
+    }
+}
+
+} // namespace zelto

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace zelto {
+
+// One row of the catalogue table `zelto`, with the password in plain text.
+// Null text reads as "" and null integers as 0.
+struct CameraRecord {
+    QString NAME;
+    QString PROTOCOL;
+    QString URL;
+    QString username;
+    QString password;
+    int width = 0;
+    int height = 0;
+    QString COMMENT;
+
+    bool operator==(const CameraRecord& o) const;
+    bool operator!=(const CameraRecord& o) const { return !(*this == o); }
+};
+
+// The columns of the table, in table order.
+enum class TCameraField { Name, Protocol, Url, Username, Password, Width, Height, Comment };
+
+struct TCameraFieldInfo {
+    TCameraField field;
+    const char* name;       // the column name as the table spells it
+    const char* label;      // what a grid or list shows as the column title
+    int displayWidth;       // in characters, 0 when no view shows the field
+    int declaredWidth;      // Char(n) of the table, 0 for integers
+    bool isInteger;
+};
+
+class CameraFields {
+public:
+    static constexpr int Count = 8;
+    static const std::array<TCameraFieldInfo, Count>& all();
+    static const TCameraFieldInfo& info(TCameraField field);
+    // "protocol", "url" and "Name" find PROTOCOL, URL and NAME.
+    static std::optional<TCameraField> byName(const QString& name);
+
+    static QString text(const CameraRecord& row, TCameraField field);
+    static int integer(const CameraRecord& row, TCameraField field);
+    // Integer fields take the text's number (0 when it is none); text fields take the text.
+    static void setText(CameraRecord& row, TCameraField field, const QString& value);
+    static void setInteger(CameraRecord& row, TCameraField field, int value);
+};
+
+} // namespace zelto

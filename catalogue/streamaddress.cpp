@@ -1,0 +1,52 @@
+#include "catalogue/streamaddress.h"
+
+#include "settings/urluserinfo.h"
+
+namespace zelto {
+
+namespace {
+
+const QString kSchemeSeparator = QStringLiteral("://");
+const QString kLocalFile = QStringLiteral("local file");
+
+QString userInfo(const CameraRecord& row)
+{
+    return row.username + QLatin1Char(':') + row.password + QLatin1Char('@');
+}
+
+} // namespace
+
+QString PlayRow(const CameraRecord& row)
+{
+    if (row.PROTOCOL == kLocalFile)
+        return row.URL;
+    const bool hasUser = !row.username.trimmed().isEmpty();
+    const int separator = row.URL.indexOf(kSchemeSeparator);
+    if (separator >= 0) {
+        if (!hasUser)
+            return row.URL;
+        const int tail = separator + kSchemeSeparator.size();
+        return row.URL.left(tail) + userInfo(row) + row.URL.mid(tail);
+    }
+    return row.PROTOCOL + kSchemeSeparator + (hasUser ? userInfo(row) : QString()) + row.URL;
+}
+
+QString AddCredentialsToURL(const QString& sUrl, const QString& sUser, const QString& sPassword)
+{
+    const UrlUserInfo address(sUrl);
+    if (!address.hasScheme() || sUser.isEmpty() || sPassword.isEmpty())
+        return sUrl;
+    if (address.hasUserInfo())
+        return address.withUserInfo(sUser, sPassword);
+    const int tail = sUrl.indexOf(kSchemeSeparator) + kSchemeSeparator.size();
+    if (sUrl.indexOf(QLatin1Char('@'), tail) >= 0)
+        return sUrl;
+    return sUrl.left(tail) + sUser + QLatin1Char(':') + sPassword + QLatin1Char('@') + sUrl.mid(tail);
+}
+
+QString MaskPasswordInURL(const QString& sUrl)
+{
+    return UrlUserInfo(sUrl).masked();
+}
+
+} // namespace zelto

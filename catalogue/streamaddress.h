@@ -1,0 +1,22 @@
+#pragma once
+
+#include "catalogue/camerarecord.h"
+
+#include <QString>
+
+namespace zelto {
+
+// The stream address of a catalogue row, with the user name and password put after "://".
+// The result carries the plain password and goes to the player as it is.
+QString PlayRow(const CameraRecord& row);
+
+// The address with user and password put after its first "://". Unchanged without "://", when
+// user or password is empty, or when an "@" follows "://" outside the address's own user
+// information. User information already in the address is replaced, so a login retry can
+// correct a wrong stored password.
+QString AddCredentialsToURL(const QString& sUrl, const QString& sUser, const QString& sPassword);
+
+// The address as captions and hints show it: its password masked.
+QString MaskPasswordInURL(const QString& sUrl);
+
+} // namespace zelto

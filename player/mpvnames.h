@@ -1,0 +1,86 @@
+#pragma once
+
+// Every libmpv option, property, command and value name the engine sends, in one place.
+namespace mpvname {
+
+// Options written by InitPlayer.
+constexpr const char* kScreenshotDirectory = "screenshot-directory";
+constexpr const char* kLogFile = "log-file";
+constexpr const char* kIdle = "idle";
+constexpr const char* kOsc = "osc";
+constexpr const char* kForceWindow = "force-window";
+constexpr const char* kConfigDir = "config-dir";
+constexpr const char* kConfig = "config";
+constexpr const char* kKeepOpen = "keep-open";
+constexpr const char* kKeepOpenPause = "keep-open-pause";
+constexpr const char* kInputDefaultBindings = "input-default-bindings";
+constexpr const char* kInputBuiltinBindings = "input-builtin-bindings";
+constexpr const char* kInputCursor = "input-cursor";
+constexpr const char* kResetOnNextFile = "reset-on-next-file";
+constexpr const char* kWid = "wid";
+constexpr const char* kVo = "vo";
+
+// Properties.
+constexpr const char* kPause = "pause";
+constexpr const char* kMute = "mute";
+constexpr const char* kSid = "sid";
+constexpr const char* kAid = "aid";
+constexpr const char* kVid = "vid";
+constexpr const char* kDuration = "duration";
+constexpr const char* kPlaybackTime = "playback-time";
+constexpr const char* kTimePos = "time-pos";
+constexpr const char* kSpeed = "speed";
+constexpr const char* kVolume = "volume";
+constexpr const char* kTrackList = "track-list";
+constexpr const char* kAudioDevice = "audio-device";
+constexpr const char* kPath = "path";
+constexpr const char* kMediaTitle = "media-title";
+constexpr const char* kWidth = "width";
+constexpr const char* kHeight = "height";
+constexpr const char* kDWidth = "dwidth";
+constexpr const char* kDHeight = "dheight";
+constexpr const char* kHwdec = "hwdec";
+constexpr const char* kVideoRotate = "video-rotate";
+constexpr const char* kVf = "vf";
+constexpr const char* kBrightness = "brightness";
+constexpr const char* kContrast = "contrast";
+constexpr const char* kSaturation = "saturation";
+constexpr const char* kGamma = "gamma";
+constexpr const char* kHue = "hue";
+constexpr const char* kAudioDelay = "audio-delay";
+constexpr const char* kSubDelay = "sub-delay";
+constexpr const char* kLoop = "loop";
+constexpr const char* kSubFiles = "sub-files";
+constexpr const char* kDvdDevice = "dvd-device";
+constexpr const char* kBlurayDevice = "bluray-device";
+constexpr const char* kCdromDevice = "cdrom-device";
+
+// Commands and their words.
+constexpr const char* kLoadFile = "loadfile";
+constexpr const char* kReplace = "replace";
+constexpr const char* kStop = "stop";
+constexpr const char* kSeek = "seek";
+constexpr const char* kRelative = "relative";
+constexpr const char* kAbsolute = "absolute";
+constexpr const char* kShowText = "show-text";
+constexpr const char* kScreenshotToFile = "screenshot-to-file";
+constexpr const char* kScreenshot = "screenshot";
+constexpr const char* kSubAdd = "sub-add";
+constexpr const char* kSubRemove = "sub-remove";
+
+// Values.
+constexpr const char* kYes = "yes";
+constexpr const char* kNo = "no";
+constexpr const char* kNull = "null";
+constexpr const char* kVFlip = "vflip";
+constexpr const char* kHFlip = "hflip";
+constexpr const char* kLogLevel = "terminal-default";
+constexpr const char* kResetOnNextFileList = "speed,video-aspect-override,af,sub-visibility,audio-delay,pause";
+// Only outputs that draw into the window given by "wid": libmpv's own fallback
+// (sdl) opens a separate top-level window instead.
+constexpr const char* kEmbeddedVideoOutputs = "gpu,xv,x11";
+constexpr const char* kDvdScheme = "dvd://";
+constexpr const char* kBlurayScheme = "bd://";
+constexpr const char* kCdScheme = "cdda://";
+
+}  // namespace mpvname

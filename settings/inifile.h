@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace zelto {
+
+// A small INI file ("[Section]" lines, then "key=value" lines) read whole when constructed and
+// written back whole, through a temporary file and a rename, at every change: a crash never leaves
+// half a file and nothing waits in memory for a save. Section and key names match without regard
+// to letter case; lines it does not understand are kept as they are. Text is UTF-8 (a UTF-16 file
+// with a byte-order mark is read too). A missing file reads as empty; so does a damaged one (not
+// text, or unreasonably large). Text in another 8-bit code is read byte for byte. A file that was not
+// clean UTF-8 is moved aside to "<name>.damaged" before the first write replaces it, so nothing of it
+// is lost.
+class IniFile {
+public:
+    static constexpr int kMaxValueLength = 2047;
+
+    explicit IniFile(const QString& sPath);
+
+    QString path() const { return m_sPath; }
+    bool wasDamaged() const { return m_bDamaged; }
+
+    bool contains(const QString& sSection, const QString& sKey) const;
+    // "" when absent; at most kMaxValueLength characters.
+    QString value(const QString& sSection, const QString& sKey) const;
+    // The names of the keys in a section, in file order.
+    QStringList keys(const QString& sSection) const;
+
+    // Both throw StoreError naming the file when it cannot be written; the file is then unchanged.
+    void setValue(const QString& sSection, const QString& sKey, const QString& sValue);
+    void removeSection(const QString& sSection);
+
+    // A value as a line can hold it: line breaks become blanks.
+    static QString storable(const QString& sValue);
+
+private:
+    void load();
+    void save();
+    void setAsideDamagedFile();
+    int sectionHeader(const QString& sSection, int nFrom) const; // line index, -1 when none
+    int sectionEnd(int nHeader) const;                           // index after its last line
+    int keyLine(const QString& sSection, const QString& sKey) const;
+
+    // A line as written, with the name it carries already folded for matching.
+    struct Line {
+        QString sText;
+        enum class Kind { Other, Header, Key } eKind = Kind::Other;
+        QString sName; // section or key name in lower case
+    };
+    static Line parse(const QString& sText);
+
+    QString m_sPath;
+    QVector<Line> m_lines;
+    bool m_bDamaged = false;
+};
+
+} // namespace zelto

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace zelto {
+
+// The window values as stored: outer size in pixels at 96 dots per inch.
+struct WindowGeometry {
+    int WindowState = 0; // 0 normal, 1 minimised, 2 maximised; anything else leaves the state alone
+    int Height = 643;
+    int Width = 1157;
+};
+
+// The main window's setting fields; the rest of the program reads these, never the store.
+struct MainSettings {
+    QString HardwareDecoding = QStringLiteral("no");
+    QString SkinName = QStringLiteral("DevExpressStyle");
+    WindowGeometry Window;
+    bool SingleTab = false;
+    int MAX_RECENT = 20;
+    double Scale = 1.0; // the window's dots per inch / 96, set by the main window, never stored
+};
+
+} // namespace zelto

@@ -1,0 +1,143 @@
+#include "settings/registrysettings.h"
+
+#include "app/scaling.h"
+#include "settings/storeerror.h"
+
+#include <QSettings>
+#include <QStringList>
+
+namespace zelto {
+
+namespace {
+
+const QString kHardwareDecoding = QStringLiteral("HardwareDecoding");
+const QString kStyle = QStringLiteral("Style");
+const QString kWindowState = QStringLiteral("WindowState");
+const QString kHeight = QStringLiteral("Height");
+const QString kWidth = QStringLiteral("Width");
+const QString kSingleTab = QStringLiteral("SingleTab");
+const QString kMaxRecentFiles = QStringLiteral("MAX_RECENT_FILES");
+
+const MainSettings kDefaults;
+
+QString notAnInteger(const QString& sName, const QString& sText, const QString& sFile)
+{
+    return QStringLiteral("Настройката „%1“ не е цяло число („%2“) в „%3“.").arg(sName, sText, sFile);
+}
+
+} // namespace
+
+RegistrySettings::RegistrySettings() = default;
+
+RegistrySettings::RegistrySettings(const QString& sIniPath) : m_sIniPath(sIniPath) {}
+
+std::unique_ptr<QSettings> RegistrySettings::open() const
+{
+    if (m_sIniPath.isEmpty())
+        return std::make_unique<QSettings>(QStringLiteral("Tavo Software"), QStringLiteral("zelto"));
+    return std::make_unique<QSettings>(m_sIniPath, QSettings::IniFormat);
+}
+
+QString RegistrySettings::readText(const QString& sName, const QString& sDefault) const
+{
+    const std::unique_ptr<QSettings> store = open();
+    if (!store->contains(sName))
+        return sDefault;
+    const QVariant value = store->value(sName);
+    // An unquoted comma makes the INI reader split the text into a list; it was one text.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+int RegistrySettings::readInteger(const QString& sName, int nDefault) const
+{
+    const std::unique_ptr<QSettings> store = open();
+    if (!store->contains(sName))
+        return nDefault;
+    const QVariant value = store->value(sName);
+    const QString sText = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
+                                                                   : value.toString();
+    bool bOk = false;
+    const int nValue = sText.trimmed().toInt(&bOk);
+    if (!bOk)
+        throw StoreError(notAnInteger(sName, sText, store->fileName()));
+    return nValue;
+}
+
+void RegistrySettings::write(const QString& sName, const QVariant& value) const
+{
+    const std::unique_ptr<QSettings> store = open();
+    store->setValue(sName, value);
+    store->sync();
+    if (store->status() != QSettings::NoError)
+        throw StoreError(QStringLiteral("Настройката „%1“ не може да бъде записана в „%2“.").arg(sName, store->fileName()));
+}
+
+QString RegistrySettings::ReadRegHardwareDecoding() const { return readText(kHardwareDecoding, kDefaults.HardwareDecoding); }
+void RegistrySettings::WriteRegHardwareDecoding(const QString& Decoding) const { write(kHardwareDecoding, Decoding); }
+QString RegistrySettings::ReadRegStyle() const { return readText(kStyle, kDefaults.SkinName); }
+void RegistrySettings::WriteRegStyle(const QString& sSkinName) const { write(kStyle, sSkinName); }
+bool RegistrySettings::ReadRegSingleTab() const { return readInteger(kSingleTab, kDefaults.SingleTab ? 1 : 0) != 0; }
+void RegistrySettings::WriteRegSingleTab(bool bSingleTab) const { write(kSingleTab, bSingleTab ? 1 : 0); }
+int RegistrySettings::ReadRegMaxRecentFiles() const { return readInteger(kMaxRecentFiles, kDefaults.MAX_RECENT); }
+void RegistrySettings::WriteRegMaxRecentFiles(int nMaxRecent) const { write(kMaxRecentFiles, nMaxRecent); }
+
+WindowGeometry RegistrySettings::ReadRegWindowState() const
+{
+    WindowGeometry geometry;
+    geometry.WindowState = readInteger(kWindowState, kDefaults.Window.WindowState);
+    geometry.Height = readInteger(kHeight, kDefaults.Window.Height);
+    geometry.Width = readInteger(kWidth, kDefaults.Window.Width);
+    return geometry;
+}
+
+void RegistrySettings::WriteRegWindowState(int nWindowState, int nOuterHeight, int nOuterWidth, double fScale) const
+{
+    write(kWindowState, nWindowState);
+    write(kHeight, toStoredPixels(nOuterHeight, fScale));
+    write(kWidth, toStoredPixels(nOuterWidth, fScale));
+}
+
+MainSettings RegistrySettings::readAll(double fScale) const
+{
+    MainSettings settings;
+    settings.Scale = fScale;
+    settings.HardwareDecoding = ReadRegHardwareDecoding();
+    settings.SkinName = ReadRegStyle();
+    settings.Window = ReadRegWindowState();
+    settings.SingleTab = ReadRegSingleTab();
+    settings.MAX_RECENT = ReadRegMaxRecentFiles();
+    return settings;
+}
+
+int RegistrySettings::windowStateCode(Qt::WindowStates states)
+{
+    if (states & Qt::WindowMinimized)
+        return 1;
+    if (states & Qt::WindowMaximized)
+        return 2;
+    return 0;
+}
+
+Qt::WindowStates RegistrySettings::windowStatesFor(int nCode, Qt::WindowStates current)
+{
+    switch (nCode) {
+    case 0: return Qt::WindowNoState;
+    case 1: return Qt::WindowMinimized;
+    case 2: return Qt::WindowMaximized;
+    default: return current;
+    }
+}
+
+int RegistrySettings::toScreenPixels(int nStored, double fScale)
+{
+    return roundHalfEven(nStored * fScale);
+}
+
+int RegistrySettings::toStoredPixels(int nScreen, double fScale)
+{
+    return fScale > 0 ? roundHalfEven(nScreen / fScale) : nScreen;
+}
+
+} // namespace zelto

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "settings/mainsettings.h"
+
+#include <QString>
+#include <QVariant>
+#include <Qt>
+
+#include <memory>
+
+class QSettings;
+
+namespace zelto {
+
+// The per-user settings key: QSettings("Tavo Software", "zelto") (an INI file in the user's
+// configuration folder), or a given INI file. Every operation opens the store, reads or writes,
+// and lets it go. Reads take the default of an absent value and never write it back; a value of
+// the wrong type (text where a number belongs) and a write the store refuses throw StoreError.
+class RegistrySettings {
+public:
+    RegistrySettings();
+    explicit RegistrySettings(const QString& sIniPath);
+
+    QString ReadRegHardwareDecoding() const;
+    void WriteRegHardwareDecoding(const QString& Decoding) const;
+    QString ReadRegStyle() const;
+    void WriteRegStyle(const QString& sSkinName) const;
+    WindowGeometry ReadRegWindowState() const;
+    // nOuterHeight and nOuterWidth as the window has them now, stored at 96 dots per inch.
+    void WriteRegWindowState(int nWindowState, int nOuterHeight, int nOuterWidth, double fScale) const;
+    bool ReadRegSingleTab() const;
+    void WriteRegSingleTab(bool bSingleTab) const;
+    int ReadRegMaxRecentFiles() const;
+    void WriteRegMaxRecentFiles(int nMaxRecent) const;
+
+    // Every read, in the start-up order; Scale stays as given.
+    MainSettings readAll(double fScale) const;
+
+    // The stored state code of a window, and the window states a code asks for (the current states
+    // for a code outside 0..2). Minimised wins over maximised, as the window shows it.
+    static int windowStateCode(Qt::WindowStates states);
+    static Qt::WindowStates windowStatesFor(int nCode, Qt::WindowStates current);
+    // The outer size to give the window at fScale, and the size to store for one it has.
+    static int toScreenPixels(int nStored, double fScale);
+    static int toStoredPixels(int nScreen, double fScale);
+
+private:
+    std::unique_ptr<QSettings> open() const;
+    QString readText(const QString& sName, const QString& sDefault) const;
+    int readInteger(const QString& sName, int nDefault) const;
+    void write(const QString& sName, const QVariant& value) const;
+
+    QString m_sIniPath; // empty: the organisation/application store
+};
+
+} // namespace zelto

@@ -1,0 +1,101 @@
+#include "settings/urluserinfo.h"
+
+#include "settings/passwordprotector.h"
+
+namespace zelto {
+
+namespace {
+
+const QString kSchemeSeparator = QStringLiteral("://");
+const QString kMask = QStringLiteral("***");
+
+int authorityEnd(const QString& sUrl, int nFrom)
+{
+    for (int i = nFrom; i < sUrl.size(); ++i) {
+        const QChar c = sUrl.at(i);
+        if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#'))
+            return i;
+    }
+    return int(sUrl.size());
+}
+
+} // namespace
+
+UrlUserInfo::UrlUserInfo(const QString& sUrl) : m_sUrl(sUrl)
+{
+    const int nScheme = int(sUrl.indexOf(kSchemeSeparator));
+    if (nScheme < 0)
+        return;
+    m_nAuthStart = nScheme + int(kSchemeSeparator.size());
+    m_nAuthEnd = authorityEnd(sUrl, m_nAuthStart);
+    const int nAt = int(sUrl.lastIndexOf(QLatin1Char('@'), m_nAuthEnd - 1));
+    if (nAt < m_nAuthStart)
+        return;
+    m_nAt = nAt;
+    const int nColon = int(sUrl.indexOf(QLatin1Char(':'), m_nAuthStart));
+    if (nColon >= 0 && nColon < m_nAt)
+        m_nColon = nColon;
+}
+
+bool UrlUserInfo::hasScheme() const { return m_nAuthStart >= 0; }
+bool UrlUserInfo::hasUserInfo() const { return m_nAt >= 0; }
+bool UrlUserInfo::hasPassword() const { return m_nColon >= 0; }
+QString UrlUserInfo::url() const { return m_sUrl; }
+
+QString UrlUserInfo::user() const
+{
+    if (!hasUserInfo())
+        return QString();
+    const int nEnd = hasPassword() ? m_nColon : m_nAt;
+    return m_sUrl.mid(m_nAuthStart, nEnd - m_nAuthStart);
+}
+
+QString UrlUserInfo::password() const
+{
+    if (!hasPassword())
+        return QString();
+    return m_sUrl.mid(m_nColon + 1, m_nAt - m_nColon - 1);
+}
+
+QString UrlUserInfo::withPassword(const QString& sPassword) const
+{
+    if (!hasUserInfo())
+        return m_sUrl;
+    const int nFrom = hasPassword() ? m_nColon + 1 : m_nAt;
+    const QString sInsert = hasPassword() ? sPassword : QLatin1Char(':') + sPassword;
+    return m_sUrl.left(nFrom) + sInsert + m_sUrl.mid(m_nAt);
+}
+
+QString UrlUserInfo::withUserInfo(const QString& sUser, const QString& sPassword) const
+{
+    if (!hasScheme())
+        return m_sUrl;
+    QString sInfo;
+    if (!sUser.isEmpty())
+        sInfo = sPassword.isEmpty() ? sUser + QLatin1Char('@') : sUser + QLatin1Char(':') + sPassword + QLatin1Char('@');
+    const int nRest = hasUserInfo() ? m_nAt + 1 : m_nAuthStart;
+    return m_sUrl.left(m_nAuthStart) + sInfo + m_sUrl.mid(nRest);
+}
+
+QString UrlUserInfo::masked() const
+{
+    return hasPassword() && !password().isEmpty() ? withPassword(kMask) : m_sUrl;
+}
+
+QString UrlUserInfo::withProtectedPassword() const
+{
+    const QString sPassword = password();
+    if (sPassword.isEmpty() || PasswordProtector::isProtected(sPassword))
+        return m_sUrl;
+    return withPassword(PasswordProtector::protect(sPassword));
+}
+
+QString UrlUserInfo::withRevealedPassword() const
+{
+    const QString sPassword = password();
+    if (!PasswordProtector::isProtected(sPassword))
+        return m_sUrl;
+    return withPassword(PasswordProtector::reveal(sPassword));
+}
+
+} // namespace zelto

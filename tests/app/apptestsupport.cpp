@@ -1,0 +1,94 @@
+#include "tests/app/apptestsupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTest>
+#include <QWidget>
+
+#include "app/frmzeltoplayer.h"
+#include "settings/datapaths.h"
+
+bool WaitUntil(const std::function<bool()>& pred, int nTimeoutMs)
+{
+    return QTest::qWaitFor(pred, nTimeoutMs);
+}
+
+ModalResponder::ModalResponder(Handler handler) : m_fnHandler(std::move(handler))
+{
+    m_cTimer.setInterval(30);
+    QObject::connect(&m_cTimer, &QTimer::timeout, [this] { Poll(); });
+    m_cTimer.start();
+}
+
+ModalResponder::~ModalResponder()
+{
+    m_cTimer.stop();
+}
+
+void ModalResponder::Poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    for (const QPointer<QWidget>& seen : m_ySeen)
+        if (seen == modal)
+            return;
+    m_ySeen.append(modal);
+    m_yClasses.append(QString::fromLatin1(modal->metaObject()->className()));
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+        m_yTexts.append(box->text());
+    else
+        m_yTexts.append(modal->windowTitle());
+    // Answered outside the timer's own call, so a handler may open further event loops.
+    QPointer<QWidget> guard(modal);
+    QTimer::singleShot(0, [this, guard] {
+        if (guard)
+            m_fnHandler(guard);
+    });
+}
+
+void ModalResponder::Accept(QWidget* modal)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->accept();
+    else
+        modal->close();
+}
+
+void MainWindowTest::SetUp()
+{
+    m_cData = std::make_unique<TempDir>("zelto-app");
+    zelto::DataPaths::setFolderOverride(QString::fromStdString(m_cData->path()));
+    QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).clear();
+}
+
+void MainWindowTest::TearDown()
+{
+    CloseWindow();
+    zelto::DataPaths::setFolderOverride(QString());
+    m_cData.reset();
+}
+
+Tfrmzeltoplayer* MainWindowTest::StartWindow()
+{
+    m_cWindow = std::make_unique<Tfrmzeltoplayer>();
+    m_cWindow->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(m_cWindow.get()));
+    return m_cWindow.get();
+}
+
+void MainWindowTest::CloseWindow()
+{
+    if (!m_cWindow)
+        return;
+    m_cWindow->close();
+    m_cWindow.reset();
+    QCoreApplication::processEvents();
+}
+
+QString MainWindowTest::DataFile(const QString& sName) const
+{
+    return zelto::DataPaths::file(sName);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/tempdir.h"
+
+class QWidget;
+class Tfrmzeltoplayer;
+
+// Runs until pred() holds or nTimeoutMs passes, processing events meanwhile.
+bool WaitUntil(const std::function<bool()>& pred, int nTimeoutMs = 20000);
+
+// Answers modal windows (message boxes, prompts) as they come up: each new modal widget is handed
+// once to the handler, and its class and text are recorded.
+class ModalResponder {
+public:
+    using Handler = std::function<void(QWidget*)>;
+    explicit ModalResponder(Handler handler);
+    ~ModalResponder();
+
+    int count() const { return m_yClasses.size(); }
+    QStringList classes() const { return m_yClasses; }
+    QStringList texts() const { return m_yTexts; }
+
+    // Common answers.
+    static void Accept(QWidget* modal);
+
+private:
+    void Poll();
+    Handler m_fnHandler;
+    QTimer m_cTimer;
+    QList<QPointer<QWidget>> m_ySeen;
+    QStringList m_yClasses;
+    QStringList m_yTexts;
+};
+
+// A main window on a fresh data folder and a cleared settings store.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the window (running its start-up) and shows it.
+    Tfrmzeltoplayer* StartWindow();
+    // Closes and destroys the window, as the program does when it ends.
+    void CloseWindow();
+    QString DataFile(const QString& sName) const;
+
+    std::unique_ptr<TempDir> m_cData;
+    std::unique_ptr<Tfrmzeltoplayer> m_cWindow;
+};

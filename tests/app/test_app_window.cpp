@@ -1,0 +1,355 @@
+// The main window without streams: layout, start-up, settings, single instance, About.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <clocale>
+
+#include "app/aspectlabel.h"
+#include "app/frmzeltoplayer.h"
+#include "app/singleinstancelock.h"
+#include "tests/app/apptestsupport.h"
+#include "windows/frmaboutmain.h"
+
+namespace {
+
+QString StoredText(const char* sName)
+{
+    return QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).value(QLatin1String(sName)).toString();
+}
+
+QAction* CheckedItem(QMenu* menu)
+{
+    for (QAction* item : menu->actions())
+        if (item->isChecked())
+            return item;
+    return nullptr;
+}
+
+} // namespace
+
+// Layout -------------------------------------------------------------------------------------------
+
+struct HintCase {
+    const char* sName;
+    const char* sHint;
+};
+
+TEST_F(MainWindowTest, ComponentsCarryTheirNamesAndHints)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    const HintCase cases[] = {
+        {"SBPlay", "Възпроизвеждане"},
+        {"SBPause", "Пауза"},
+        {"SBStop", "Стоп"},
+        {"SBMute", "Изключване/включване на звука"},
+        {"SBVolume", "Контрол на силата на звука"},
+        {"Label2", "Максимални последни възпроизвеждания"},
+        {"cxMAX_RECENT_FILES", "Макс последни възпроизвеждания"},
+        {"BOKM", "Потвърждение на максимални последни възпроизвеждания"},
+        {"SBExit", "Изход"},
+        {"SBAbout", "Помощ / За програмата"},
+        {"SBFullScreen", "На цял екран"},
+        {"AspectRatio", "Съотношение на картината"},
+        {"SBZoom", "Мащабиране"},
+        {"SBRotate", "Завъртане"},
+        {"SBWebCam", "Web камера"},
+        {"cxRecent", "Последни възпроизвеждания"},
+        {"SBAdd", "Добавяне"},
+        {"SBScreenShot", "Снимка на екрана"},
+        {"SBRecord", "Запис"},
+        {"SBStopRecording", "Стоп на записа"},
+        {"CbSingleTab", "Възпроизвеждане на видеото на единичен таб"},
+    };
+    for (const HintCase& c : cases) {
+        auto* widget = w->findChild<QWidget*>(QLatin1String(c.sName));
+        ASSERT_NE(widget, nullptr) << c.sName;
+        EXPECT_EQ(widget->toolTip(), QString::fromUtf8(c.sHint)) << c.sName;
+    }
+    for (const char* sName : {"PHead", "PFoter", "PanelCameras", "Splitter1", "cxPageVideo", "edSearch",
+                              "cxSearchDX", "cxDBCamera", "CBHwdNew", "Label3", "BtnStyle"})
+        EXPECT_NE(w->findChild<QWidget*>(QLatin1String(sName)), nullptr) << sName;
+    for (const char* sName : {"PopupClose", "PopupAspectRatio", "PopupZoom", "PopupRotate", "PopupDevExSkin",
+                              "PopupHistory", "PopupAbout", "PopupMenu1"})
+        EXPECT_NE(w->findChild<QMenu*>(QLatin1String(sName)), nullptr) << sName;
+
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ZELTO Player"));
+    EXPECT_EQ(w->CbSingleTab->text(), QStringLiteral("Единичен таб  "));
+    EXPECT_EQ(w->cxSearchDX->text(), QStringLiteral("Търси"));
+    EXPECT_EQ(w->BtnStyle->text(), QStringLiteral("Кожи"));
+    EXPECT_EQ(w->BOKM->text(), QStringLiteral("✓"));
+    EXPECT_EQ(w->Label3->text(), QStringLiteral("Hardware decoding"));
+    EXPECT_EQ(w->P1->text(), QStringLiteral("Възпроизвеждане"));
+    EXPECT_EQ(w->PHead->height(), 52);
+    EXPECT_EQ(w->PFoter->height(), 28);
+    EXPECT_EQ(w->SBPlay->width(), 41);
+    EXPECT_EQ(w->SBAbout->width(), 60);
+    EXPECT_EQ(w->SBVolume->maximum(), 100);
+    EXPECT_EQ(w->cxSearchDX->height(), 22);
+    EXPECT_EQ(w->SBAdd->height(), 37);
+    EXPECT_FALSE(w->SBPlay->icon().isNull());
+    EXPECT_FALSE(w->SBRecord->icon().isNull());
+
+    QStringList modes;
+    for (int i = 0; i < w->CBHwdNew->count(); ++i)
+        modes << w->CBHwdNew->itemText(i);
+    EXPECT_EQ(modes, QStringList({"no", "auto", "auto-unsafe", "dxva2", "dxva2-copy", "d3d11va", "d3d11va-copy",
+                                  "nvdec", "nvdec-copy", "vulkan", "vulkan-copy", "cuda", "cuda-copy", "crystalhd"}));
+    QStringList closeItems;
+    for (QAction* item : w->PopupClose->actions())
+        closeItems << item->objectName() + "=" + item->text();
+    EXPECT_EQ(closeItems, QStringList({"C1=Затваря активния таб", "Close1=Затваря всички табове",
+                                       "c2=Затваря всички табове освен активния"}));
+    QStringList aspectItems;
+    for (QAction* item : w->PopupAspectRatio->actions())
+        aspectItems << item->text();
+    EXPECT_EQ(aspectItems, QStringList({"По подразбиране", "4:3", "16:9", "1:1", "5:4", "11:8", "14:10", "3:2",
+                                        "14:9", "16:10", "2.35:1"}));
+    EXPECT_EQ(w->PopupDevExSkin->actions().size(), 26);
+    EXPECT_TRUE(w->cxPageVideo->tabsClosable());
+    EXPECT_TRUE(w->cxPageVideo->isMovable());
+}
+
+// Start-up ---------------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, StartOnEmptyFolderCreatesCatalogueAndDisablesPlayback)
+{
+    ASSERT_FALSE(QFile::exists(DataFile("zelto.DB3")));
+    Tfrmzeltoplayer* w = StartWindow();
+    EXPECT_TRUE(w->DatabaseOpen());
+    EXPECT_TRUE(QFile::exists(DataFile("zelto.DB3")));
+    EXPECT_TRUE(w->SBPlay->isEnabled());
+    for (QWidget* control : {static_cast<QWidget*>(w->SBMute), static_cast<QWidget*>(w->SBVolume),
+                             static_cast<QWidget*>(w->SBPause), static_cast<QWidget*>(w->SBStop),
+                             static_cast<QWidget*>(w->SBRecord), static_cast<QWidget*>(w->SBScreenShot),
+                             static_cast<QWidget*>(w->SBStopRecording), static_cast<QWidget*>(w->AspectRatio),
+                             static_cast<QWidget*>(w->SBZoom), static_cast<QWidget*>(w->SBRotate)})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_FALSE(w->AZoomPlus->isEnabled());
+    EXPECT_FALSE(w->AZoomMinus->isEnabled());
+    // An empty catalogue: the play button has nothing to play.
+    w->SBPlayClick();
+    EXPECT_EQ(w->cxPageVideo->count(), 0);
+}
+
+TEST_F(MainWindowTest, BrokenDatabaseShowsItsErrorAndKeepsRunning)
+{
+    // A folder where the database file belongs: SQLite cannot open it.
+    ASSERT_TRUE(QDir().mkpath(DataFile("zelto.DB3")));
+    ModalResponder responder(ModalResponder::Accept);
+    Tfrmzeltoplayer* w = StartWindow();
+    ASSERT_EQ(responder.count(), 1);
+    EXPECT_EQ(responder.classes().first(), QStringLiteral("QMessageBox"));
+    EXPECT_FALSE(responder.texts().first().isEmpty());
+    EXPECT_NE(responder.texts().first(), QStringLiteral("OK"));
+    EXPECT_FALSE(w->DatabaseOpen());
+    // The rest of the start-up is skipped: every control keeps its design state, all enabled.
+    EXPECT_TRUE(w->SBPause->isEnabled());
+    EXPECT_TRUE(w->SBZoom->isEnabled());
+    EXPECT_TRUE(w->isVisible());
+    w->SBPlayClick();
+    EXPECT_EQ(w->cxPageVideo->count(), 0);
+}
+
+TEST_F(MainWindowTest, EscapeInAnyControlLeavesFullScreen)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->VideoFullScreen(true);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->PHead->isVisible());
+    EXPECT_FALSE(w->PanelCameras->isVisible());
+    w->VideoFullScreen(false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->VideoFullScreen(true);
+    QApplication::processEvents();
+    w->activateWindow();
+    QTest::keyClick(w->edSearch, Qt::Key_Escape);
+    EXPECT_TRUE(w->PHead->isVisible());
+    EXPECT_TRUE(w->PFoter->isVisible());
+    EXPECT_TRUE(w->cxPageVideo->tabBar()->isVisible());
+    EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+}
+
+// Settings ---------------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, CleanAccountStartsWithDefaults)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    EXPECT_EQ(w->HardwareDecoding, QStringLiteral("no"));
+    EXPECT_EQ(w->CBHwdNew->currentText(), QStringLiteral("no"));
+    EXPECT_EQ(w->SkinName, QStringLiteral("DevExpressStyle"));
+    ASSERT_NE(CheckedItem(w->PopupDevExSkin), nullptr);
+    EXPECT_EQ(CheckedItem(w->PopupDevExSkin)->text(), QStringLiteral("DevExpressStyle"));
+    EXPECT_FALSE(w->SingleTab);
+    EXPECT_FALSE(w->CbSingleTab->isChecked());
+    EXPECT_EQ(w->MAX_RECENT, 20);
+    EXPECT_EQ(w->cxMAX_RECENT_FILES->value(), 20);
+    EXPECT_EQ(w->frameGeometry().size(), QSize(1157, 643) * w->Scale);
+    // Reads never write a default back.
+    EXPECT_TRUE(QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).allKeys().isEmpty());
+}
+
+TEST_F(MainWindowTest, EachSettingIsStoredAndReadBackAtTheNextStart)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->CBHwdNew->setCurrentIndex(w->CBHwdNew->findText("auto"));
+    emit w->CBHwdNew->activated(w->CBHwdNew->currentIndex());
+    QTest::mouseClick(w->CbSingleTab, Qt::LeftButton, {}, QPoint(5, w->CbSingleTab->height() / 2));
+    w->cxMAX_RECENT_FILES->setValue(5);
+    QTest::mouseClick(w->BOKM, Qt::LeftButton);
+    w->PopupDevExSkin->actions().at(9)->trigger();
+    w->resize(900, 500);
+    EXPECT_EQ(w->HardwareDecoding, QStringLiteral("auto"));
+    EXPECT_TRUE(w->SingleTab);
+    EXPECT_EQ(w->MAX_RECENT, 5);
+    EXPECT_EQ(w->SkinName, QStringLiteral("Office2010Blue"));
+    EXPECT_EQ(StoredText("Style"), QStringLiteral("Office2010Blue"));
+    const QSize outer = w->frameGeometry().size();
+    CloseWindow();
+
+    w = StartWindow();
+    EXPECT_EQ(w->HardwareDecoding, QStringLiteral("auto"));
+    EXPECT_EQ(w->CBHwdNew->currentText(), QStringLiteral("auto"));
+    EXPECT_TRUE(w->SingleTab);
+    EXPECT_TRUE(w->CbSingleTab->isChecked());
+    EXPECT_EQ(w->MAX_RECENT, 5);
+    EXPECT_EQ(w->cxMAX_RECENT_FILES->value(), 5);
+    EXPECT_EQ(w->SkinName, QStringLiteral("Office2010Blue"));
+    EXPECT_EQ(CheckedItem(w->PopupDevExSkin), w->PopupDevExSkin->actions().at(9));
+    EXPECT_EQ(w->frameGeometry().size(), outer);
+}
+
+TEST_F(MainWindowTest, HistoryLimitNeedsTheConfirmButton)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->cxMAX_RECENT_FILES->setValue(7);
+    EXPECT_EQ(w->MAX_RECENT, 20);
+    CloseWindow();
+    w = StartWindow();
+    EXPECT_EQ(w->MAX_RECENT, 20);
+}
+
+TEST_F(MainWindowTest, UnknownStoredModeKeepsTheFieldWithoutASelection)
+{
+    QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).setValue("HardwareDecoding", "vaapi");
+    QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).setValue("SingleTab", 7);
+    Tfrmzeltoplayer* w = StartWindow();
+    EXPECT_EQ(w->HardwareDecoding, QStringLiteral("vaapi"));
+    EXPECT_EQ(w->CBHwdNew->currentIndex(), -1);
+    EXPECT_TRUE(w->SingleTab);
+}
+
+// Process-wide formats, aspect labels, the login test ---------------------------------------------
+
+TEST(ProcessFormats, DecimalPointIsDotForQtAndLibmpv)
+{
+    EXPECT_EQ(QLocale().toString(1.5), QStringLiteral("1.5"));
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+}
+
+struct AspectCase {
+    const char* sRatio;
+    const char* sLabel;
+};
+
+TEST(AspectLabel, MapsRatiosToMenuCaptions)
+{
+    const AspectCase cases[] = {
+        {"1.333333", "4:3"},   {"1.777778", "16:9"}, {"1", "1:1"},      {"1.25", "5:4"},
+        {"1.375", "11:8"},     {"1.4", "14:10"},     {"1.5", "3:2"},    {"1.555556", "14:9"},
+        {"1.6", "16:10"},      {"2.35", "2.35:1"},   {"1.34", "4:3"},   {"1.222222", "По подразбиране"},
+        {"", "По подразбиране"}, {"abc", "По подразбиране"}, {"1,25", "По подразбиране"},
+        {"-1.000000", "По подразбиране"},
+    };
+    for (const AspectCase& c : cases)
+        EXPECT_EQ(zelto::AspectLabel(QString::fromUtf8(c.sRatio)), QString::fromUtf8(c.sLabel)) << c.sRatio;
+    EXPECT_EQ(zelto::AspectRatioText(1280, 720), QStringLiteral("1.777778"));
+    EXPECT_EQ(zelto::AspectRatioText(720, 576), QStringLiteral("1.25"));
+    EXPECT_EQ(zelto::AspectRatioText(640, 480), QStringLiteral("1.333333"));
+    EXPECT_EQ(zelto::AspectRatioText(1000, 1000), QStringLiteral("1"));
+}
+
+TEST(LoginTest, PassesRefusalsOnly)
+{
+    EXPECT_TRUE(Tfrmzeltoplayer::IsLoginFailure("method DESCRIBE failed: 401 Unauthorized"));
+    EXPECT_TRUE(Tfrmzeltoplayer::IsLoginFailure("missing AUTHORIZATION header"));
+    EXPECT_TRUE(Tfrmzeltoplayer::IsLoginFailure("Authentication failed"));
+    EXPECT_FALSE(Tfrmzeltoplayer::IsLoginFailure("error 4 0 1"));
+    EXPECT_FALSE(Tfrmzeltoplayer::IsLoginFailure("Connection refused"));
+}
+
+// Single instance -----------------------------------------------------------------------------------
+
+TEST(SingleInstance, SecondStartEndsWithZeroAndACrashReleasesTheLock)
+{
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-instance-lock")});
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(WaitUntil([&] { return holder.canReadLine() || holder.state() != QProcess::Running; }, 10000));
+    ASSERT_EQ(holder.readLine().trimmed(), QByteArray("HELD"));
+
+    zelto::SingleInstanceLock second;
+    EXPECT_FALSE(second.acquire());
+
+    // The real program, started by the same user while the lock is held.
+    QProcess program;
+    program.start(QStringLiteral(ZELTO_EXECUTABLE), {});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    holder.closeWriteChannel(); // the holder aborts now
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_EQ(holder.exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(second.acquire());
+}
+
+TEST(SingleInstance, ChildProcessesDoNotInheritTheLock)
+{
+    QProcess child;
+    {
+        zelto::SingleInstanceLock lock;
+        ASSERT_TRUE(lock.acquire());
+        child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        ASSERT_TRUE(child.waitForStarted());
+    }
+    zelto::SingleInstanceLock next;
+    EXPECT_TRUE(next.acquire());
+    child.kill();
+    child.waitForFinished();
+}
+
+// About -------------------------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, F2OpensTheAboutBoxWithTheVersion)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    QString sVersion;
+    ModalResponder responder([&](QWidget* modal) {
+        if (auto* about = qobject_cast<TFrmAboutMain*>(modal))
+            sVersion = about->LVersion->text();
+        ModalResponder::Accept(modal);
+    });
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w->edSearch, Qt::Key_F2);
+    ASSERT_EQ(responder.count(), 1);
+    EXPECT_EQ(responder.classes().first(), QStringLiteral("TFrmAboutMain"));
+    EXPECT_EQ(sVersion, QStringLiteral("Version 3.0.0.0"));
+}

@@ -1,0 +1,157 @@
+#include "cataloguefixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+using zelto::TCameraQuery;
+using zelto::TQueryState;
+
+namespace {
+
+using BadInputTest = CatalogueTest;
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(BadInputTest, AFileThatIsNotADatabaseIsReportedAndLeftAlone)
+{
+    const QByteArray garbage = QByteArray("this is a text file, not a catalogue\n").repeated(200);
+    {
+        QFile file(dbPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    EXPECT_EQ(DB.CONNSqlLiteDB(), QStringLiteral("file is not a database"));
+    EXPECT_FALSE(DB.isOpen());
+    EXPECT_EQ(readAll(dbPath()), garbage);
+
+    TCameraQuery query(DB);
+    QStringList errors;
+    QObject::connect(&query, &TCameraQuery::databaseError, [&errors](const QString& m) { errors << m; });
+    EXPECT_FALSE(query.open());
+    EXPECT_FALSE(query.append());
+    EXPECT_EQ(errors.size(), 1);
+}
+
+// Root writes anywhere, so under root the checks run in a child that has given up root first.
+void becomeUnprivilegedOrLockFolder(const QString& folder)
+{
+    if (geteuid() == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) {
+            std::fprintf(stderr, "cannot drop privileges\n");
+            std::exit(2);
+        }
+    } else {
+        ::chmod(QFile::encodeName(folder).constData(), 0555);
+    }
+}
+
+#define CHILD_EXPECT(cond)                                                                     \
+    do {                                                                                       \
+        if (!(cond)) {                                                                         \
+            std::fprintf(stderr, "failed: %s\n", #cond);                                       \
+            std::exit(1);                                                                      \
+        }                                                                                      \
+    } while (0)
+
+TEST_F(BadInputTest, AReadOnlyFolderWithoutACatalogueGivesTheDatabaseMessage)
+{
+    ::chmod(QFile::encodeName(m_cDir.path()).constData(), 0755);
+    EXPECT_EXIT(
+        {
+            becomeUnprivilegedOrLockFolder(m_cDir.path());
+            const QString result = DB.CONNSqlLiteDB();
+            std::fprintf(stderr, "result: %s\n", result.toUtf8().constData());
+            CHILD_EXPECT(result == QStringLiteral("unable to open database file"));
+            CHILD_EXPECT(!DB.isOpen());
+            CHILD_EXPECT(!QFile::exists(dbPath()));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "result: unable to open database file");
+}
+
+TEST_F(BadInputTest, AReadOnlyCatalogueReadsAndRefusesWritesWithoutLosingTheEdit)
+{
+    openCatalogue();
+    addCamera(QStringLiteral("cam"));
+    QSelect->close();
+    DB.close();
+    ::chmod(QFile::encodeName(m_cDir.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(dbPath()).constData(), 0644);
+    const QByteArray before = readAll(dbPath());
+
+    EXPECT_EXIT(
+        {
+            becomeUnprivilegedOrLockFolder(m_cDir.path());
+            if (geteuid() != 0)
+                ::chmod(QFile::encodeName(dbPath()).constData(), 0444);
+            openCatalogue();
+            CHILD_EXPECT(QSelect->recordCount() == 1);
+            QSelect->setFieldText(QStringLiteral("COMMENT"), QStringLiteral("edited"));
+            CHILD_EXPECT(!QSelect->post());
+            std::fprintf(stderr, "error: %s\n", errorMessages.join(QLatin1Char(';')).toUtf8().constData());
+            CHILD_EXPECT(QSelect->state() == TQueryState::Edit);
+            CHILD_EXPECT(QSelect->fieldText(QStringLiteral("COMMENT")) == QStringLiteral("edited"));
+            CHILD_EXPECT(!QSelect->append());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "error: attempt to write a readonly database");
+    EXPECT_EQ(readAll(dbPath()), before);
+}
+
+TEST_F(BadInputTest, AForeignTableWithNullsAndOverLongTextLosesNothing)
+{
+    // Made by another tool: no key, no NOT NULL, text far over the declared widths.
+    runForeignSql("create table zelto (NAME Char(256), PROTOCOL Char(10), URL Char(1024), username Char(256), "
+                  "password Char(256), width Integer, height Integer, COMMENT CHAR(500));"
+                  "insert into zelto values (null, null, null, null, null, null, null, null);"
+                  "insert into zelto values ('twin', 'rtsp', 'h/1', null, null, 640, 480, null);"
+                  "insert into zelto values ('twin', 'rtsp', 'h/2', null, null, 640, 480, null);"
+                  "insert into zelto (NAME, URL, width, height, COMMENT) values "
+                  "  ('long' || printf('%.300c', 'x'), 'h/' || printf('%.2000c', 'u'), 'wide', 720, "
+                  "   printf('%.5000c', 'c'))");
+    openCatalogue();
+    ASSERT_EQ(QSelect->recordCount(), 4);
+
+    // Nulls read as "" and 0; a row with a null size cannot be posted.
+    ASSERT_TRUE(QSelect->first());
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("NAME")), QString());
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("password")), QString());
+    EXPECT_EQ(QSelect->fieldInt(QStringLiteral("width")), 0);
+    QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("named"));
+    QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral("h/n"));
+    EXPECT_FALSE(QSelect->post());
+    EXPECT_EQ(checkMessages, QStringList{TCameraQuery::MsgNoWidth});
+    QSelect->setFieldInt(QStringLiteral("width"), 1);
+    QSelect->setFieldInt(QStringLiteral("height"), 1);
+    ASSERT_TRUE(QSelect->post()) << QSelect->lastError().toStdString();
+
+    // Over-long text is read and written back whole; text in an integer column reads as 0.
+    ASSERT_TRUE(QSelect->setRecNo(2));
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("NAME")).size(), 304);
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("URL")).size(), 2002);
+    EXPECT_EQ(QSelect->fieldInt(QStringLiteral("width")), 0);
+    QSelect->setFieldInt(QStringLiteral("width"), 1280);
+    ASSERT_TRUE(QSelect->post());
+    EXPECT_EQ(storedColumn("length(URL) || ',' || length(COMMENT)").value(0).section(QLatin1Char('|'), 1),
+              QStringLiteral("2002,5000"));
+
+    // One name standing for two rows: editing one would overwrite both, so nothing is written.
+    ASSERT_TRUE(QSelect->locate(QStringLiteral("twin")));
+    QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral("h/changed"));
+    EXPECT_FALSE(QSelect->post());
+    EXPECT_EQ(errorMessages, QStringList{TCameraQuery::MsgManyRows});
+    EXPECT_EQ(storedColumn("URL").filter(QStringLiteral("twin|")), QStringList({"twin|h/1", "twin|h/2"}));
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("URL")), QStringLiteral("h/changed"));
+}
+
+} // namespace

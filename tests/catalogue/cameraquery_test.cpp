@@ -1,0 +1,320 @@
+#include "cataloguefixture.h"
+
+#include "catalogue/streamaddress.h"
+#include "settings/passwordprotector.h"
+
+#include <QFileInfo>
+
+using zelto::TCameraField;
+using zelto::TCameraQuery;
+using zelto::TQueryState;
+
+namespace {
+
+using QueryTest = CatalogueTest;
+
+TEST_F(QueryTest, FirstStartCreatesAnEmptyCatalogueAndASecondStartKeepsItsRows)
+{
+    ASSERT_FALSE(QFileInfo::exists(dbPath()));
+    openCatalogue();
+    EXPECT_TRUE(QFileInfo::exists(dbPath()));
+    EXPECT_TRUE(QSelect->isEmpty());
+    EXPECT_TRUE(QSelect->eof());
+    EXPECT_EQ(QSelect->recNo(), 0);
+    EXPECT_EQ(QSelect->SQL(), QStringList({QStringLiteral("select * from zelto "), QStringLiteral("order by name asc")}));
+    addCamera(QStringLiteral("Вход"));
+    QSelect->close();
+    DB.close();
+
+    openCatalogue();
+    EXPECT_EQ(namesInViewOrder(), QStringList{QStringLiteral("Вход")});
+}
+
+TEST_F(QueryTest, AppendedRowGetsTheDefaultSizeAndStaysPendingUntilPosted)
+{
+    openCatalogue();
+    addCamera(QStringLiteral("a"));
+    ASSERT_TRUE(QSelect->append());
+    EXPECT_EQ(QSelect->state(), TQueryState::Insert);
+    EXPECT_EQ(QSelect->recordCount(), 2);
+    EXPECT_EQ(QSelect->recNo(), 2);
+    EXPECT_EQ(QSelect->fieldInt(QStringLiteral("width")), 1280);
+    EXPECT_EQ(QSelect->fieldInt(QStringLiteral("HEIGHT")), 720);
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("name")), QString());
+    EXPECT_EQ(storedColumn("width").size(), 1);
+
+    // Field names in any letter case find the same field.
+    QSelect->setFieldText(QStringLiteral("name"), QStringLiteral("b"));
+    QSelect->setFieldText(QStringLiteral("Url"), QStringLiteral("h/s"));
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("NAME")), QStringLiteral("b"));
+    EXPECT_FALSE(QSelect->setFieldText(QStringLiteral("nosuchfield"), QStringLiteral("x")));
+    ASSERT_TRUE(QSelect->post());
+    EXPECT_EQ(QSelect->state(), TQueryState::Browse);
+    EXPECT_EQ(storedColumn("width"), QStringList({QStringLiteral("a|1280"), QStringLiteral("b|1280")}));
+}
+
+struct CheckCase {
+    const char* what;
+    const char* name;
+    int width;
+    int height;
+    const char* url;
+    QString message;
+    TCameraField field;
+};
+
+TEST_F(QueryTest, PostRunsTheFourChecksInOrderAndKeepsTheRefusedRow)
+{
+    const CheckCase cases[] = {
+        {"blank name", "  \t ", 1280, 720, "h/s", TCameraQuery::MsgNoName, TCameraField::Name},
+        {"name and URL missing: only the name", "", 1280, 720, "", TCameraQuery::MsgNoName, TCameraField::Name},
+        {"width 0", "cam", 0, 720, "h/s", TCameraQuery::MsgNoWidth, TCameraField::Width},
+        {"width before height and URL", "cam", 0, 0, "", TCameraQuery::MsgNoWidth, TCameraField::Width},
+        {"height 0", "cam", 1280, 0, "", TCameraQuery::MsgNoHeight, TCameraField::Height},
+        {"blank URL", "cam", 1280, 720, "   ", TCameraQuery::MsgNoUrl, TCameraField::Url},
+    };
+    openCatalogue();
+    for (const auto& c : cases) {
+        checkMessages.clear();
+        checkFields.clear();
+        ASSERT_TRUE(QSelect->append()) << c.what;
+        QSelect->setFieldText(QStringLiteral("NAME"), QString::fromUtf8(c.name));
+        QSelect->setFieldInt(QStringLiteral("width"), c.width);
+        QSelect->setFieldInt(QStringLiteral("height"), c.height);
+        QSelect->setFieldText(QStringLiteral("URL"), QString::fromUtf8(c.url));
+        QSelect->setFieldText(QStringLiteral("COMMENT"), QStringLiteral("kept"));
+
+        EXPECT_FALSE(QSelect->post()) << c.what;
+        EXPECT_EQ(checkMessages, QStringList{c.message}) << c.what;
+        EXPECT_EQ(checkFields, QList<TCameraField>{c.field}) << c.what;
+        EXPECT_EQ(QSelect->state(), TQueryState::Insert) << c.what;
+        EXPECT_EQ(QSelect->fieldText(QStringLiteral("COMMENT")), QStringLiteral("kept")) << c.what;
+        EXPECT_EQ(QSelect->fieldText(QStringLiteral("URL")), QString::fromUtf8(c.url)) << c.what;
+        EXPECT_TRUE(storedColumn("NAME").isEmpty()) << c.what;
+        ASSERT_TRUE(QSelect->cancel());
+    }
+    EXPECT_TRUE(errorMessages.isEmpty());
+}
+
+TEST_F(QueryTest, DuplicateNameIsReportedInBulgarianOnInsertAndOnRename)
+{
+    openCatalogue();
+    addCamera(QStringLiteral("Двор"));
+    addCamera(QStringLiteral("Гараж"));
+
+    ASSERT_TRUE(QSelect->append());
+    QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("Двор"));
+    QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral("other/url"));
+    EXPECT_FALSE(QSelect->post());
+    EXPECT_EQ(errorMessages, QStringList{QStringLiteral("Вече има такова Име")});
+    EXPECT_EQ(QSelect->state(), TQueryState::Insert);
+    QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("Двор 2"));
+    EXPECT_TRUE(QSelect->post());
+
+    errorMessages.clear();
+    ASSERT_TRUE(QSelect->locate(QStringLiteral("Гараж")));
+    QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("Двор"));
+    EXPECT_FALSE(QSelect->post());
+    EXPECT_EQ(errorMessages, QStringList{QStringLiteral("Вече има такова Име")});
+    EXPECT_EQ(QSelect->state(), TQueryState::Edit);
+    EXPECT_EQ(storedColumn("URL").size(), 3);
+    EXPECT_TRUE(storedColumn("NAME").contains(QStringLiteral("Гараж|Гараж")));
+
+    // A rename writes over the row it came from.
+    QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("Гараж нов"));
+    ASSERT_TRUE(QSelect->post());
+    EXPECT_EQ(storedColumn("NAME"), QStringList({QStringLiteral("Гараж нов|Гараж нов"), QStringLiteral("Двор|Двор"),
+                                                  QStringLiteral("Двор 2|Двор 2")}));
+    EXPECT_TRUE(checkMessages.isEmpty());
+}
+
+TEST_F(QueryTest, NavigationLocateAndDelete)
+{
+    openCatalogue();
+    for (const char* name : {"c", "a", "B", "b"})
+        addCamera(QString::fromLatin1(name));
+    ASSERT_TRUE(QSelect->reopen());
+    EXPECT_EQ(namesInViewOrder(), QStringList({"B", "a", "b", "c"})); // SQLite's binary collation
+    EXPECT_EQ(QSelect->recNo(), 1);
+
+    EXPECT_TRUE(QSelect->last());
+    EXPECT_FALSE(QSelect->eof());
+    EXPECT_FALSE(QSelect->next());
+    EXPECT_TRUE(QSelect->eof());
+    EXPECT_EQ(QSelect->recNo(), 4);
+    EXPECT_TRUE(QSelect->prior());
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("name")), QStringLiteral("b"));
+    EXPECT_TRUE(QSelect->setRecNo(2));
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("name")), QStringLiteral("a"));
+    EXPECT_FALSE(QSelect->setRecNo(5));
+
+    // Locating compares names exactly.
+    EXPECT_TRUE(QSelect->locate(QStringLiteral("B")));
+    EXPECT_EQ(QSelect->recNo(), 1);
+    EXPECT_FALSE(QSelect->locate(QStringLiteral("C")));
+    EXPECT_FALSE(QSelect->locate(QStringLiteral("b ")));
+    EXPECT_EQ(QSelect->recNo(), 1);
+
+    // The walk every Part uses: first, then next until the end flag.
+    QStringList walked;
+    for (QSelect->first(); !QSelect->eof(); QSelect->next())
+        walked << QSelect->fieldText(QStringLiteral("NAME"));
+    EXPECT_EQ(walked, namesInViewOrder());
+
+    ASSERT_TRUE(QSelect->locate(QStringLiteral("a")));
+    ASSERT_TRUE(QSelect->deleteRow());
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("NAME")), QStringLiteral("b"));
+    EXPECT_EQ(storedColumn("NAME"), QStringList({"B|B", "b|b", "c|c"}));
+    ASSERT_TRUE(QSelect->last());
+    ASSERT_TRUE(QSelect->deleteRow());
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("NAME")), QStringLiteral("b"));
+}
+
+TEST_F(QueryTest, MovingAwayPostsThePendingRowAndARefusedPostKeepsTheRowCurrent)
+{
+    openCatalogue();
+    addCamera(QStringLiteral("a"));
+    addCamera(QStringLiteral("b"));
+    ASSERT_TRUE(QSelect->first());
+    QSelect->setFieldText(QStringLiteral("COMMENT"), QStringLiteral("edited"));
+    ASSERT_TRUE(QSelect->next());
+    EXPECT_EQ(storedColumn("COMMENT"), QStringList({"a|edited", "b|"}));
+
+    QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral(" "));
+    EXPECT_FALSE(QSelect->first());
+    EXPECT_FALSE(QSelect->locate(QStringLiteral("a")));
+    EXPECT_EQ(checkMessages, QStringList({TCameraQuery::MsgNoUrl, TCameraQuery::MsgNoUrl}));
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("NAME")), QStringLiteral("b"));
+    EXPECT_EQ(QSelect->state(), TQueryState::Edit);
+}
+
+TEST_F(QueryTest, BookmarksSurviveMovesReorderingAndOtherRowsGoing)
+{
+    openCatalogue();
+    for (const char* name : {"a", "b", "c", "d"})
+        addCamera(QString::fromLatin1(name), QStringLiteral("h/") + QString::fromLatin1(name));
+    ASSERT_TRUE(QSelect->locate(QStringLiteral("c")));
+    const zelto::TBookmark c = QSelect->bookmark();
+    ASSERT_TRUE(QSelect->locate(QStringLiteral("a")));
+    const zelto::TBookmark a = QSelect->bookmark();
+    EXPECT_NE(a, c);
+
+    ASSERT_TRUE(QSelect->SortByField(QStringLiteral("NAME"))); // descending now
+    EXPECT_EQ(namesInViewOrder(), QStringList({"d", "c", "b", "a"}));
+    ASSERT_TRUE(QSelect->gotoBookmark(c));
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("NAME")), QStringLiteral("c"));
+
+    ASSERT_TRUE(QSelect->locate(QStringLiteral("d")));
+    ASSERT_TRUE(QSelect->deleteRow());
+    ASSERT_TRUE(QSelect->gotoBookmark(a));
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("NAME")), QStringLiteral("a"));
+    ASSERT_TRUE(QSelect->deleteRow());
+    EXPECT_FALSE(QSelect->bookmarkValid(a));
+    EXPECT_FALSE(QSelect->gotoBookmark(a));
+    EXPECT_EQ(QSelect->indexOfBookmark(c), 0);
+}
+
+TEST_F(QueryTest, SortingTogglesTheDirectionAndOnlyKnownColumnsReachTheStatement)
+{
+    openCatalogue();
+    addCamera(QStringLiteral("a"), QStringLiteral("h/1"), QStringLiteral("rtsp"));
+    addCamera(QStringLiteral("b"), QStringLiteral("h/2"), QStringLiteral("http"));
+    addCamera(QStringLiteral("c"), QStringLiteral("h/3"), QStringLiteral("mms"));
+
+    const struct {
+        const char* clicked;
+        const char* line;
+        QStringList order;
+    } clicks[] = {
+        {"NAME", "order by NAME desc", {"c", "b", "a"}},
+        {"PROTOCOL", "order by PROTOCOL asc", {"b", "c", "a"}},
+        {"protocol", "order by PROTOCOL desc", {"a", "c", "b"}},
+        {"PROTOCOL", "order by PROTOCOL asc", {"b", "c", "a"}},
+    };
+    for (const auto& click : clicks) {
+        ASSERT_TRUE(QSelect->SortByField(QString::fromLatin1(click.clicked))) << click.clicked;
+        EXPECT_EQ(QSelect->orderingLine().toStdString(), click.line);
+        EXPECT_EQ(namesInViewOrder(), click.order) << click.line;
+        EXPECT_EQ(QSelect->recNo(), 1);
+    }
+
+    for (const char* bad : {"order by NAME asc; drop table zelto", "order by width asc", "order by name",
+                            "order by (select password from zelto) asc", "order by NAME asc\n", "NAME asc"}) {
+        EXPECT_FALSE(QSelect->setOrderingLine(QString::fromLatin1(bad))) << bad;
+    }
+    EXPECT_FALSE(QSelect->SortByField(QStringLiteral("width")));
+    EXPECT_TRUE(QSelect->setOrderingLine(QStringLiteral("order by username DESC")));
+    EXPECT_TRUE(QSelect->reopen());
+    EXPECT_EQ(storedColumn("NAME").size(), 3);
+}
+
+// Sorting and closing re-read or drop the rows; a pending row must never vanish with them.
+TEST_F(QueryTest, SortingPostsThePendingRowFirstAndDoesNotReorderWhenRefused)
+{
+    openCatalogue();
+    addCamera(QStringLiteral("b"));
+    ASSERT_TRUE(QSelect->append());
+    QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("a"));
+    QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral("h/a"));
+    ASSERT_TRUE(QSelect->SortByField(QStringLiteral("NAME")));
+    EXPECT_EQ(storedColumn("URL"), QStringList({"a|h/a", "b|192.168.0.10:554/live"}));
+    EXPECT_EQ(namesInViewOrder(), QStringList({"b", "a"}));
+
+    ASSERT_TRUE(QSelect->append());
+    QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("c"));
+    EXPECT_FALSE(QSelect->SortByField(QStringLiteral("NAME")));
+    EXPECT_EQ(checkMessages, QStringList{TCameraQuery::MsgNoUrl});
+    EXPECT_EQ(QSelect->orderingLine(), QStringLiteral("order by NAME desc"));
+    EXPECT_EQ(QSelect->state(), TQueryState::Insert);
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("NAME")), QStringLiteral("c"));
+    EXPECT_EQ(namesInViewOrder(), QStringList({"b", "a", "c"}));
+}
+
+TEST_F(QueryTest, ClosingPostsThePendingRowAndReportsARefusal)
+{
+    openCatalogue();
+    ASSERT_TRUE(QSelect->append());
+    QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("saved"));
+    QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral("h/s"));
+    EXPECT_TRUE(QSelect->close());
+    EXPECT_EQ(storedColumn("NAME"), QStringList{"saved|saved"});
+
+    ASSERT_TRUE(QSelect->open());
+    ASSERT_TRUE(QSelect->append());
+    QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral("h/s"));
+    EXPECT_FALSE(QSelect->close());
+    EXPECT_EQ(checkMessages, QStringList{TCameraQuery::MsgNoName});
+    EXPECT_FALSE(QSelect->isActive());
+}
+
+TEST_F(QueryTest, PasswordIsProtectedAtRestAndPlainOldValuesStillPlay)
+{
+    openCatalogue();
+    addCamera(QStringLiteral("new"), QStringLiteral("h/s"), QStringLiteral("rtsp"), QStringLiteral("admin"),
+              QStringLiteral("s3cret"));
+    const QString stored = storedColumn("password").value(0).section(QLatin1Char('|'), 1);
+    EXPECT_FALSE(stored.contains(QStringLiteral("s3cret"))) << stored.toStdString();
+    EXPECT_TRUE(zelto::PasswordProtector::isProtected(stored));
+
+    runForeignSql("insert into zelto values ('old', 'rtsp', 'h/o', 'admin', 'plain', 1280, 720, '');"
+                  "insert into zelto values ('alien', 'rtsp', 'h/x', 'admin', '{zpw1}not-decryptable', 1280, 720, '')");
+    ASSERT_TRUE(QSelect->reopen());
+    ASSERT_TRUE(QSelect->locate(QStringLiteral("new")));
+    EXPECT_EQ(zelto::PlayRow(QSelect->currentRecord()), QStringLiteral("rtsp://admin:s3cret@h/s"));
+    ASSERT_TRUE(QSelect->locate(QStringLiteral("old")));
+    EXPECT_EQ(zelto::PlayRow(QSelect->currentRecord()), QStringLiteral("rtsp://admin:plain@h/o"));
+
+    // Writing the old row protects its password; an undecryptable one reads as "" (so playing it
+    // leads to the login prompt) and is not wiped when another field of its row changes.
+    QSelect->setFieldText(QStringLiteral("COMMENT"), QStringLiteral("seen"));
+    ASSERT_TRUE(QSelect->locate(QStringLiteral("alien")));
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("password")), QString());
+    QSelect->setFieldText(QStringLiteral("COMMENT"), QStringLiteral("seen"));
+    ASSERT_TRUE(QSelect->post());
+    const QStringList passwords = storedColumn("password");
+    EXPECT_EQ(passwords.value(0), QStringLiteral("alien|{zpw1}not-decryptable"));
+    EXPECT_FALSE(passwords.value(2).contains(QStringLiteral("plain")));
+    EXPECT_TRUE(zelto::PasswordProtector::isProtected(passwords.value(2).section(QLatin1Char('|'), 1)));
+}
+
+} // namespace

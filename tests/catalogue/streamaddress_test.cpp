@@ -1,0 +1,93 @@
+#include "catalogue/streamaddress.h"
+
+#include <gtest/gtest.h>
+
+using zelto::AddCredentialsToURL;
+using zelto::CameraRecord;
+using zelto::MaskPasswordInURL;
+using zelto::PlayRow;
+
+namespace {
+
+struct PlayRowCase {
+    const char* what;
+    const char* protocol;
+    const char* url;
+    const char* user;
+    const char* password;
+    const char* expected;
+};
+
+const PlayRowCase kPlayRowCases[] = {
+    {"local file ignores the user", "local file", "/home/u/Видео/clip.mp4", "admin", "x", "/home/u/Видео/clip.mp4"},
+    {"only exactly \"local file\" means a file", "Local File", "/tmp/a.mp4", "", "", "Local File:///tmp/a.mp4"},
+    {"no scheme, blank user", "rtsp", "10.0.0.5:554/h264", "   ", "pw", "rtsp://10.0.0.5:554/h264"},
+    {"no scheme, user and empty password", "rtsp", "10.0.0.5/live", "admin", "", "rtsp://admin:@10.0.0.5/live"},
+    {"no scheme, user and password", "http", "cam.local/mjpg", "admin", "p@ss:w", "http://admin:p@ss:w@cam.local/mjpg"},
+    {"user with blanks kept as typed", "rtsp", "h/x", " ad min ", " pw ", "rtsp:// ad min : pw @h/x"},
+    {"scheme in URL, no user", "http", "rtsp://h:554/s", "", "pw", "rtsp://h:554/s"},
+    {"scheme in URL wins over protocol", "http", "rtsp://h:554/s", "u", "p", "rtsp://u:p@h:554/s"},
+    {"user info already in URL stays behind", "rtsp", "rtsp://old:bad@h/s", "u", "p", "rtsp://u:p@old:bad@h/s"},
+    {"only the first :// counts", "rtsp", "rtsp://h/redirect?to=http://x", "u", "p", "rtsp://u:p@h/redirect?to=http://x"},
+    {"nothing is percent-encoded", "rtsp", "h/a b", "ю з", "п%20", "rtsp://ю з:п%20@h/a b"},
+    {"empty row", "", "", "", "", "://"},
+};
+
+TEST(PlayRowTest, ComposesTheAddressOfEveryKindOfRow)
+{
+    for (const auto& c : kPlayRowCases) {
+        CameraRecord row;
+        row.PROTOCOL = QString::fromUtf8(c.protocol);
+        row.URL = QString::fromUtf8(c.url);
+        row.username = QString::fromUtf8(c.user);
+        row.password = QString::fromUtf8(c.password);
+        EXPECT_EQ(PlayRow(row).toStdString(), c.expected) << c.what;
+    }
+}
+
+struct CredentialsCase {
+    const char* what;
+    const char* url;
+    const char* user;
+    const char* password;
+    const char* expected;
+};
+
+const CredentialsCase kCredentialsCases[] = {
+    {"no scheme", "10.0.0.5/live", "u", "p", "10.0.0.5/live"},
+    {"empty user", "rtsp://h/s", "", "p", "rtsp://h/s"},
+    {"empty password", "rtsp://h/s", "u", "", "rtsp://h/s"},
+    {"inserted after the first ://", "rtsp://h:554/s?a=b", "u", "p", "rtsp://u:p@h:554/s?a=b"},
+    {"blanks count as values", "rtsp://h/s", " ", " ", "rtsp:// : @h/s"},
+    {"an @ in the path leaves it unchanged", "rtsp://h/s?mail=a@b", "u", "p", "rtsp://h/s?mail=a@b"},
+    {"an @ after a later :// too", "http://h/x?u=rtsp://a@b", "u", "p", "http://h/x?u=rtsp://a@b"},
+    // A wrong stored password must be correctable by the login prompt.
+    {"stored user info is replaced", "rtsp://admin:wrong@h:554/s", "admin", "right", "rtsp://admin:right@h:554/s"},
+    {"stored user without password is replaced", "rtsp://admin@h/s", "root", "pw", "rtsp://root:pw@h/s"},
+    {"stored user info with an empty password is replaced", "rtsp://admin:@h/s", "admin", "pw", "rtsp://admin:pw@h/s"},
+    {"stored user info stays when a value is empty", "rtsp://admin:wrong@h/s", "admin", "", "rtsp://admin:wrong@h/s"},
+};
+
+TEST(AddCredentialsToURLTest, InsertsOrReplacesUserInformation)
+{
+    for (const auto& c : kCredentialsCases) {
+        EXPECT_EQ(AddCredentialsToURL(QString::fromUtf8(c.url), QString::fromUtf8(c.user), QString::fromUtf8(c.password))
+                      .toStdString(),
+                  c.expected)
+            << c.what;
+    }
+}
+
+TEST(MaskPasswordInURLTest, HidesOnlyThePassword)
+{
+    const CameraRecord row{QStringLiteral("cam"), QStringLiteral("rtsp"), QStringLiteral("10.0.0.5/live"),
+                           QStringLiteral("admin"), QStringLiteral("s3cret"), 1280, 720, QString()};
+    const QString masked = MaskPasswordInURL(PlayRow(row));
+    EXPECT_FALSE(masked.contains(QStringLiteral("s3cret"))) << masked.toStdString();
+    EXPECT_TRUE(masked.startsWith(QStringLiteral("rtsp://admin:"))) << masked.toStdString();
+    EXPECT_TRUE(masked.endsWith(QStringLiteral("@10.0.0.5/live"))) << masked.toStdString();
+    EXPECT_EQ(MaskPasswordInURL(QStringLiteral("rtsp://10.0.0.5/live")), QStringLiteral("rtsp://10.0.0.5/live"));
+    EXPECT_EQ(MaskPasswordInURL(QStringLiteral("/tmp/a.mp4")), QStringLiteral("/tmp/a.mp4"));
+}
+
+} // namespace

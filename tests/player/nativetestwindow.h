@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+typedef struct _XDisplay Display;
+
+// A plain X11 window to embed a player in, as the program's video panel is.
+class NativeTestWindow {
+public:
+    NativeTestWindow(int nWidth = 640, int nHeight = 360);
+    ~NativeTestWindow();
+    NativeTestWindow(const NativeTestWindow&) = delete;
+    NativeTestWindow& operator=(const NativeTestWindow&) = delete;
+
+    bool ok() const { return m_nWindow != 0; }
+    // The window id as decimal text, as InitPlayer takes it.
+    std::string handle() const { return std::to_string(m_nWindow); }
+    // Windows directly under the root window that are mapped (viewable).
+    int mappedTopLevelCount() const;
+
+private:
+    Display* m_pDisplay = nullptr;
+    unsigned long m_nWindow = 0;
+};

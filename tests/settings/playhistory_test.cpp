@@ -1,0 +1,241 @@
+#include "settings/inifile.h"
+#include "settings/passwordprotector.h"
+#include "settings/playhistory.h"
+#include "settings/storeerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include "tests/settings/caseindex.h"
+
+#include <vector>
+
+using zelto::HistoryEntry;
+using zelto::IniFile;
+using zelto::PasswordProtector;
+using zelto::PlayHistory;
+using zelto::StoreError;
+
+namespace {
+
+class History : public testing::Test {
+protected:
+    QString path() const { return m_dir.filePath(QStringLiteral("history.ini")); }
+    QString key(const QString& sKey) const { return IniFile(path()).value(QStringLiteral("History"), sKey); }
+    bool hasKey(const QString& sKey) const { return IniFile(path()).contains(QStringLiteral("History"), sKey); }
+    QByteArray fileBytes() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writeFile(const QByteArray& bytes) const
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QStringList titles() const
+    {
+        QStringList list;
+        for (const HistoryEntry& entry : PlayHistory(path()).entries())
+            list << entry.Title;
+        return list;
+    }
+    void play(int nFrom, int nTo, int nLimit) const
+    {
+        for (int i = nFrom; i <= nTo; ++i)
+            PlayHistory(path()).AddToHistory(QStringLiteral("Cam%1").arg(i), QStringLiteral("rtsp://h/%1").arg(i), nLimit);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+struct Play {
+    const char* title;
+    const char* url;
+    int nLimit;
+};
+
+struct SequenceCase {
+    const char* name;
+    std::vector<Play> plays;
+    std::vector<const char*> titles; // newest first, as the menu lists them
+    int nCount;
+};
+
+const SequenceCase kSequences[] = {
+    { "first play", { { "Cam", "rtsp://h/1", 20 } }, { "Cam" }, 1 },
+    { "repeat moves to top, older entries keep their places",
+      { { "A", "rtsp://a", 20 }, { "B", "rtsp://b", 20 }, { "C", "rtsp://c", 20 }, { "D", "rtsp://d", 20 }, { "B", "rtsp://b", 20 } },
+      { "B", "D", "C", "A" }, 4 },
+    { "full list drops the oldest",
+      { { "A", "rtsp://a", 3 }, { "B", "rtsp://b", 3 }, { "C", "rtsp://c", 3 }, { "D", "rtsp://d", 3 } },
+      { "D", "C", "B" }, 3 },
+    { "limit 1 keeps only the newest", { { "A", "rtsp://a", 1 }, { "B", "rtsp://b", 1 } }, { "B" }, 1 },
+    { "same address under another title is another entry",
+      { { "A", "rtsp://x", 20 }, { "B", "rtsp://x", 20 } }, { "B", "A" }, 2 },
+    { "same title with another address is another entry",
+      { { "A", "rtsp://x", 20 }, { "A", "rtsp://y", 20 } }, { "A", "A" }, 2 },
+    { "addresses compare case-sensitively", { { "A", "rtsp://x", 20 }, { "A", "RTSP://x", 20 } }, { "A", "A" }, 2 },
+    { "hotkey markers: a lone & is dropped, && leaves one; the title as the menu gives it back matches",
+      { { "A&B", "rtsp://1", 20 }, { "C&&D", "rtsp://2", 20 }, { "AB", "rtsp://1", 20 }, { "x&", "rtsp://3", 20 } },
+      { "x", "AB", "C&D" }, 3 },
+    { "Cyrillic titles", { { "Камера Вход", "rtsp://a", 20 }, { "Двор", "rtsp://b", 20 }, { "Камера Вход", "rtsp://a", 20 } },
+      { "Камера Вход", "Двор" }, 2 },
+    { "limit 0 writes an entry that no count shows", { { "A", "rtsp://a", 0 } }, {}, 0 },
+};
+
+class HistorySequence : public History, public testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(HistorySequence, ListsNewestFirstWithoutRepeats)
+{
+    for (const Play& p : GetParam().plays)
+        PlayHistory(path()).AddToHistory(QString::fromUtf8(p.title), QString::fromUtf8(p.url), p.nLimit);
+    QStringList expected;
+    for (const char* title : GetParam().titles)
+        expected << QString::fromUtf8(title);
+    EXPECT_EQ(titles(), expected);
+    EXPECT_EQ(key(QStringLiteral("Count")), QString::number(GetParam().nCount));
+}
+
+INSTANTIATE_TEST_SUITE_P(Plays, HistorySequence, testing::ValuesIn(kSequences), caseIndex);
+
+TEST_F(History, NoFileMeansEmptyListAndFirstPlayCreatesIt)
+{
+    EXPECT_TRUE(PlayHistory(path()).entries().isEmpty());
+    EXPECT_FALSE(QFile::exists(path()));
+    PlayHistory(path()).AddToHistory(QStringLiteral("Cam"), QStringLiteral("rtsp://h/1"), 20);
+    EXPECT_EQ(fileBytes(), QByteArray("[History]\nItem0_Title=Cam\nItem0_URL=rtsp://h/1\nCount=1\n"));
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1) << "no temporary file left";
+}
+
+TEST_F(History, LoweredLimitAppliesAtNextNewPlayAndStaleKeysStayUntilCleared)
+{
+    play(0, 19, 20);
+    PlayHistory(path()).AddToHistory(QStringLiteral("Cam5"), QStringLiteral("rtsp://h/5"), 5);
+    EXPECT_EQ(titles().size(), 20) << "replaying a listed entry does not shorten the list";
+    EXPECT_EQ(titles().first(), QStringLiteral("Cam5"));
+
+    PlayHistory(path()).AddToHistory(QStringLiteral("New"), QStringLiteral("rtsp://new"), 5);
+    EXPECT_EQ(titles(), (QStringList{ "New", "Cam5", "Cam19", "Cam18", "Cam17" }));
+    EXPECT_EQ(key(QStringLiteral("Count")), QStringLiteral("5"));
+    EXPECT_TRUE(hasKey(QStringLiteral("Item19_URL"))) << "stale keys beyond Count stay in the file";
+
+    QFile other(path());
+    ASSERT_TRUE(other.open(QIODevice::Append));
+    other.write("[Other]\nkeep=1\n");
+    other.close();
+    PlayHistory(path()).clear();
+    EXPECT_TRUE(PlayHistory(path()).entries().isEmpty());
+    EXPECT_TRUE(IniFile(path()).keys(QStringLiteral("History")).isEmpty());
+    EXPECT_EQ(IniFile(path()).value(QStringLiteral("Other"), QStringLiteral("keep")), QStringLiteral("1"));
+}
+
+TEST_F(History, PasswordNeverPlainInFileAndReplayGivesFullAddress)
+{
+    const QString sUrl = QStringLiteral("rtsp://admin:Tajna-Parola@127.0.0.1:8554/cam");
+    PlayHistory(path()).AddToHistory(QStringLiteral("Вход"), sUrl, 20);
+    PlayHistory(path()).AddToHistory(QStringLiteral("Other"), QStringLiteral("rtsp://127.0.0.1/x"), 20);
+    PlayHistory(path()).AddToHistory(QStringLiteral("Вход"), sUrl, 20);
+
+    EXPECT_FALSE(fileBytes().contains("Tajna-Parola"));
+    EXPECT_TRUE(fileBytes().contains("Вход")) << "titles are UTF-8 text";
+    const QVector<HistoryEntry> list = PlayHistory(path()).entries();
+    ASSERT_EQ(list.size(), 2) << "the protected entry is recognised on replay";
+    EXPECT_EQ(list[0].URL, sUrl);
+    EXPECT_EQ(list[0].Hint, QStringLiteral("rtsp://admin:***@127.0.0.1:8554/cam"));
+    EXPECT_EQ(list[1].Hint, QStringLiteral("rtsp://127.0.0.1/x"));
+
+    PasswordProtector::resetKeyCache();
+    QTemporaryDir otherUser;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(otherUser.path()));
+    EXPECT_EQ(PlayHistory(path()).entries()[0].URL, QStringLiteral("rtsp://admin:@127.0.0.1:8554/cam"))
+        << "another user's entry plays without its password, which brings up the credentials prompt";
+    qputenv("XDG_CONFIG_HOME", before);
+    PasswordProtector::resetKeyCache();
+}
+
+TEST_F(History, PlainFileWrittenEarlierStillReplays)
+{
+    writeFile("\xEF\xBB\xBF[history]\r\ncount=2\r\nItem0_Title=Двор\r\nItem0_URL=rtsp://u:plain@10.0.0.9/s\r\n"
+              "Item1_Title=B\r\nItem1_URL=rtsp://b\r\n");
+    QVector<HistoryEntry> list = PlayHistory(path()).entries();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].Title, QStringLiteral("Двор"));
+    EXPECT_EQ(list[0].URL, QStringLiteral("rtsp://u:plain@10.0.0.9/s"));
+
+    PlayHistory(path()).AddToHistory(QStringLiteral("B"), QStringLiteral("rtsp://b"), 20);
+    list = PlayHistory(path()).entries();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[1].URL, QStringLiteral("rtsp://u:plain@10.0.0.9/s")) << "old entries are copied as stored";
+}
+
+TEST_F(History, LongValuesReadUpTo2047Characters)
+{
+    const QString sLong = QStringLiteral("rtsp://h/") + QString(2047 - 9, QLatin1Char('x'));
+    PlayHistory(path()).AddToHistory(QStringLiteral("long"), sLong, 20);
+    EXPECT_EQ(PlayHistory(path()).entries()[0].URL, sLong);
+
+    IniFile(path()).setValue(QStringLiteral("History"), QStringLiteral("Item0_Title"), QString(3000, QLatin1Char('t')));
+    EXPECT_EQ(PlayHistory(path()).entries()[0].Title.size(), 2047);
+}
+
+struct BrokenFileCase {
+    const char* name;
+    QByteArray bytes;
+    int nEntries;
+    bool bSetAside;
+};
+
+const char kJunk[] = "\x00\xff\xfe\x01[History]\nCount=3\x00\x80\x81";
+
+const BrokenFileCase kBrokenFiles[] = {
+    { "not text", QByteArray(kJunk, sizeof kJunk - 1), 0, true },
+    { "8-bit text, not UTF-8", "[History]\nCount=1\nItem0_Title=\xca\xe0\xec\xe5\xf0\xe0\nItem0_URL=rtsp://a\n", 1, true },
+    { "Count not a number", "[History]\nCount=three\nItem0_Title=A\nItem0_URL=rtsp://a\n", 0, false },
+    { "negative Count", "[History]\nCount=-4\nItem0_Title=A\nItem0_URL=rtsp://a\n", 0, false },
+    { "Count far beyond the keys", "[History]\nCount=999999999\nItem0_Title=A\nItem0_URL=rtsp://a\n", 1, false },
+    { "missing keys read as empty", "[History]\nCount=2\nItem1_URL=rtsp://b\n", 2, false },
+    { "no section", "Count=2\nItem0_Title=A\n", 0, false },
+    { "empty file", "", 0, false },
+};
+
+class HistoryBrokenFile : public History, public testing::WithParamInterface<BrokenFileCase> {};
+
+TEST_P(HistoryBrokenFile, ReadsWhatItCanAndLosesNothingOnNextPlay)
+{
+    writeFile(GetParam().bytes);
+    EXPECT_EQ(PlayHistory(path()).entries().size(), GetParam().nEntries);
+
+    PlayHistory(path()).AddToHistory(QStringLiteral("New"), QStringLiteral("rtsp://new"), 20);
+    EXPECT_EQ(titles().first(), QStringLiteral("New"));
+    EXPECT_EQ(titles().size(), GetParam().nEntries + 1);
+    QFile aside(path() + QStringLiteral(".damaged"));
+    EXPECT_EQ(aside.exists(), GetParam().bSetAside);
+    if (GetParam().bSetAside) {
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), GetParam().bytes) << "a file that is not text is set aside, not overwritten";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HistoryBrokenFile, testing::ValuesIn(kBrokenFiles), caseIndex);
+
+TEST_F(History, UnwritableFolderIsReportedWithTheFileName)
+{
+    // A folder below a plain file can be written by nobody, root included.
+    writeFile("[History]\nCount=1\nItem0_Title=A\nItem0_URL=rtsp://a\n");
+    const QString sBlocked = path() + QStringLiteral("/history.ini");
+    try {
+        PlayHistory(sBlocked).AddToHistory(QStringLiteral("B"), QStringLiteral("rtsp://b"), 20);
+        FAIL() << "no error";
+    } catch (const StoreError& error) {
+        EXPECT_TRUE(error.message().contains(sBlocked)) << qPrintable(error.message());
+    }
+    EXPECT_THROW(PlayHistory(sBlocked).clear(), StoreError);
+    EXPECT_TRUE(PlayHistory(sBlocked).entries().isEmpty());
+}
+
+} // namespace

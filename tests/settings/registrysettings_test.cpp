@@ -1,0 +1,184 @@
+#include "settings/registrysettings.h"
+#include "settings/settingchoices.h"
+#include "settings/storeerror.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include "tests/settings/caseindex.h"
+
+using zelto::MainSettings;
+using zelto::RegistrySettings;
+using zelto::StoreError;
+using zelto::WindowGeometry;
+
+namespace {
+
+class Settings : public testing::Test {
+protected:
+    QString path() const { return m_dir.filePath(QStringLiteral("zelto.conf")); }
+    void writeFile(const QByteArray& bytes) const
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(Settings, EmptyStoreGivesDefaultsAndWritesNothing)
+{
+    const MainSettings s = RegistrySettings(path()).readAll(1.0);
+    EXPECT_EQ(s.HardwareDecoding, QStringLiteral("no"));
+    EXPECT_EQ(s.SkinName, QStringLiteral("DevExpressStyle"));
+    EXPECT_EQ(s.Window.WindowState, 0);
+    EXPECT_EQ(s.Window.Height, 643);
+    EXPECT_EQ(s.Window.Width, 1157);
+    EXPECT_FALSE(s.SingleTab);
+    EXPECT_EQ(s.MAX_RECENT, 20);
+    EXPECT_FALSE(QFile::exists(path())) << "a read never writes a default back";
+}
+
+TEST_F(Settings, EveryValueSurvivesAnotherRun)
+{
+    {
+        const RegistrySettings first(path());
+        first.WriteRegHardwareDecoding(QStringLiteral("vaapi,vdpau"));
+        first.WriteRegStyle(QStringLiteral("Office2010Blue"));
+        first.WriteRegWindowState(2, 964, 1736, 1.5);
+        first.WriteRegSingleTab(true);
+        first.WriteRegMaxRecentFiles(5);
+    }
+    const MainSettings s = RegistrySettings(path()).readAll(1.5);
+    EXPECT_EQ(s.HardwareDecoding, QStringLiteral("vaapi,vdpau"));
+    EXPECT_EQ(s.SkinName, QStringLiteral("Office2010Blue"));
+    EXPECT_EQ(s.Window.WindowState, 2);
+    EXPECT_EQ(s.Window.Height, 643);
+    EXPECT_EQ(s.Window.Width, 1157);
+    EXPECT_TRUE(s.SingleTab);
+    EXPECT_EQ(s.MAX_RECENT, 5);
+    EXPECT_EQ(s.Scale, 1.5);
+
+    RegistrySettings(path()).WriteRegSingleTab(false);
+    EXPECT_FALSE(RegistrySettings(path()).ReadRegSingleTab());
+}
+
+struct StoredCase {
+    const char* file;
+    bool bSingleTab;
+    int nMaxRecent;
+    int nWindowState;
+    const char* hardwareDecoding;
+};
+
+// Values as another program (or a hand) may have left them; no range checks on reading.
+const StoredCase kStored[] = {
+    { "[General]\nSingleTab=7\n", true, 20, 0, "no" },
+    { "[General]\nSingleTab=-1\nMAX_RECENT_FILES=0\nWindowState=5\n", true, 0, 5, "no" },
+    { "[General]\nSingleTab=0\nMAX_RECENT_FILES=500\nHardwareDecoding=d3d11va\n", false, 500, 0, "d3d11va" },
+    { "[General]\nMAX_RECENT_FILES= 12 \nHardwareDecoding=\n", false, 12, 0, "" },
+};
+
+class SettingsStored : public Settings, public testing::WithParamInterface<StoredCase> {};
+
+TEST_P(SettingsStored, ReadAsStored)
+{
+    writeFile(GetParam().file);
+    const MainSettings s = RegistrySettings(path()).readAll(1.0);
+    EXPECT_EQ(s.SingleTab, GetParam().bSingleTab);
+    EXPECT_EQ(s.MAX_RECENT, GetParam().nMaxRecent);
+    EXPECT_EQ(s.Window.WindowState, GetParam().nWindowState);
+    EXPECT_EQ(s.HardwareDecoding, QString::fromUtf8(GetParam().hardwareDecoding));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SettingsStored, testing::ValuesIn(kStored), caseIndex);
+
+TEST_F(Settings, TextWhereANumberBelongsIsAnErrorNamingTheValue)
+{
+    writeFile("[General]\nHeight=tall\n");
+    try {
+        RegistrySettings(path()).ReadRegWindowState();
+        FAIL() << "no error";
+    } catch (const StoreError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Height"))) << qPrintable(error.message());
+        EXPECT_TRUE(error.message().contains(QStringLiteral("tall")));
+    }
+    EXPECT_EQ(RegistrySettings(path()).ReadRegStyle(), QStringLiteral("DevExpressStyle")) << "other values still read";
+}
+
+TEST_F(Settings, RefusedWriteIsAnErrorNamingTheFile)
+{
+    writeFile("");
+    const QString sBlocked = path() + QStringLiteral("/zelto.conf"); // below a plain file: nobody can write
+    try {
+        RegistrySettings(sBlocked).WriteRegMaxRecentFiles(7);
+        FAIL() << "no error";
+    } catch (const StoreError& error) {
+        EXPECT_TRUE(error.message().contains(sBlocked)) << qPrintable(error.message());
+    }
+}
+
+TEST_F(Settings, OrganisationStoreLivesInTheConfigurationFolder)
+{
+    RegistrySettings().WriteRegStyle(QStringLiteral("Blue"));
+    EXPECT_EQ(RegistrySettings().ReadRegStyle(), QStringLiteral("Blue"));
+    EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tavo Software/zelto.conf")));
+}
+
+struct SizeCase {
+    int nStored;
+    double fScale;
+    int nScreen;
+};
+
+// Halves go to the even neighbour: 643 x 1.5 = 964.5 -> 964, 1157 x 1.5 = 1735.5 -> 1736.
+const SizeCase kSizes[] = {
+    { 643, 1.5, 964 }, { 1157, 1.5, 1736 }, { 643, 1.0, 643 }, { 1157, 1.25, 1446 }, { 643, 2.0, 1286 },
+    { 3, 0.5, 2 }, { 5, 0.5, 2 }, { 7, 0.5, 4 },
+};
+
+class WindowSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(WindowSize, ScalesAndRoundsHalvesToEven)
+{
+    EXPECT_EQ(RegistrySettings::toScreenPixels(GetParam().nStored, GetParam().fScale), GetParam().nScreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize, testing::ValuesIn(kSizes), caseIndex);
+
+TEST(WindowSizeStored, MaximisedSizeAtScaleOneAndAHalfComesBackWhole)
+{
+    EXPECT_EQ(RegistrySettings::toStoredPixels(964, 1.5), 643);
+    EXPECT_EQ(RegistrySettings::toStoredPixels(1736, 1.5), 1157);
+    EXPECT_EQ(RegistrySettings::toStoredPixels(1921, 1.0), 1921);
+}
+
+TEST(WindowStateCode, MapsBothWays)
+{
+    EXPECT_EQ(RegistrySettings::windowStateCode(Qt::WindowNoState), 0);
+    EXPECT_EQ(RegistrySettings::windowStateCode(Qt::WindowMinimized | Qt::WindowMaximized), 1);
+    EXPECT_EQ(RegistrySettings::windowStateCode(Qt::WindowMaximized), 2);
+    EXPECT_EQ(RegistrySettings::windowStateCode(Qt::WindowFullScreen), 0);
+    EXPECT_EQ(RegistrySettings::windowStatesFor(2, Qt::WindowNoState), Qt::WindowMaximized);
+    EXPECT_EQ(RegistrySettings::windowStatesFor(3, Qt::WindowMaximized), Qt::WindowMaximized);
+}
+
+TEST(SkinMenu, TenthItemStoresOffice2010BlueAndCaptionsMatchWithoutHotkeys)
+{
+    const QVector<zelto::SkinMenuItem> items = zelto::skinMenuItems();
+    ASSERT_EQ(items.size(), 26);
+    EXPECT_EQ(items[9].sObjectName, QStringLiteral("Office2019Colorful2"));
+    EXPECT_EQ(items[9].sCaption, QStringLiteral("Office2010Blue"));
+    QVector<QString> captions;
+    for (const auto& item : items)
+        captions << item.sCaption;
+    captions[9] = QStringLiteral("&Office2010Blue");
+    EXPECT_EQ(zelto::skinMenuIndex(captions, QStringLiteral("Office2010Blue")), 9);
+    EXPECT_EQ(zelto::skinMenuIndex(captions, QStringLiteral("DevExpressStyle")), 25);
+    EXPECT_EQ(zelto::skinMenuIndex(captions, QStringLiteral("office2010blue")), -1);
+    EXPECT_EQ(zelto::hardwareDecodingChoices().size(), 14);
+}
+
+} // namespace

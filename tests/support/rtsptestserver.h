@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// The RTSP peer (tests/peers/rtsp_server.py) on 127.0.0.1 and a free port:
+// started on construction, stopped on destruction. Mounts: "hd" 1280x720,
+// "pal" 720x576, "vga" 640x480 and "secure" 640x480 behind kUser/kPassword.
+class RtspTestServer {
+public:
+    RtspTestServer();
+    ~RtspTestServer();
+    RtspTestServer(const RtspTestServer&) = delete;
+    RtspTestServer& operator=(const RtspTestServer&) = delete;
+
+    bool ok() const { return m_nPort > 0; }
+    int port() const { return m_nPort; }
+    // "rtsp://127.0.0.1:<port>/<mount>"
+    std::string url(const std::string& mount) const;
+    // The same with "user:password@" after "://".
+    std::string urlWithCredentials(const std::string& mount, const std::string& user,
+                                   const std::string& password) const;
+
+    static constexpr const char* kUser = "viewer";
+    static constexpr const char* kPassword = "s3cret";
+
+private:
+    bool Start();
+    int ReadReadyPort(int nTimeoutMs);
+    void StopProcess();
+
+    pid_t m_nPid = -1;
+    int m_nStdin = -1;   // closing it tells the peer to end
+    int m_nStdout = -1;
+    int m_nPort = 0;
+};

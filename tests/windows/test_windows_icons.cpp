@@ -1,0 +1,136 @@
+// The two icon lists: names in their fixed order, real artwork behind every name, sizes that follow Scale.
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+#include "tests/windows/qtprinting.h"
+
+#include "windows/iconlists.h"
+#include "windows/skinstyler.h"
+
+using zelto::SkinStyler;
+using zelto::SvgIconList;
+
+namespace {
+
+const QStringList kList1 = {"save", "exit", "play", "add", "delete", "copy", "clear", "select", "selectall",
+                            "speaker", "SpeakerMute", "pause", "stop", "play", "record", "StopRecord", "1", "2",
+                            "3", "4", "screenshot", "web-camera", "refresh", "about", "fullscreen",
+                            "aspect-ratio", "zoom", "rotate", "singletab", "recentfiles", "find", "help"};
+const QStringList kList2 = {"play", "pause", "stop", "screenshot", "record", "StopRecord", "help", "about"};
+
+struct Ink {
+    int nOpaque = 0;
+    int nLight = 0; // opaque pixels lighter than mid-grey
+    int nRed = 0;   // opaque pixels clearly red
+};
+
+Ink inkOf(const QPixmap& pixmap)
+{
+    Ink ink;
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 128)
+                continue;
+            ++ink.nOpaque;
+            ink.nLight += c.lightness() > 128;
+            ink.nRed += c.red() > 150 && c.green() < 120 && c.blue() < 120;
+        }
+    return ink;
+}
+
+} // namespace
+
+TEST(IconLists, HoldTheirNamesInTheirFixedOrder)
+{
+    const SvgIconList list1 = SvgIconList::SVGIconImageList1();
+    const SvgIconList list2 = SvgIconList::SVGIconImageList2();
+    EXPECT_EQ(list1.names(), kList1);
+    EXPECT_EQ(list2.names(), kList2);
+    EXPECT_EQ(list1.size(), 32);
+    EXPECT_EQ(list2.size(), 16);
+    EXPECT_EQ(list1.name(13), "play");
+    EXPECT_EQ(list1.indexOf("play"), 2);
+    EXPECT_EQ(list1.indexOf("SpeakerMute"), 10);
+    EXPECT_EQ(list1.indexOf("speakermute"), -1);
+}
+
+TEST(IconLists, EveryNameDrawsRealArtworkAtBothSizesAndScales)
+{
+    for (double fScale : {1.0, 1.5, 2.0}) {
+        for (const SvgIconList& list : {SvgIconList::SVGIconImageList1(fScale), SvgIconList::SVGIconImageList2(fScale)}) {
+            for (int i = 0; i < list.count(); ++i) {
+                SCOPED_TRACE(QString("%1 px, scale %2, #%3 %4").arg(list.size()).arg(fScale).arg(i).arg(list.name(i)).toStdString());
+                const QIcon byIndex = list.icon(i);
+                const QIcon byName = list.icon(list.name(i));
+                ASSERT_FALSE(byIndex.isNull());
+                ASSERT_FALSE(byName.isNull());
+                const QPixmap pixmap = byIndex.pixmap(list.iconSize());
+                ASSERT_FALSE(pixmap.isNull());
+                EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), list.iconSize());
+                // Something is drawn, and it is not a filled square.
+                const Ink ink = inkOf(pixmap);
+                const int nArea = pixmap.width() * pixmap.height();
+                EXPECT_GT(ink.nOpaque, nArea / 40);
+                EXPECT_LT(ink.nOpaque, nArea * 9 / 10);
+                EXPECT_FALSE(byName.pixmap(list.iconSize()).isNull());
+            }
+        }
+    }
+}
+
+TEST(IconLists, UnknownNamesAndIndexesGiveNoIcon)
+{
+    const SvgIconList list = SvgIconList::SVGIconImageList2();
+    EXPECT_TRUE(list.icon("no-such-icon").isNull());
+    EXPECT_TRUE(list.icon(-1).isNull());
+    EXPECT_TRUE(list.icon(8).isNull());
+    EXPECT_EQ(list.name(8), QString());
+    EXPECT_TRUE(SvgIconList(16, {"not-in-the-resources"}).icon(0).isNull());
+}
+
+TEST(IconLists, SizeFollowsScaleWithHalvesToTheEvenNeighbour)
+{
+    struct Case {
+        int nSize;
+        double fScale;
+        int nExpected;
+    };
+    const Case yCases[] = {
+        {32, 1.0, 32}, {16, 1.0, 16}, {32, 1.5, 48}, {16, 1.5, 24}, {16, 1.25, 20},
+        {32, 1.015625, 32}, // 32.5
+        {16, 1.03125, 16},  // 16.5
+        {16, 1.09375, 18},  // 17.5
+    };
+    for (const Case& c : yCases) {
+        SCOPED_TRACE(QString("%1 x %2").arg(c.nSize).arg(c.fScale).toStdString());
+        SvgIconList list(c.nSize, {"play"}, c.fScale);
+        EXPECT_EQ(list.iconSize(), QSize(c.nExpected, c.nExpected));
+        list.setScale(1.0);
+        list.setScale(c.fScale);
+        EXPECT_EQ(list.icon(0).pixmap(list.iconSize()).deviceIndependentSize().toSize(), list.iconSize());
+    }
+}
+
+TEST(IconLists, MonochromeArtworkTakesTheSkinsTextColourAndColouredArtworkKeepsItsOwn)
+{
+    const SvgIconList list = SvgIconList::SVGIconImageList1();
+    struct Case {
+        const char* sSkin;
+        bool bLightInk;
+    };
+    for (const Case& c : {Case{"VisualStudio2013Dark", true}, Case{"Office2019White", false}}) {
+        SCOPED_TRACE(c.sSkin);
+        SkinStyler::apply(c.sSkin);
+        const Ink play = inkOf(list.icon("play").pixmap(list.iconSize()));
+        EXPECT_EQ(play.nLight > play.nOpaque / 2, c.bLightInk);
+        const Ink record = inkOf(list.icon("record").pixmap(list.iconSize()));
+        EXPECT_GT(record.nRed, record.nOpaque / 2);
+    }
+    SkinStyler::applyBaseLook();
+}

@@ -1,0 +1,228 @@
+#include "windows/frmaboutmain.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+// The maker's contact details, as the About box shows them.
+const char* const kAuthorLatin = "Tavo Software";
+const char* const kAuthorCyrillic = "Таво Софтуер";
+const char* const kMakerEmail = "zelto@tavo-software.example";
+const char* const kMakerUrl = "https://www.tavo-software.example/zelto";
+
+const char* const kEmailPrefix = "E-mail: ";
+const char* const kMailSubject = "Question about Morra";
+
+constexpr int kClientWidth = 512;
+constexpr int kClientHeight = 223;
+constexpr int kSpacerHeight = 13;
+constexpr int kLineHeight = 19;
+
+QFont tahoma(int nPixelSize, bool bBold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(nPixelSize);
+    font.setBold(bBold);
+    return font;
+}
+
+} // namespace
+
+TFrmAboutMain::TFrmAboutMain(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("FrmAboutMain"));
+    setModal(true);
+    setFont(tahoma(11));
+    setFixedSize(kClientWidth, kClientHeight);
+    buildLayout();
+}
+
+TFrmAboutMain::~TFrmAboutMain()
+{
+    restoreCursor();
+}
+
+void TFrmAboutMain::execute(QWidget* owner)
+{
+    TFrmAboutMain dialog(owner);
+    dialog.exec();
+}
+
+QLabel* TFrmAboutMain::addLabel(const char* sName, int nTop, int nHeight, int nPixelSize)
+{
+    auto* label = new QLabel(this);
+    label->setObjectName(QLatin1String(sName));
+    label->setGeometry(0, nTop, kClientWidth, nHeight);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    if (nPixelSize > 0)
+        label->setFont(tahoma(nPixelSize));
+    return label;
+}
+
+void TFrmAboutMain::buildLayout()
+{
+    // Stacked from the top as the design has it; the web address sits on the bottom edge.
+    int nTop = 0;
+    auto stack = [&](const char* sName, int nHeight, int nPixelSize) {
+        QLabel* label = addLabel(sName, nTop, nHeight, nPixelSize);
+        nTop += nHeight;
+        return label;
+    };
+    LTitle = stack("LTitle", 35, 0);
+    LTitle->setFont(tahoma(29, true));
+    Label1 = stack("Label1", kSpacerHeight, 0);
+    LVersion = stack("LVersion", kLineHeight, 16);
+    Label2 = stack("Label2", kSpacerHeight, 0);
+    LAuthor = stack("LAuthor", kLineHeight, 16);
+    Label3 = stack("Label3", kSpacerHeight, 0);
+    LEmail = stack("LEmail", kLineHeight, 16);
+    Label5 = stack("Label5", kSpacerHeight, 0);
+    LURL = addLabel("LURL", kClientHeight - kLineHeight, kLineHeight, 16);
+
+    LEmail->setText(QLatin1String(kEmailPrefix) + QLatin1String(kMakerEmail));
+    LURL->setText(QLatin1String(kMakerUrl));
+    for (QLabel* link : {LEmail, LURL})
+        link->installEventFilter(this);
+
+    BOK = new QPushButton(QStringLiteral("OK"), this);
+    BOK->setObjectName(QStringLiteral("BOK"));
+    BOK->setGeometry(190, 150, 131, 35);
+    BOK->setFont(tahoma(16, true));
+    connect(BOK, &QPushButton::clicked, this, &TFrmAboutMain::BOKClick);
+}
+
+QString TFrmAboutMain::productVersion()
+{
+    return QStringLiteral(ZELTO_VERSION).trimmed();
+}
+
+void TFrmAboutMain::FormShow()
+{
+    const QString sVersion = productVersion();
+    switch (LANG) {
+    case 0:
+        setWindowTitle(QStringLiteral("About"));
+        LVersion->setText(QStringLiteral("Version ") + sVersion);
+        LAuthor->setText(QStringLiteral("Author ") + QString::fromUtf8(kAuthorLatin));
+        break;
+    case 1:
+        setWindowTitle(QStringLiteral("Относно"));
+        LVersion->setText(QStringLiteral("Версия ") + sVersion);
+        LAuthor->setText(QStringLiteral("Автор ") + QString::fromUtf8(kAuthorCyrillic));
+        break;
+    default:
+        setWindowTitle(QString());
+        LVersion->clear();
+        LAuthor->clear();
+        break;
+    }
+    LTitle->setText(QGuiApplication::applicationDisplayName());
+}
+
+void TFrmAboutMain::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFrmAboutMain::BOKClick()
+{
+    accept();
+}
+
+QUrl TFrmAboutMain::mailUrl() const
+{
+    const QString sAddress = LEmail->text().mid(int(qstrlen(kEmailPrefix)));
+    return QUrl(QStringLiteral("MailTo:") + sAddress + QStringLiteral("?subject=") + QLatin1String(kMailSubject));
+}
+
+QUrl TFrmAboutMain::webUrl() const
+{
+    return QUrl::fromUserInput(LURL->text());
+}
+
+void TFrmAboutMain::LEmailClick()
+{
+    QDesktopServices::openUrl(mailUrl());
+}
+
+void TFrmAboutMain::LURLClick()
+{
+    QDesktopServices::openUrl(webUrl());
+}
+
+void TFrmAboutMain::LEmailMouseEnter()
+{
+    showHandCursor();
+}
+
+void TFrmAboutMain::LEmailMouseLeave()
+{
+    restoreCursor();
+}
+
+void TFrmAboutMain::LURLMouseEnter()
+{
+    showHandCursor();
+}
+
+void TFrmAboutMain::LURLMouseLeave()
+{
+    restoreCursor();
+}
+
+void TFrmAboutMain::showHandCursor()
+{
+    if (m_bHandCursor)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
+    m_bHandCursor = true;
+}
+
+void TFrmAboutMain::restoreCursor()
+{
+    if (!m_bHandCursor)
+        return;
+    QGuiApplication::restoreOverrideCursor();
+    m_bHandCursor = false;
+}
+
+void TFrmAboutMain::done(int nResult)
+{
+    // Closing while the pointer rests on a link must not leave the whole application with a hand.
+    restoreCursor();
+    QDialog::done(nResult);
+}
+
+bool TFrmAboutMain::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool bEmail = watched == LEmail;
+    if (!bEmail && watched != LURL)
+        return QDialog::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::Enter:
+        bEmail ? LEmailMouseEnter() : LURLMouseEnter();
+        break;
+    case QEvent::Leave:
+        bEmail ? LEmailMouseLeave() : LURLMouseLeave();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            bEmail ? LEmailClick() : LURLClick();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
