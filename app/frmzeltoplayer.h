@@ -31,6 +31,7 @@ class TMPVBasePlayer;
 class TTabData;
 class TTabSheet;
 class TToggleGroup;
+class TCameraList;
 struct TCatalogueHandles;
 namespace zelto {
 class StoreError;
@@ -70,6 +71,7 @@ public:
     zelto::TCameraDatabase* DB() const;
     zelto::TCameraQuery* QSelect() const;
     zelto::TCameraModel* CameraModel() const;
+    TCameraList* CameraList() const { return m_cCameraList; }
 
     // Playback tabs ----------------------------------------------------------------------------
     void PlayFile(const QString& url, const QString& Title);
@@ -263,6 +265,7 @@ private:
 
     bool m_bDatabaseOpen = false;
     bool m_bHistoryErrorShown = false;
+    TCameraList* m_cCameraList = nullptr; // a child of this window, made once the catalogue is open
     bool m_bPromptOpen = false;
     QStringList m_yPendingLoginErrors;
     TToggleGroup* m_cPlayGroup = nullptr;

@@ -1,10 +1,15 @@
 // The camera list beside the tabs.
 #include "app/frmzeltoplayer.h"
 
+#include "catalogue/cameralist.h"
+
 void Tfrmzeltoplayer::SetUpCameraList()
 {
+    m_cCameraList = new TCameraList(this);
 }
 
 void Tfrmzeltoplayer::P1Click()
 {
+    if (m_cCameraList)
+        m_cCameraList->PlaySelectedCameras();
 }

@@ -3,6 +3,7 @@
 #include "app/frmzeltoplayer.h"
 #include "app/processsetup.h"
 #include "app/singleinstancelock.h"
+#include "catalogue/frmcamerasettings.h"
 
 int main(int argc, char* argv[])
 {
@@ -15,6 +16,9 @@ int main(int argc, char* argv[])
     zelto::SetUpApplication();
 
     Tfrmzeltoplayer frmzeltoplayer;
+    // The catalogue editor lives hidden for the whole run; it needs the catalogue to be open.
+    if (frmzeltoplayer.DatabaseOpen())
+        new TFrmCameraSettings(&frmzeltoplayer);
     frmzeltoplayer.show();
     return app.exec();
 }

@@ -5,6 +5,7 @@
 
 #include "catalogue/cameramodel.h"
 #include "catalogue/gridmarks.h"
+#include "windows/passwordmaskstyle.h"
 
 TCameraGridDelegate::TCameraGridDelegate(const TGridMarks& marks, QObject* parent)
     : QStyledItemDelegate(parent), m_cMarks(marks)
@@ -38,7 +39,9 @@ QWidget* TCameraGridDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     case zelto::TCameraField::Password: {
         auto* edit = new QLineEdit(parent);
         edit->setEchoMode(QLineEdit::Password);
-        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*", as the cells show it
+        auto* mask = new TPasswordMaskStyle; // "*", as the cells show it
+        mask->setParent(edit);
+        edit->setStyle(mask);
         return edit;
     }
     default:

@@ -98,14 +98,14 @@ bool TCameraQuery::SortByField(const QString& sField)
     if (!leavePending())
         return false;
     m_sOrderingLine = line;
-    return reopen();
+    return open();
 }
 
 // ---- opening and closing -------------------------------------------------------------------
 
 bool TCameraQuery::open()
 {
-    if (!databaseReady())
+    if (!leavePending() || !databaseReady())
         return false;
     emit aboutToReset();
     retireRows();
@@ -118,13 +118,6 @@ bool TCameraQuery::open()
     emit stateChanged(m_eState);
     emit currentRowChanged(m_nCurrent);
     return ok;
-}
-
-bool TCameraQuery::reopen()
-{
-    if (!leavePending())
-        return false;
-    return open();
 }
 
 bool TCameraQuery::close()
@@ -170,7 +163,7 @@ bool TCameraQuery::readRows()
     for (int i = 0; i < select.columnCount(); ++i)
         columns.push_back(CameraFields::byName(select.columnName(i)));
 
-    const QHash<QString, TBookmark> retired = std::exchange(m_hRetiredBookmarks, {});
+    QHash<QString, TBookmark> retired = std::exchange(m_hRetiredBookmarks, {});
     int rc;
     while ((rc = select.step()) == SQLITE_ROW) {
         Row row;
@@ -190,7 +183,7 @@ bool TCameraQuery::readRows()
             }
         }
         row.storedName = row.rec.NAME;
-        row.id = retired.value(row.rec.NAME);
+        row.id = retired.take(row.rec.NAME); // taken, so two rows never share one
         if (row.id == 0)
             row.id = newBookmark();
         m_yRows.push_back(std::move(row));

@@ -53,10 +53,9 @@ public:
     // A pending row is posted first; when that post is refused nothing is re-ordered.
     bool SortByField(const QString& sField);
 
+    // Also re-reads an open query in the current order. A pending row is posted first; when that
+    // post is refused nothing is re-read.
     bool open();
-    // Posts a pending row, then re-reads the rows in the current order; false (and no re-read)
-    // when the post is refused.
-    bool reopen();
     // Posts a pending row, then lets go of the rows. A refused post is reported like any other and
     // the row is not written; the result says whether it was.
     bool close();

@@ -138,6 +138,11 @@ void TMPVBasePlayer::ApplyOptions(const std::string& sWinHandle, const std::stri
     SetPropertyString(kResetOnNextFile, kResetOnNextFileList);
     SetPropertyString(kWid, sWinHandle);
     SetPropertyString(kVo, kEmbeddedVideoOutputs);
+    // Without a GPU, libmpv would turn down the software OpenGL renderer and
+    // fall back to another output; in one process that fallback breaks the X
+    // connection of the next player (Mesa keeps the first one's EGL display).
+    // Taking the software renderer keeps every player on the same output.
+    SetPropertyString(kGpuSw, kYes);
 }
 
 void TMPVBasePlayer::ObserveEngineProperties()

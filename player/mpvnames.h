@@ -19,6 +19,7 @@ constexpr const char* kInputCursor = "input-cursor";
 constexpr const char* kResetOnNextFile = "reset-on-next-file";
 constexpr const char* kWid = "wid";
 constexpr const char* kVo = "vo";
+constexpr const char* kGpuSw = "gpu-sw";
 
 // Properties.
 constexpr const char* kPause = "pause";

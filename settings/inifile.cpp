@@ -73,7 +73,7 @@ void IniFile::load()
 
 IniFile::Line IniFile::parse(const QString& sText)
 {
-    Line line{ sText, Line::Kind::Other, QString() };
+    Line line{ sText, (sText + QLatin1Char('\n')).toUtf8(), Line::Kind::Other, QString() };
     const QString sTrimmed = sText.trimmed();
     const int nClose = int(sTrimmed.indexOf(QLatin1Char(']')));
     if (sTrimmed.startsWith(QLatin1Char('[')) && nClose > 0) {
@@ -210,10 +210,9 @@ void IniFile::save()
     QTemporaryFile temp(m_sPath + QStringLiteral(".XXXXXX"));
     if (!temp.open())
         throw StoreError(writeFailure(m_sPath, temp.errorString()));
-    QString sText;
+    QByteArray text;
     for (const Line& line : m_lines)
-        sText += line.sText + QLatin1Char('\n');
-    const QByteArray text = sText.toUtf8();
+        text += line.utf8;
     if (temp.write(text) != text.size() || !temp.flush())
         throw StoreError(writeFailure(m_sPath, temp.errorString()));
     temp.close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -47,6 +48,7 @@ private:
     // A line as written, with the name it carries already folded for matching.
     struct Line {
         QString sText;
+        QByteArray utf8; // sText + "\n", encoded once: the file is written whole at every change
         enum class Kind { Other, Header, Key } eKind = Kind::Other;
         QString sName; // section or key name in lower case
     };

@@ -4,11 +4,10 @@
 #include <libsecret/secret.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
-#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 
@@ -31,10 +30,9 @@ const SecretSchema* keySchema()
 
 // One call to the service on a thread of its own, so it can be abandoned when it does not answer.
 // The state is shared, because an abandoned call may still finish after the caller has gone.
+// Completion is signalled through a future, whose atomics the thread sanitizer follows.
 struct PendingCall {
-    std::mutex lock;
-    std::condition_variable done;
-    bool bFinished = false;
+    std::promise<void> finished;
     bool bOk = false;
     bool bFound = false;
     std::string sResult;
@@ -47,22 +45,18 @@ using ServiceCall = std::function<void(PendingCall&)>;
 bool runWithTimeout(const ServiceCall& call, std::shared_ptr<PendingCall>& pCall)
 {
     pCall = std::make_shared<PendingCall>();
+    std::future<void> finished = pCall->finished.get_future();
     std::thread worker([pCall, call] {
         call(*pCall);
-        std::lock_guard<std::mutex> guard(pCall->lock);
-        pCall->bFinished = true;
-        pCall->done.notify_all();
+        pCall->finished.set_value();
     });
-    std::unique_lock<std::mutex> guard(pCall->lock);
-    if (!pCall->done.wait_for(guard, kAnswerTimeout, [&] { return pCall->bFinished; })) {
+    if (finished.wait_for(kAnswerTimeout) != std::future_status::ready) {
         g_cancellable_cancel(pCall->pCancel);
-        if (!pCall->done.wait_for(guard, kCancelGrace, [&] { return pCall->bFinished; })) {
-            guard.unlock();
+        if (finished.wait_for(kCancelGrace) != std::future_status::ready) {
             worker.detach(); // it owns its share of the state and ends whenever the bus lets it
             return false;
         }
     }
-    guard.unlock();
     worker.join();
     return pCall->bOk;
 }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "windows/iconlists.h"
+#include "windows/passwordmaskstyle.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ constexpr int kLabelLeft = 8;
 // The two pictures of the reveal button.
 zelto::SvgIconList& revealIcons()
 {
-    static zelto::SvgIconList list(16, {QStringLiteral("reveal"), QStringLiteral("conceal")});
+    // Drawn in the field's text colour: the button sits on the field, not on the window.
+    static zelto::SvgIconList list(16, {QStringLiteral("reveal"), QStringLiteral("conceal")}, 1.0, QPalette::Text);
     return list;
 }
 
@@ -75,6 +77,10 @@ void TFrmUserPass::buildLayout()
 
     EdSSHUser = addField("EdSSHUser", 26);
     EdSSHPass = addField("EdSSHPass", 53);
+    // Masked with "*" whatever the style's own mask character is.
+    auto* maskStyle = new TPasswordMaskStyle;
+    maskStyle->setParent(EdSSHPass);
+    EdSSHPass->setStyle(maskStyle);
     LSSHUser = addLabel("LSSHUser", QStringLiteral("User:"), EdSSHUser);
     LSSHPass = addLabel("LSSHPass", QStringLiteral("Password:"), EdSSHPass);
     BOK = addButton("BOK", QStringLiteral("OK"), 16);
@@ -90,8 +96,6 @@ void TFrmUserPass::buildLayout()
 
 void TFrmUserPass::makePasswordField()
 {
-    // Masked with "*" whatever the style's own mask character is.
-    EdSSHPass->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     ARevealPass->setChecked(false);
     setPasswordRevealed(false);
 }

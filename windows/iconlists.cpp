@@ -37,8 +37,8 @@ SvgIconList SvgIconList::SVGIconImageList2(double fScale)
                        fScale);
 }
 
-SvgIconList::SvgIconList(int nSize, QStringList yNames, double fScale)
-    : m_nSize(nSize), m_yNames(std::move(yNames)), m_fScale(fScale),
+SvgIconList::SvgIconList(int nSize, QStringList yNames, double fScale, QPalette::ColorRole eInk)
+    : m_nSize(nSize), m_yNames(std::move(yNames)), m_fScale(fScale), m_eInk(eInk),
       m_yCache(static_cast<size_t>(m_yNames.size()))
 {
     registerIconResources();
@@ -90,7 +90,7 @@ QIcon SvgIconList::render(const QString& sName) const
     QFile file(resourcePath(sName));
     if (!file.open(QIODevice::ReadOnly))
         return QIcon();
-    auto* engine = new SvgIconEngine(file.readAll());
+    auto* engine = new SvgIconEngine(file.readAll(), m_eInk);
     if (engine->isNull()) {
         delete engine;
         return QIcon();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPalette>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,9 @@ public:
     // The footer and menu list: 16 pixels, 8 names (indexes 0..7).
     static SvgIconList SVGIconImageList2(double fScale = 1.0);
 
-    SvgIconList(int nSize, QStringList yNames, double fScale = 1.0);
+    // eInk: the palette colour that the artwork's text-coloured parts take; icons on fields and lists
+    // want QPalette::Text, icons on the window and its buttons and menus QPalette::WindowText.
+    SvgIconList(int nSize, QStringList yNames, double fScale = 1.0, QPalette::ColorRole eInk = QPalette::WindowText);
 
     int size() const { return m_nSize; }     // nominal size in pixels at 96 dots per inch
     double scale() const { return m_fScale; }
@@ -44,6 +47,7 @@ private:
     int m_nSize;
     QStringList m_yNames;
     double m_fScale;
+    QPalette::ColorRole m_eInk;
     mutable std::vector<QIcon> m_yCache; // loaded on first use
 };
 

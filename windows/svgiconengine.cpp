@@ -15,17 +15,7 @@
 
 namespace zelto {
 
-namespace {
-
-QColor textColourFor(QIcon::Mode mode)
-{
-    const QPalette::ColorGroup group = mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
-    return QApplication::palette().color(group, QPalette::WindowText);
-}
-
-} // namespace
-
-SvgIconEngine::SvgIconEngine(QByteArray ySvg) : m_ySvg(std::move(ySvg))
+SvgIconEngine::SvgIconEngine(QByteArray ySvg, QPalette::ColorRole eInk) : m_ySvg(std::move(ySvg)), m_eInk(eInk)
 {
     m_bValid = QSvgRenderer(m_ySvg).isValid();
     m_nHash = qHash(m_ySvg);
@@ -36,10 +26,16 @@ QByteArray SvgIconEngine::artworkTextColour()
     return QByteArrayLiteral("#232629");
 }
 
+QColor SvgIconEngine::inkFor(QIcon::Mode mode) const
+{
+    const QPalette::ColorGroup group = mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
+    return QApplication::palette().color(group, m_eInk);
+}
+
 QByteArray SvgIconEngine::coloured(QIcon::Mode mode) const
 {
     QByteArray ySvg = m_ySvg;
-    return ySvg.replace(artworkTextColour(), textColourFor(mode).name().toLatin1());
+    return ySvg.replace(artworkTextColour(), inkFor(mode).name().toLatin1());
 }
 
 QPixmap SvgIconEngine::draw(const QSize& size, QIcon::Mode mode, qreal fScale) const
@@ -53,7 +49,7 @@ QPixmap SvgIconEngine::draw(const QSize& size, QIcon::Mode mode, qreal fScale) c
                              .arg(m_nHash)
                              .arg(pixels.width())
                              .arg(pixels.height())
-                             .arg(textColourFor(mode).name())
+                             .arg(inkFor(mode).name())
                              .arg(int(mode));
     QPixmap pixmap;
     if (QPixmapCache::find(sKey, &pixmap))

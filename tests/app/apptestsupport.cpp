@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include "app/frmzeltoplayer.h"
+#include "app/tabsheet.h"
+#include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
 
 bool WaitUntil(const std::function<bool()>& pred, int nTimeoutMs)
@@ -91,4 +93,45 @@ void MainWindowTest::CloseWindow()
 QString MainWindowTest::DataFile(const QString& sName) const
 {
     return zelto::DataPaths::file(sName);
+}
+
+RtspTestServer* StreamTest::s_cServer = nullptr;
+
+void StreamTest::SetUpTestSuite()
+{
+    s_cServer = new RtspTestServer();
+}
+
+void StreamTest::TearDownTestSuite()
+{
+    delete s_cServer;
+    s_cServer = nullptr;
+}
+
+void StreamTest::SetUp()
+{
+    ASSERT_TRUE(s_cServer && s_cServer->ok()) << "the RTSP peer did not start";
+    MainWindowTest::SetUp();
+}
+
+QString StreamTest::Url(const char* sMount)
+{
+    return QString::fromStdString(s_cServer->url(sMount));
+}
+
+QString StreamTest::UrlWithCredentials(const char* sMount, const char* sUser, const char* sPassword)
+{
+    return QString::fromStdString(s_cServer->urlWithCredentials(sMount, sUser, sPassword));
+}
+
+bool StreamTest::WaitPlaying(int nTimeoutMs)
+{
+    return WaitUntil([this] { return m_cWindow->cPlayer && m_cWindow->cPlayer->GetState() == mpsPlay; },
+                     nTimeoutMs);
+}
+
+TTabData* StreamTest::DataAt(int nIndex) const
+{
+    TTabSheet* sheet = m_cWindow->TabAt(nIndex);
+    return sheet ? sheet->Data.get() : nullptr;
 }

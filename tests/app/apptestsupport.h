@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/rtsptestserver.h"
 #include "tests/support/tempdir.h"
 
 class QWidget;
+class TMPVBasePlayer;
 class Tfrmzeltoplayer;
+class TTabData;
 
 // Runs until pred() holds or nTimeoutMs passes, processing events meanwhile.
 bool WaitUntil(const std::function<bool()>& pred, int nTimeoutMs = 20000);
@@ -57,4 +60,21 @@ protected:
 
     std::unique_ptr<TempDir> m_cData;
     std::unique_ptr<Tfrmzeltoplayer> m_cWindow;
+};
+
+// The same with the RTSP peer, one per test program.
+class StreamTest : public MainWindowTest {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    static QString Url(const char* sMount);
+    static QString UrlWithCredentials(const char* sMount, const char* sUser, const char* sPassword);
+    // Waits until the window's current player plays.
+    bool WaitPlaying(int nTimeoutMs = 20000);
+    // The data of the tab at nIndex.
+    TTabData* DataAt(int nIndex) const;
+
+    static RtspTestServer* s_cServer;
 };

@@ -133,7 +133,7 @@ TEST_F(QueryTest, NavigationLocateAndDelete)
     openCatalogue();
     for (const char* name : {"c", "a", "B", "b"})
         addCamera(QString::fromLatin1(name));
-    ASSERT_TRUE(QSelect->reopen());
+    ASSERT_TRUE(QSelect->open());
     EXPECT_EQ(namesInViewOrder(), QStringList({"B", "a", "b", "c"})); // SQLite's binary collation
     EXPECT_EQ(QSelect->recNo(), 1);
 
@@ -244,7 +244,7 @@ TEST_F(QueryTest, SortingTogglesTheDirectionAndOnlyKnownColumnsReachTheStatement
     }
     EXPECT_FALSE(QSelect->SortByField(QStringLiteral("width")));
     EXPECT_TRUE(QSelect->setOrderingLine(QStringLiteral("order by username DESC")));
-    EXPECT_TRUE(QSelect->reopen());
+    EXPECT_TRUE(QSelect->open());
     EXPECT_EQ(storedColumn("NAME").size(), 3);
 }
 
@@ -298,7 +298,7 @@ TEST_F(QueryTest, PasswordIsProtectedAtRestAndPlainOldValuesStillPlay)
 
     runForeignSql("insert into zelto values ('old', 'rtsp', 'h/o', 'admin', 'plain', 1280, 720, '');"
                   "insert into zelto values ('alien', 'rtsp', 'h/x', 'admin', '{zpw1}not-decryptable', 1280, 720, '')");
-    ASSERT_TRUE(QSelect->reopen());
+    ASSERT_TRUE(QSelect->open());
     ASSERT_TRUE(QSelect->locate(QStringLiteral("new")));
     EXPECT_EQ(zelto::PlayRow(QSelect->currentRecord()), QStringLiteral("rtsp://admin:s3cret@h/s"));
     ASSERT_TRUE(QSelect->locate(QStringLiteral("old")));

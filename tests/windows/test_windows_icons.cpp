@@ -117,20 +117,28 @@ TEST(IconLists, SizeFollowsScaleWithHalvesToTheEvenNeighbour)
     }
 }
 
-TEST(IconLists, MonochromeArtworkTakesTheSkinsTextColourAndColouredArtworkKeepsItsOwn)
+TEST(IconLists, MonochromeArtworkTakesTheSkinsInkAndColouredArtworkKeepsItsOwn)
 {
-    const SvgIconList list = SvgIconList::SVGIconImageList1();
+    const SvgIconList onWindow = SvgIconList::SVGIconImageList1();
+    const SvgIconList onFields(16, {"play", "record"}, 1.0, QPalette::Text);
     struct Case {
         const char* sSkin;
-        bool bLightInk;
+        bool bLightOnWindow;
+        bool bLightOnFields;
     };
-    for (const Case& c : {Case{"VisualStudio2013Dark", true}, Case{"Office2019White", false}}) {
+    // Office2010Black has a dark window and white fields: the same artwork needs both inks.
+    const Case yCases[] = {{"VisualStudio2013Dark", true, true}, {"Office2019White", false, false},
+                           {"Office2010Black", true, false}};
+    for (const Case& c : yCases) {
         SCOPED_TRACE(c.sSkin);
         SkinStyler::apply(c.sSkin);
-        const Ink play = inkOf(list.icon("play").pixmap(list.iconSize()));
-        EXPECT_EQ(play.nLight > play.nOpaque / 2, c.bLightInk);
-        const Ink record = inkOf(list.icon("record").pixmap(list.iconSize()));
-        EXPECT_GT(record.nRed, record.nOpaque / 2);
+        for (const SvgIconList* list : {&onWindow, &onFields}) {
+            const bool bLight = list == &onWindow ? c.bLightOnWindow : c.bLightOnFields;
+            const Ink play = inkOf(list->icon("play").pixmap(list->iconSize()));
+            EXPECT_EQ(play.nLight > play.nOpaque / 2, bLight) << list->size() << " px";
+            const Ink record = inkOf(list->icon("record").pixmap(list->iconSize()));
+            EXPECT_GT(record.nRed, record.nOpaque / 2);
+        }
     }
     SkinStyler::applyBaseLook();
 }

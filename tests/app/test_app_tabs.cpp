@@ -1,0 +1,214 @@
+// Playback tabs and player notices against the RTSP peer.
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/frmzeltoplayer.h"
+#include "app/tabsheet.h"
+#include "player/mpvbaseplayer.h"
+#include "settings/playhistory.h"
+#include "tests/app/apptestsupport.h"
+
+namespace {
+
+QString CheckedCaption(QMenu* menu)
+{
+    for (QAction* item : menu->actions())
+        if (item->isChecked())
+            return item->text();
+    return QString();
+}
+
+} // namespace
+
+TEST_F(StreamTest, PlayingACameraOpensItsTabAndRecordsThePlay)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    QSignalSpy shown(w, &Tfrmzeltoplayer::playerCaptionShown);
+    w->PlayFile(Url("hd"), QStringLiteral("Камера 1"));
+
+    ASSERT_EQ(w->cxPageVideo->count(), 1);
+    EXPECT_EQ(w->cxPageVideo->tabText(0), QStringLiteral("Камера 1"));
+    EXPECT_EQ(w->cxPageVideo->widget(0)->objectName(), QStringLiteral("cxTabSheet0"));
+    EXPECT_NE(w->cxPageVideo->widget(0)->findChild<QWidget*>(QStringLiteral("VideoPanel_0")), nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Камера 1"));
+    EXPECT_TRUE(w->SBPause->isEnabled());
+    EXPECT_TRUE(w->SBPlay->isChecked());
+    EXPECT_TRUE(w->Timer1->isActive());
+    ASSERT_NE(w->FSBar, nullptr);
+    ASSERT_TRUE(WaitPlaying());
+    ASSERT_TRUE(WaitUntil([&] { return shown.count() > 0; }));
+    EXPECT_EQ(shown.first().first().toString(), QStringLiteral("Камера 1"));
+
+    const auto history = zelto::PlayHistory().entries();
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.first().Title, QStringLiteral("Камера 1"));
+    EXPECT_EQ(history.first().URL, Url("hd"));
+    EXPECT_EQ(w->PopupHistory->actions().first()->text(), QStringLiteral("Камера 1"));
+
+    // Again: the same tab, no new player, no new history entry.
+    TMPVBasePlayer* player = w->cPlayer;
+    QWidget* fsBar = w->FSBar;
+    w->PlayFile(Url("hd"), QStringLiteral("Камера 1"));
+    EXPECT_EQ(w->cxPageVideo->count(), 1);
+    EXPECT_EQ(w->cPlayer, player);
+    EXPECT_EQ(zelto::PlayHistory().entries().size(), 1);
+    EXPECT_EQ(w->FSBar, fsBar);
+
+    // A second camera gets a tab of its own; going back switches without reopening.
+    w->PlayFile(Url("vga"), QStringLiteral("Камера 2"));
+    EXPECT_EQ(w->cxPageVideo->count(), 2);
+    EXPECT_EQ(w->cxPageVideo->currentIndex(), 1);
+    EXPECT_EQ(w->cxPageVideo->widget(1)->objectName(), QStringLiteral("cxTabSheet1"));
+    w->cxPageVideo->setCurrentIndex(0);
+    EXPECT_EQ(w->cPlayer, player);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Камера 1"));
+    EXPECT_EQ(w->FSBar, fsBar);
+}
+
+TEST_F(StreamTest, EmptyTitleShowsTheAddressWithItsPasswordMasked)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(UrlWithCredentials("hd", "viewer", "s3cret"), QString());
+    EXPECT_EQ(w->windowTitle(), UrlWithCredentials("hd", "viewer", "***"));
+    EXPECT_EQ(w->cxPageVideo->tabText(0), QString());
+}
+
+TEST_F(StreamTest, SingleTabModeReusesTheActiveTab)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->SingleTab = true;
+    w->PlayFile(Url("hd"), QStringLiteral("A"));
+    ASSERT_TRUE(WaitPlaying());
+    TMPVBasePlayer* player = w->cPlayer;
+    w->PlayFile(Url("vga"), QStringLiteral("B"));
+    ASSERT_EQ(w->cxPageVideo->count(), 1);
+    EXPECT_EQ(w->cPlayer, player);
+    EXPECT_EQ(w->cxPageVideo->tabText(0), QStringLiteral("B"));
+    EXPECT_EQ(w->cxPageVideo->widget(0)->objectName(), QStringLiteral("cxTabSheet0"));
+    EXPECT_EQ(DataAt(0)->Filename, Url("vga"));
+    EXPECT_EQ(zelto::PlayHistory().entries().size(), 2);
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer->VideoWidth() == 640; }));
+    // The first address is no longer this tab's: playing it goes into the same tab again.
+    w->PlayFile(Url("hd"), QStringLiteral("A"));
+    EXPECT_EQ(w->cxPageVideo->count(), 1);
+    EXPECT_EQ(w->cxPageVideo->tabText(0), QStringLiteral("A"));
+}
+
+// Each way of closing frees the players it should and leaves the controls in line.
+TEST_F(StreamTest, ClosingTabs)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    auto openThree = [&] {
+        w->PlayFile(Url("hd"), QStringLiteral("1"));
+        w->PlayFile(Url("pal"), QStringLiteral("2"));
+        w->PlayFile(Url("vga"), QStringLiteral("3"));
+        ASSERT_EQ(w->cxPageVideo->count(), 3);
+    };
+
+    openThree();
+    w->cxPageVideo->setCurrentIndex(1);
+    w->c2Click();
+    ASSERT_EQ(w->cxPageVideo->count(), 1);
+    EXPECT_EQ(w->cxPageVideo->tabText(0), QStringLiteral("2"));
+    EXPECT_EQ(w->cPlayer, DataAt(0)->Player.get());
+
+    w->C1Click();
+    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    EXPECT_EQ(w->cPlayer, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ZELTO Player"));
+    EXPECT_TRUE(w->SBPlay->isEnabled());
+    EXPECT_FALSE(w->SBPause->isEnabled());
+
+    openThree();
+    w->Close1Click();
+    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    EXPECT_EQ(w->cPlayer, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ZELTO Player"));
+    EXPECT_FALSE(w->SBStop->isEnabled());
+
+    // The close button of a tab that is not the active one.
+    openThree();
+    emit w->cxPageVideo->tabCloseRequested(0);
+    ASSERT_EQ(w->cxPageVideo->count(), 2);
+    EXPECT_EQ(w->cxPageVideo->tabText(w->cxPageVideo->currentIndex()), QStringLiteral("3"));
+    EXPECT_EQ(w->cPlayer, DataAt(w->cxPageVideo->currentIndex())->Player.get());
+    emit w->cxPageVideo->tabCloseRequested(1);
+    emit w->cxPageVideo->tabCloseRequested(0);
+    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    EXPECT_EQ(w->cPlayer, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ZELTO Player"));
+
+    // Stop closes the active tab.
+    w->PlayFile(Url("hd"), QStringLiteral("1"));
+    w->SBStopClick();
+    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ZELTO Player"));
+
+    // Closing the window with tabs open frees their players first.
+    openThree();
+    CloseWindow();
+}
+
+struct AspectProbeCase {
+    const char* sMount;
+    const char* sDefaultAspect;
+    const char* sTicked;
+};
+
+TEST_F(StreamTest, ProbeTicksTheStreamsOwnAspect)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    const AspectProbeCase cases[] = {{"pal", "1.25", "5:4"}, {"vga", "1.333333", "4:3"}};
+    for (const AspectProbeCase& c : cases) {
+        w->PlayFile(Url(c.sMount), QString::fromLatin1(c.sMount));
+        ASSERT_TRUE(WaitUntil([&] { return !w->Timer1->isActive(); }, 30000)) << c.sMount;
+        EXPECT_EQ(w->GetTabData()->DefaultAspect, QString::fromLatin1(c.sDefaultAspect)) << c.sMount;
+        EXPECT_EQ(CheckedCaption(w->PopupAspectRatio), QString::fromLatin1(c.sTicked)) << c.sMount;
+        w->C1Click();
+    }
+}
+
+TEST_F(StreamTest, PauseAndPlayFollowTheCurrentPlayer)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("A"));
+    ASSERT_TRUE(WaitPlaying());
+    w->SBPauseClick();
+    EXPECT_TRUE(w->SBPause->isChecked());
+    EXPECT_FALSE(w->SBPlay->isChecked());
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer->GetState() == mpsPause; }));
+    w->PlayFile(Url("vga"), QStringLiteral("B"));
+    w->cxPageVideo->setCurrentIndex(0);
+    // The controls show the paused player as paused.
+    EXPECT_TRUE(w->SBPause->isChecked());
+    EXPECT_FALSE(w->SBPlay->isChecked());
+}
+
+// A notice queued by a player whose tab has gone does nothing, even when a new player took its place.
+TEST_F(StreamTest, NoticeAfterItsTabClosedIsDropped)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("Old"));
+    ASSERT_TRUE(WaitPlaying());
+    QSignalSpy shown(w, &Tfrmzeltoplayer::playerCaptionShown);
+    TMPVBasePlayer* old = w->cPlayer;
+    old->Pause();
+    old->Resume();
+    // Let the event thread queue its pause and play notices, without running them.
+    QThread::msleep(500);
+    w->C1Click();
+    w->PlayFile(Url("vga"), QStringLiteral("New"));
+    // Only the stale notices can run this soon: the new stream is still connecting.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.count(), 0);
+    ASSERT_TRUE(WaitPlaying());
+    ASSERT_TRUE(WaitUntil([&] { return shown.count() > 0; }));
+    EXPECT_EQ(shown.last().first().toString(), QStringLiteral("New"));
+}

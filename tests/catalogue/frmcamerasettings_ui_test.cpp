@@ -1,0 +1,507 @@
+// The catalogue editor: layout, editing with its checks, copy, delete, marks, sorting, search and play.
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <sqlite3.h>
+
+#include "app/frmzeltoplayer.h"
+#include "catalogue/cameragrid.h"
+#include "catalogue/cameragriddelegate.h"
+#include "catalogue/cameralistmodel.h"
+#include "catalogue/cameramodel.h"
+#include "catalogue/cameraquery.h"
+#include "catalogue/frmcamerasettings.h"
+#include "tests/catalogue/catalogue_ui_fixture.h"
+
+using zelto::TCameraField;
+using zelto::TCameraModel;
+
+namespace {
+
+int ColumnOf(TCameraField field)
+{
+    return TCameraModel::columnOfField(field);
+}
+
+} // namespace
+
+class CameraSettingsTest : public CatalogueUiTest {
+protected:
+    // The editor shown as the list shows it, but without blocking the test.
+    TFrmCameraSettings* Open(const std::vector<TestCamera>& cameras)
+    {
+        StartWith(cameras);
+        TFrmCameraSettings* editor = Editor();
+        editor->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+        return editor;
+    }
+    void TearDown() override
+    {
+        if (m_cWindow)
+            if (auto* editor = m_cWindow->findChild<TFrmCameraSettings*>())
+                editor->hide();
+        CatalogueUiTest::TearDown();
+    }
+    // Types into a cell as the grid's in-place editor would leave it.
+    void SetCell(TFrmCameraSettings* editor, TCameraField field, const QString& sText)
+    {
+        QAbstractItemModel* model = editor->DBSelect->model();
+        model->setData(model->index(Query().currentIndex(), ColumnOf(field)), sText);
+    }
+    void GoTo(const QString& sName) { ASSERT_TRUE(Query().locate(sName)); }
+    void Mark(TFrmCameraSettings* editor, const QString& sName)
+    {
+        GoTo(sName);
+        editor->SBMarkUnmark->click();
+    }
+    // A row as another program may have left it, written straight into the file, then read again.
+    void WriteRawRow(const QString& sName, const QString& sUrl, int nWidth, int nHeight)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(DataFile(QStringLiteral("zelto.DB3")).toUtf8().constData(), &db), SQLITE_OK);
+        const QString sql = QStringLiteral("insert into zelto (NAME, PROTOCOL, URL, width, height) "
+                                           "values ('%1', 'rtsp', '%2', %3, %4)")
+                                .arg(sName, sUrl)
+                                .arg(nWidth)
+                                .arg(nHeight);
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        Query().reopen();
+    }
+    QStringList MarkedNames(TFrmCameraSettings* editor)
+    {
+        QStringList names;
+        for (int row = 0; row < Query().recordCount(); ++row)
+            if (editor->Marks().isRowMarked(row))
+                names << Query().record(row).NAME;
+        return names;
+    }
+};
+
+// Layout ----------------------------------------------------------------------------------------------
+
+TEST_F(CameraSettingsTest, WindowCarriesEveryComponentWithItsTexts)
+{
+    TFrmCameraSettings* editor = Open({{"A", "h/1"}});
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Настройки"));
+    EXPECT_TRUE(editor->isModal());
+
+    struct ButtonCase {
+        const char* name;
+        const char* hint;
+        const char* caption;
+    };
+    const ButtonCase buttons[] = {
+        {"SBAdd", "Добавяне", ""},           {"SBSave", "Запис", ""},
+        {"SBCopy", "Копиране", ""},          {"SBDelete", "Изтриване", ""},
+        {"SBMarkUnmark", "Маркира/Размаркира", ""}, {"SBMarkAll", "Маркира всичко", ""},
+        {"SBClear", "Размаркира всичко", ""}, {"SBExit", "Изход", ""},
+        {"SBPlay", "Възпроизвеждане", ""},   {"SBPause", "Пауза", ""},
+        {"SBStop", "Стоп", ""},              {"SBFirst", "Първи запис", "<<"},
+        {"SBPrior", "Предишен запис", "<"},  {"SBNext", "Следващ запис", ">"},
+        {"SBLast", "Последен запис", ">>"},
+    };
+    for (const ButtonCase& c : buttons) {
+        auto* button = editor->findChild<QToolButton*>(QLatin1String(c.name));
+        ASSERT_NE(button, nullptr) << c.name;
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.hint)) << c.name;
+        if (*c.caption)
+            EXPECT_EQ(button->text(), QString::fromUtf8(c.caption)) << c.name;
+        else
+            EXPECT_FALSE(button->icon().isNull()) << c.name;
+    }
+    // Head: four on the left, four on the right, in this order.
+    EXPECT_LT(editor->SBAdd->x(), editor->SBSave->x());
+    EXPECT_LT(editor->SBDelete->x(), editor->SBMarkUnmark->x());
+    EXPECT_LT(editor->SBClear->x(), editor->SBExit->x());
+    EXPECT_GT(editor->SBExit->geometry().right(), editor->width() - 10);
+    EXPECT_EQ(editor->Label1->text(), QStringLiteral("Търсене:"));
+    EXPECT_EQ(editor->BSearch->text(), QStringLiteral("Търси"));
+
+    // Play, pause and stop: at most one down, and all may be up.
+    editor->SBPause->setChecked(true);
+    editor->SBStop->setChecked(true);
+    EXPECT_FALSE(editor->SBPause->isChecked());
+    editor->SBStop->setChecked(false);
+    EXPECT_FALSE(editor->SBPlay->isChecked() || editor->SBPause->isChecked() || editor->SBStop->isChecked());
+
+    QStringList titles;
+    for (int visual = 0; visual < editor->DBSelect->model()->columnCount(); ++visual) {
+        const int column = editor->DBSelect->horizontalHeader()->logicalIndex(visual);
+        if (!editor->DBSelect->isColumnHidden(column))
+            titles << editor->DBSelect->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(titles, QStringList({"Име", "Протокол", "URL", "Потребител", "Парола", "Забележка"}));
+    EXPECT_EQ(editor->DBSelect->columnWidth(ColumnOf(TCameraField::Url)), 338);
+    EXPECT_EQ(editor->DBSelect->columnWidth(ColumnOf(TCameraField::Comment)), 243);
+    EXPECT_GT(editor->DBSelect->columnWidth(ColumnOf(TCameraField::Name)),
+              editor->DBSelect->columnWidth(ColumnOf(TCameraField::Protocol)));
+
+    QStringList items;
+    for (QAction* item : editor->PopupMenu1->actions())
+        items << item->objectName() + "=" + item->text() + (item->isEnabled() ? "" : " (off)");
+    EXPECT_EQ(items, QStringList({"N3=Добавяне", "N2=Запис", "N5=Копиране", "N4=Изтриване", "N1=Възпроизвеждане",
+                                  "N6=Маркира/Размаркира", "N7=Маркира всичко", "N8=Размаркира всичко",
+                                  "Cam1=Камера 1 (off)", "Cam2=Камера 2 (off)", "Cam3=Камера 3 (off)",
+                                  "Cam4=Камера 4 (off)"}));
+    EXPECT_EQ(QApplication::focusWidget(), editor->DBSelect);
+}
+
+TEST_F(CameraSettingsTest, ProtocolListOffersButDoesNotRestrict)
+{
+    TFrmCameraSettings* editor = Open({{"A", "h/1"}});
+    const QModelIndex cell = editor->DBSelect->model()->index(0, ColumnOf(TCameraField::Protocol));
+    editor->DBSelect->setCurrentIndex(cell);
+    editor->DBSelect->edit(cell);
+    auto* combo = qobject_cast<QComboBox*>(editor->DBSelect->openEditor());
+    ASSERT_NE(combo, nullptr);
+    QStringList offered;
+    for (int i = 0; i < combo->count(); ++i)
+        offered << combo->itemText(i);
+    EXPECT_EQ(offered, QStringList({"rtsp", "http", "rtp", "mms", "local file"}));
+    combo->setCurrentText(QStringLiteral("rtmp"));
+    editor->SBSave->click();
+    EXPECT_EQ(Query().record(0).PROTOCOL, QStringLiteral("rtmp"));
+    EXPECT_EQ(Query().state(), zelto::TQueryState::Browse);
+}
+
+// Checks ---------------------------------------------------------------------------------------------
+
+struct CheckCase {
+    const char* name;
+    const char* url;
+    const char* width;
+    const char* height;
+    const char* message;
+    int column; // where the grid's current column ends
+};
+
+TEST_F(CameraSettingsTest, SaveShowsTheFirstFailedCheckAndKeepsTheRowPending)
+{
+    TFrmCameraSettings* editor = Open({});
+    const int comment = ColumnOf(TCameraField::Comment);
+    const CheckCase cases[] = {
+        {"   ", "", "1280", "720", "Не сте въвели Име.", ColumnOf(TCameraField::Name)},
+        {"Вход", "", "1280", "720", "Не сте въвели URL.", ColumnOf(TCameraField::Url)},
+        {"Вход", "h/1", "0", "720", "Не сте въвели ширина.", comment},
+        {"Вход", "h/1", "1280", "0", "Не сте въвели височина.", comment},
+    };
+    for (const CheckCase& c : cases) {
+        editor->N3->trigger(); // the menu's "Добавяне" appends like the button
+        ASSERT_EQ(Query().state(), zelto::TQueryState::Insert);
+        SetCell(editor, TCameraField::Name, QString::fromUtf8(c.name));
+        SetCell(editor, TCameraField::Url, QString::fromUtf8(c.url));
+        Query().setField(TCameraField::Width, QString::fromUtf8(c.width));
+        Query().setField(TCameraField::Height, QString::fromUtf8(c.height));
+        editor->DBSelect->setCurrentIndex(editor->DBSelect->model()->index(Query().currentIndex(), comment));
+        {
+            ModalResponder responder(Answer(QMessageBox::Ok));
+            editor->SBSave->click();
+            EXPECT_EQ(MessageTexts(responder), QStringList({QString::fromUtf8(c.message)})) << c.message;
+        }
+        EXPECT_EQ(Query().state(), zelto::TQueryState::Insert) << c.message;
+        EXPECT_EQ(Query().currentRecord().NAME, QString::fromUtf8(c.name)) << c.message;
+        EXPECT_EQ(editor->DBSelect->currentIndex().column(), c.column) << c.message;
+        Query().cancel();
+    }
+    EXPECT_TRUE(StoredNames().isEmpty());
+}
+
+TEST_F(CameraSettingsTest, DuplicateNameOnAddOrRenameIsRefusedAndStaysPending)
+{
+    TFrmCameraSettings* editor = Open({{"Алфа", "h/1"}, {"Бета", "h/2"}});
+    {
+        ModalResponder responder(Answer(QMessageBox::Ok));
+        editor->SBAdd->click();
+        SetCell(editor, TCameraField::Name, QStringLiteral("Алфа"));
+        SetCell(editor, TCameraField::Url, QStringLiteral("h/3"));
+        editor->SBSave->click();
+        EXPECT_EQ(MessageTexts(responder), QStringList({"Вече има такова Име"}));
+    }
+    EXPECT_EQ(Query().state(), zelto::TQueryState::Insert);
+    EXPECT_EQ(Query().currentRecord().URL, QStringLiteral("h/3"));
+    SetCell(editor, TCameraField::Name, QStringLiteral("Гама"));
+    editor->SBSave->click();
+    EXPECT_EQ(StoredNames(), QStringList({"Алфа", "Бета", "Гама"}));
+
+    GoTo(QStringLiteral("Бета"));
+    {
+        ModalResponder responder(Answer(QMessageBox::Ok));
+        SetCell(editor, TCameraField::Name, QStringLiteral("Алфа"));
+        editor->SBSave->click();
+        EXPECT_EQ(MessageTexts(responder), QStringList({"Вече има такова Име"}));
+    }
+    EXPECT_EQ(Query().state(), zelto::TQueryState::Edit);
+    EXPECT_EQ(StoredNames(), QStringList({"Алфа", "Бета", "Гама"}));
+}
+
+TEST_F(CameraSettingsTest, CopyKeepsEveryFieldAndASecondCopyIsADuplicate)
+{
+    TFrmCameraSettings* editor = Open({{"Вход", "10.0.0.5/live", "http", "admin", "tajna", "до вратата"}});
+    Query().setField(TCameraField::Width, QStringLiteral("640"));
+    Query().setField(TCameraField::Height, QStringLiteral("480"));
+    ASSERT_TRUE(Query().post());
+
+    editor->SBCopy->click();
+    EXPECT_EQ(Query().state(), zelto::TQueryState::Browse);
+    zelto::CameraRecord copy = Query().currentRecord();
+    EXPECT_EQ(copy.NAME, QStringLiteral("Копие на Вход"));
+    zelto::CameraRecord expected = Query().record(0);
+    expected.NAME = copy.NAME;
+    EXPECT_TRUE(copy == expected);
+    EXPECT_EQ(copy.width, 640);
+    EXPECT_EQ(copy.height, 480);
+    EXPECT_EQ(StoredNames(), QStringList({"Вход", "Копие на Вход"}));
+
+    GoTo(QStringLiteral("Вход"));
+    {
+        ModalResponder responder(Answer(QMessageBox::Ok));
+        editor->N5->trigger();
+        EXPECT_EQ(MessageTexts(responder), QStringList({"Вече има такова Име"}));
+    }
+    EXPECT_EQ(Query().state(), zelto::TQueryState::Insert);
+    EXPECT_EQ(Query().currentRecord().NAME, QStringLiteral("Копие на Вход"));
+    EXPECT_EQ(StoredNames(), QStringList({"Вход", "Копие на Вход"}));
+}
+
+// Delete and marks -------------------------------------------------------------------------------------
+
+TEST_F(CameraSettingsTest, DeleteAsksOnceAndRemovesExactlyTheMarkedRows)
+{
+    TFrmCameraSettings* editor = Open({{"A", "h/1"}, {"B", "h/2"}, {"C", "h/3"}, {"D", "h/4"}, {"E", "h/5"}});
+    for (const char* name : {"A", "C", "E"})
+        Mark(editor, QString::fromLatin1(name));
+    GoTo(QStringLiteral("B"));
+    {
+        ModalResponder responder(Answer(QMessageBox::No));
+        editor->SBDelete->click();
+        EXPECT_EQ(MessageTexts(responder), QStringList({"Сигурни ли сте?"}));
+    }
+    EXPECT_EQ(StoredNames(), QStringList({"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(MarkedNames(editor), QStringList({"A", "C", "E"}));
+    {
+        ModalResponder responder(Answer(QMessageBox::Yes));
+        editor->SBDelete->click();
+        EXPECT_EQ(responder.count(), 1 + 0) << "one question for all three";
+    }
+    EXPECT_EQ(StoredNames(), QStringList({"B", "D"}));
+    EXPECT_EQ(ListNames(), QStringList({"B", "D"}));
+    EXPECT_TRUE(MarkedNames(editor).isEmpty());
+
+    // Without marks only the current row goes.
+    GoTo(QStringLiteral("D"));
+    {
+        ModalResponder responder(Answer(QMessageBox::Yes));
+        editor->N4->trigger();
+    }
+    EXPECT_EQ(StoredNames(), QStringList({"B"}));
+}
+
+TEST_F(CameraSettingsTest, DeleteQuestionDefaultsToNo)
+{
+    TFrmCameraSettings* editor = Open({{"A", "h/1"}});
+    int nDefaultIsNo = -1;
+    ModalResponder responder([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            nDefaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+            box->close(); // closing the box is no "Yes"
+        }
+    });
+    editor->SBDelete->click();
+    EXPECT_EQ(nDefaultIsNo, 1);
+    EXPECT_EQ(StoredNames(), QStringList({"A"}));
+}
+
+TEST_F(CameraSettingsTest, MarksToggleAreDrawnRedAndMarkAllEndsOnTheLastRow)
+{
+    TFrmCameraSettings* editor = Open({{"A", "h/1"}, {"B", "h/2"}, {"C", "h/3"}});
+    auto cellColour = [&](int nRow) {
+        const QRect cell = editor->DBSelect->visualRect(editor->DBSelect->model()->index(nRow, 1));
+        return editor->DBSelect->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.top() + 2);
+    };
+    Mark(editor, QStringLiteral("B"));
+    GoTo(QStringLiteral("A"));
+    EXPECT_EQ(MarkedNames(editor), QStringList({"B"}));
+    EXPECT_EQ(cellColour(1), TCameraGridDelegate::MarkColor());
+    EXPECT_NE(cellColour(2), TCameraGridDelegate::MarkColor());
+
+    Mark(editor, QStringLiteral("B"));
+    GoTo(QStringLiteral("A"));
+    EXPECT_TRUE(MarkedNames(editor).isEmpty());
+    EXPECT_NE(cellColour(1), TCameraGridDelegate::MarkColor());
+
+    editor->SBMarkAll->click();
+    EXPECT_EQ(MarkedNames(editor), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(Query().currentRecord().NAME, QStringLiteral("C"));
+    editor->N8->trigger();
+    EXPECT_TRUE(MarkedNames(editor).isEmpty());
+}
+
+// Sorting -----------------------------------------------------------------------------------------------
+
+TEST_F(CameraSettingsTest, TitleClicksToggleTheOrderClearMarksAndTheListFollows)
+{
+    TFrmCameraSettings* editor = Open({{"A", "h/1", "rtsp"}, {"B", "h/2", "http"}, {"C", "h/3", "mms"}});
+    struct SortStep {
+        TCameraField field;
+        const char* ordering;
+        QStringList names;
+    };
+    const SortStep steps[] = {
+        {TCameraField::Name, "order by NAME desc", {"C", "B", "A"}},
+        {TCameraField::Name, "order by NAME asc", {"A", "B", "C"}},
+        {TCameraField::Protocol, "order by PROTOCOL asc", {"B", "C", "A"}},
+        {TCameraField::Protocol, "order by PROTOCOL desc", {"A", "C", "B"}},
+    };
+    for (const SortStep& step : steps) {
+        Mark(editor, QStringLiteral("B"));
+        QTest::mouseClick(editor->DBSelect->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(editor->DBSelect->horizontalHeader()->sectionViewportPosition(ColumnOf(step.field)) + 5,
+                                 5));
+        EXPECT_EQ(Query().orderingLine(), QString::fromLatin1(step.ordering));
+        EXPECT_EQ(ListNames(), step.names) << step.ordering;
+        EXPECT_TRUE(MarkedNames(editor).isEmpty()) << step.ordering;
+        EXPECT_EQ(Query().currentIndex(), 0);
+        EXPECT_EQ(List()->currentIndex().row(), 0);
+    }
+}
+
+TEST_F(CameraSettingsTest, PendingRowIsWrittenBeforeSorting)
+{
+    TFrmCameraSettings* editor = Open({{"A", "h/1"}, {"B", "h/2"}});
+    GoTo(QStringLiteral("B"));
+    SetCell(editor, TCameraField::Name, QStringLiteral("0-B"));
+    ASSERT_EQ(Query().state(), zelto::TQueryState::Edit);
+    editor->DBSelectTitleClick(ColumnOf(TCameraField::Name));
+    EXPECT_EQ(StoredNames(), QStringList({"0-B", "A"}));
+    EXPECT_EQ(ListNames(), QStringList({"A", "0-B"}));
+}
+
+// Search -----------------------------------------------------------------------------------------------
+
+TEST_F(CameraSettingsTest, GridSearchSkipsTheStartingRowFindsPasswordsAndWraps)
+{
+    TFrmCameraSettings* editor = Open({{"Alpha", "h/1", "rtsp", "", "zzz"},
+                                       {"Beta", "h/2", "rtsp", "", "", "Склад"},
+                                       {"Delta", "h/3"},
+                                       {"Gamma", "h/4", "rtsp", "op", "secretXY"}});
+    struct GridStep {
+        const char* text;
+        const char* expectCurrent;
+        bool found;
+    };
+    const GridStep steps[] = {
+        {"alpha", "Alpha", false}, // only the starting row matches, and it is not the last
+        {"SECRETxy", "Gamma", true}, // found in a password, which the grid shows masked
+        {"склад", "Beta", true},   // from the last row the search starts at the top; Cyrillic in any case
+        {"a", "Delta", true},
+        {"a", "Gamma", true},
+        {"a", "Alpha", true},      // past the last row it wraps
+        {"", "Alpha", false},
+    };
+    for (const GridStep& step : steps) {
+        editor->EFilter->setText(QString::fromUtf8(step.text));
+        EXPECT_EQ(TCameraList::FindNextInGrid(editor->EFilter->text(), editor->DBSelect), step.found) << step.text;
+        EXPECT_EQ(Query().currentRecord().NAME, QString::fromUtf8(step.expectCurrent)) << step.text;
+    }
+    editor->EFilter->setText(QStringLiteral("bet"));
+    editor->BSearch->click();
+    EXPECT_EQ(Query().currentRecord().NAME, QStringLiteral("Beta"));
+    EXPECT_EQ(List()->currentIndex().row(), 1);
+}
+
+// The password ------------------------------------------------------------------------------------------
+
+TEST_F(CameraSettingsTest, PasswordIsMaskedInEveryCellAndInItsEditor)
+{
+    TFrmCameraSettings* editor = Open({{"A", "h/1", "rtsp", "u", "Tajna-1"}, {"B", "h/2", "rtsp", "u", "Tajna-22"}});
+    auto* recorder = new PaintedTextRecorder;
+    recorder->setParent(editor->DBSelect);
+    editor->DBSelect->setStyle(recorder);
+    editor->DBSelect->viewport()->repaint();
+    ASSERT_TRUE(recorder->texts().contains(QStringLiteral("*******")));
+    ASSERT_TRUE(recorder->texts().contains(QStringLiteral("********")));
+    for (const QString& text : recorder->texts())
+        EXPECT_FALSE(text.contains(QStringLiteral("Tajna"))) << text.toStdString();
+
+    const QModelIndex cell = editor->DBSelect->model()->index(0, ColumnOf(TCameraField::Password));
+    editor->DBSelect->setCurrentIndex(cell);
+    editor->DBSelect->edit(cell);
+    auto* edit = qobject_cast<QLineEdit*>(editor->DBSelect->openEditor());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit->displayText(), QStringLiteral("*******"));
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("Ново 9"));
+    EXPECT_EQ(edit->displayText(), QStringLiteral("******"));
+    editor->SBSave->click();
+    EXPECT_EQ(Query().record(0).password, QStringLiteral("Ново 9"));
+    EXPECT_FALSE(StoredPassword(QStringLiteral("A")).contains(QStringLiteral("Ново")));
+}
+
+// Play, pause, stop --------------------------------------------------------------------------------------
+
+TEST_F(CameraSettingsTest, PlayChecksEveryMarkedRowFirstThenPlaysTopDown)
+{
+    TFrmCameraSettings* editor = Open({{"A", "127.0.0.1:9/a"}, {"C", "127.0.0.1:9/c"}});
+    WriteRawRow(QStringLiteral("B"), QStringLiteral(" "), 1280, 720);
+    WriteRawRow(QStringLiteral("D"), QStringLiteral("127.0.0.1:9/d"), 0, 720);
+    ASSERT_EQ(ListNames(), QStringList({"A", "B", "C", "D"}));
+
+    // A failing marked row stops everything before anything plays, and becomes current.
+    for (const char* name : {"C", "A", "B"})
+        Mark(editor, QString::fromLatin1(name));
+    {
+        ModalResponder responder(Answer(QMessageBox::Ok));
+        editor->SBPlay->click();
+        EXPECT_EQ(MessageTexts(responder), QStringList({"Не сте въвели URL."}));
+    }
+    EXPECT_EQ(Query().currentRecord().NAME, QStringLiteral("B"));
+    EXPECT_EQ(editor->DBSelect->currentIndex().column(), ColumnOf(TCameraField::Url));
+    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 0);
+
+    Mark(editor, QStringLiteral("B")); // unmark
+    editor->N1->trigger();
+    EXPECT_EQ(Tabs(), QStringList({"A|rtsp://127.0.0.1:9/a", "C|rtsp://127.0.0.1:9/c"}));
+    EXPECT_EQ(MarkedNames(editor), QStringList({"A", "C"})) << "playing keeps the marks";
+
+    // Without marks: the current row, checked first.
+    editor->SBClear->click();
+    GoTo(QStringLiteral("D"));
+    {
+        ModalResponder responder(Answer(QMessageBox::Ok));
+        DoubleClickCell(editor->DBSelect, editor->DBSelect->model()->index(3, ColumnOf(TCameraField::Name)));
+        EXPECT_EQ(MessageTexts(responder), QStringList({"Не сте въвели ширина."}));
+    }
+    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 2);
+
+    // Stop acts on the active tab of the main window.
+    editor->SBStop->click();
+    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 1);
+}
+
+TEST_F(CameraSettingsTest, ActionsOnAnEmptyCatalogueDoNothing)
+{
+    TFrmCameraSettings* editor = Open({});
+    ModalResponder responder(Answer(QMessageBox::Yes));
+    editor->EFilter->setText(QStringLiteral("x"));
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             editor->SBCopy, editor->SBDelete, editor->SBMarkUnmark, editor->SBMarkAll, editor->SBPlay,
+             editor->BSearch, editor->SBSave, editor->SBFirst, editor->SBLast})
+        button->click();
+    QTest::qWait(100);
+    EXPECT_TRUE(MessageTexts(responder).isEmpty());
+    EXPECT_EQ(Query().recordCount(), 0);
+    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 0);
+}

@@ -1,0 +1,407 @@
+// The engine against the real libmpv: local clips made by ffmpeg, the RTSP peer
+// on 127.0.0.1, and an X11 window standing in for the program's video panel.
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "player/mpvnode.h"
+#include "tests/player/loggingplayer.h"
+#include "tests/player/nativetestwindow.h"
+#include "tests/player/playerrecorder.h"
+#include "tests/support/rtsptestserver.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testclip.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+RtspTestServer& Server()
+{
+    static RtspTestServer cServer;
+    return cServer;
+}
+
+TempDir& MediaDir()
+{
+    static TempDir cDir("zelto-media");
+    return cDir;
+}
+
+const std::string& ShortClip()
+{
+    static const std::string sPath = MakeTestClip(MediaDir().path(), 2.0);
+    return sPath;
+}
+
+const std::string& LongClip()
+{
+    static const std::string sPath = MakeTestClip(MediaDir().path(), 10.0);
+    return sPath;
+}
+
+int CountOf(const std::vector<TMPVPlayerState>& yStates, TMPVPlayerState eState)
+{
+    return static_cast<int>(std::count(yStates.begin(), yStates.end(), eState));
+}
+
+class PlayerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cWindow.ok()) << "no X server: run the tests under xvfb-run";
+        cPlayer = std::make_unique<LoggingPlayer>();
+        cRecorder.Attach(*cPlayer);
+        ASSERT_EQ(cPlayer->InitPlayer(cWindow.handle(), "", "", "", false, 0.5, nullptr, nullptr), 0);
+    }
+
+    // Whatever a test did, libmpv's warnings never reach the program.
+    void TearDown() override
+    {
+        if (cPlayer) {
+            cPlayer->Stop();
+            EXPECT_FALSE(cPlayer->Logged("level=warn"));
+            cPlayer.reset();
+        }
+        for (const auto& cLine : cRecorder.Errors()) {
+            EXPECT_EQ(cLine.nLevel, MPV_LOG_LEVEL_ERROR) << cLine.sMsg;
+        }
+    }
+
+    std::string LiveUrl(const std::string& sMount)
+    {
+        EXPECT_TRUE(Server().ok()) << "the RTSP peer did not start";
+        return Server().url(sMount);
+    }
+
+    bool WaitForPosition(double fSeconds)
+    {
+        return cRecorder.WaitFor([&] { return cPlayer->CurrentSeconds() >= fSeconds; });
+    }
+
+    NativeTestWindow cWindow;
+    PlayerRecorder cRecorder;
+    std::unique_ptr<LoggingPlayer> cPlayer;
+};
+
+}  // namespace
+
+// --- State machine and callbacks -------------------------------------------------------
+
+TEST_F(PlayerTest, FiniteClipLoadsPlaysAndEnds)
+{
+    ASSERT_FALSE(ShortClip().empty()) << "ffmpeg could not make the test clip";
+    ASSERT_EQ(cPlayer->OpenFile(ShortClip(), true), 0);
+    ASSERT_TRUE(cRecorder.WaitForState(mpsEnd));
+    const auto yStates = cRecorder.States();
+    ASSERT_GE(yStates.size(), 3u);
+    EXPECT_EQ(yStates[0], mpsLoading);
+    EXPECT_EQ(yStates[1], mpsPlay);
+    EXPECT_EQ(yStates.back(), mpsEnd);
+    EXPECT_EQ(cRecorder.FileOpenCount(), 1);
+    EXPECT_EQ(cPlayer->FileName(), ShortClip());  // a local path keeps its path
+    EXPECT_NEAR(cPlayer->TotalSeconds(), 2.0, 0.1);
+    EXPECT_EQ(cPlayer->VideoWidth(), 320);
+    EXPECT_EQ(cPlayer->VideoHeight(), 240);
+    EXPECT_GT(cRecorder.ProgressCount(), 0);
+}
+
+TEST_F(PlayerTest, PauseAndResumeFollowTheStream)
+{
+    cPlayer->OpenFile(LiveUrl("vga"), true);
+    ASSERT_TRUE(cRecorder.WaitForState(mpsPlay));
+    ASSERT_EQ(cPlayer->Pause(), 0);
+    ASSERT_TRUE(cRecorder.WaitForState(mpsPause));
+    ASSERT_EQ(cPlayer->Resume(), 0);
+    ASSERT_TRUE(cRecorder.WaitFor([&] { return cRecorder.States().back() == mpsPlay; }));
+    EXPECT_EQ(cRecorder.States(), (std::vector<TMPVPlayerState>{mpsLoading, mpsPlay, mpsPause, mpsPlay}));
+}
+
+TEST_F(PlayerTest, OpeningTwiceRaisesLoadingOnce)
+{
+    cPlayer->OpenFile(LiveUrl("hd"), true);
+    cPlayer->OpenFile(LiveUrl("vga"), true);  // replaces the first before it loads
+    ASSERT_TRUE(cRecorder.WaitForState(mpsPlay));
+    ASSERT_TRUE(WaitForPosition(1.0));
+    const auto yStates = cRecorder.States();
+    EXPECT_EQ(CountOf(yStates, mpsLoading), 1);
+    EXPECT_EQ(CountOf(yStates, mpsEnd), 0);  // the replaced file's end changes nothing
+    EXPECT_EQ(cPlayer->VideoWidth(), 640);
+}
+
+TEST_F(PlayerTest, LiveStreamKeepsPlaying)
+{
+    cPlayer->OpenFile(LiveUrl("pal"), true);
+    ASSERT_TRUE(cRecorder.WaitForState(mpsPlay));
+    ASSERT_TRUE(WaitForPosition(3.0));
+    EXPECT_EQ(cRecorder.States(), (std::vector<TMPVPlayerState>{mpsLoading, mpsPlay}));
+    EXPECT_EQ(cPlayer->GetState(), mpsPlay);
+    EXPECT_EQ(cPlayer->VideoWidth(), 720);
+    EXPECT_EQ(cPlayer->VideoHeight(), 576);
+    // A network address is shown by the stream's title, never with the address.
+    EXPECT_EQ(cPlayer->FileName().find("rtsp://"), std::string::npos);
+}
+
+TEST_F(PlayerTest, SecuredStreamWithoutCredentialsReportsTheRefusal)
+{
+    cPlayer->OpenFile(LiveUrl("secure"), true);
+    ASSERT_TRUE(cRecorder.WaitFor([&] { return cRecorder.HasErrorContaining("401"); }));
+    bool bFound = false;
+    for (const auto& cLine : cRecorder.Errors()) {
+        if (cLine.sMsg.find("rtsp: method DESCRIBE failed: 401 Unauthorized") != std::string::npos) {
+            bFound = true;
+            EXPECT_EQ(cLine.sPrefix, "ffmpeg/demuxer");
+            EXPECT_EQ(cLine.nLevel, MPV_LOG_LEVEL_ERROR);
+        }
+    }
+    EXPECT_TRUE(bFound);
+    EXPECT_FALSE(cRecorder.HasState(mpsPlay));
+    EXPECT_EQ(cPlayer->GetState(), mpsLoading);  // the failed load leaves the state as it was
+}
+
+TEST_F(PlayerTest, SecuredStreamWithCredentialsPlays)
+{
+    ASSERT_TRUE(Server().ok());
+    cPlayer->OpenFile(Server().urlWithCredentials("secure", RtspTestServer::kUser, RtspTestServer::kPassword), true);
+    ASSERT_TRUE(cRecorder.WaitForState(mpsPlay));
+    EXPECT_FALSE(cRecorder.HasErrorContaining("401"));
+    EXPECT_EQ(cPlayer->FileName().find(RtspTestServer::kPassword), std::string::npos);
+}
+
+TEST_F(PlayerTest, UnreachableAddressReportsAnError)
+{
+    cPlayer->OpenFile("rtsp://127.0.0.1:1/nothing", true);
+    ASSERT_TRUE(cRecorder.WaitFor([&] { return !cRecorder.Errors().empty(); }));
+    EXPECT_EQ(cPlayer->GetState(), mpsLoading);
+}
+
+TEST_F(PlayerTest, QuitGivesEndOnce)
+{
+    ASSERT_EQ(cPlayer->CommandStr("quit"), 0);
+    ASSERT_TRUE(cRecorder.WaitForState(mpsEnd));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(cRecorder.States(), (std::vector<TMPVPlayerState>{mpsEnd}));
+}
+
+// --- Video output ---------------------------------------------------------------------------
+
+TEST_F(PlayerTest, PictureStaysInsideThePanel)
+{
+    const int nTopLevel = cWindow.mappedTopLevelCount();
+    cPlayer->OpenFile(LiveUrl("hd"), true);
+    ASSERT_TRUE(cRecorder.WaitForState(mpsPlay));
+    ASSERT_TRUE(WaitForPosition(0.5));
+    std::string sVo;
+    ASSERT_EQ(cPlayer->GetPropertyString("current-vo", sVo, true), 0);
+    EXPECT_TRUE(sVo == "gpu" || sVo == "xv" || sVo == "x11") << sVo;
+    EXPECT_EQ(cWindow.mappedTopLevelCount(), nTopLevel) << "libmpv opened a window of its own";
+    EXPECT_EQ(cPlayer->VideoWidth(), 1280);
+    EXPECT_EQ(cPlayer->VideoHeight(), 720);
+}
+
+TEST_F(PlayerTest, ScreenshotIsWritten)
+{
+    TempDir cDir;
+    cPlayer->OpenFile(ShortClip(), true);
+    ASSERT_TRUE(cRecorder.WaitForState(mpsPlay));
+    cPlayer->Pause();
+    ASSERT_EQ(cPlayer->ScreenShotToFile(cDir.file("shot.png"), ""), 0);
+    EXPECT_GT(std::filesystem::file_size(cDir.file("shot.png")), 0u);
+}
+
+// --- Commands and writes ------------------------------------------------------------------------
+
+TEST_F(PlayerTest, CommandDropsEmptyElements)
+{
+    double fSpeed = 0;
+    EXPECT_EQ(cPlayer->Command({"", "set", "", "speed", "2", ""}), 0);
+    ASSERT_EQ(cPlayer->GetPropertyDouble("speed", fSpeed, true), 0);
+    EXPECT_EQ(fSpeed, 2);
+    EXPECT_EQ(cPlayer->CommandList({"set", "", "speed", "1.5"}), 0);
+    ASSERT_EQ(cPlayer->GetPropertyDouble("speed", fSpeed, true), 0);
+    EXPECT_EQ(fSpeed, 1.5);
+    EXPECT_EQ(cPlayer->Command({"", ""}), MPV_ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(cPlayer->CommandList({}), MPV_ERROR_INVALID_PARAMETER);
+    EXPECT_LT(cPlayer->Command({"no-such-command"}), 0);
+    EXPECT_TRUE(cPlayer->Logged("mpv_command="));
+}
+
+TEST_F(PlayerTest, ShowTextTakesAnyTextAsOneArgument)
+{
+    for (const char* sText : {"Камера 1", R"(say "hi")", R"(C:\path\)", R"(" 4000 x)"}) {
+        EXPECT_EQ(cPlayer->ShowText(sText, 4000), 0) << sText;
+    }
+}
+
+TEST_F(PlayerTest, SeekMovesThePosition)
+{
+    ASSERT_FALSE(LongClip().empty());
+    cPlayer->OpenFile(LongClip(), true);
+    ASSERT_TRUE(cRecorder.WaitForState(mpsPlay));
+    cPlayer->Pause();
+    ASSERT_EQ(cPlayer->Seek(5, false), 0);
+    ASSERT_TRUE(cRecorder.WaitFor([&] { return std::abs(cPlayer->CurrentSeconds() - 5) < 0.2; }));
+    ASSERT_EQ(cPlayer->Seek(-2.5, true), 0);
+    ASSERT_TRUE(cRecorder.WaitFor([&] { return std::abs(cPlayer->CurrentSeconds() - 2.5) < 0.2; }));
+}
+
+TEST_F(PlayerTest, VolumeAndSpeedWritesKeepTheirRanges)
+{
+    double fValue = 0;
+    cPlayer->Volume(80);
+    cPlayer->Volume(0);        // sends nothing
+    cPlayer->Volume(1000.5);   // sends nothing
+    ASSERT_EQ(cPlayer->GetPropertyDouble("volume", fValue, true), 0);
+    EXPECT_EQ(fValue, 80);
+    EXPECT_EQ(cPlayer->GetVolume(), 80);
+    cPlayer->PlaybackSpeed(0);  // sends nothing
+    ASSERT_EQ(cPlayer->GetPropertyDouble("speed", fValue, true), 0);
+    EXPECT_EQ(fValue, 1);
+    cPlayer->PlaybackSpeed(100);
+    ASSERT_EQ(cPlayer->GetPropertyDouble("speed", fValue, true), 0);
+    EXPECT_EQ(fValue, 100);
+    ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->Volume() == 80 && cPlayer->PlaybackSpeed() == 100; }));
+}
+
+TEST_F(PlayerTest, SetVolumeUnmutesOnlyForASound)
+{
+    bool bMute = false;
+    ASSERT_EQ(cPlayer->SetMute(true), 0);
+    ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->GetMute(); }));
+    ASSERT_EQ(cPlayer->SetVolume(0), 0);
+    ASSERT_EQ(cPlayer->GetPropertyBool("mute", bMute, true), 0);
+    EXPECT_TRUE(bMute);
+    ASSERT_EQ(cPlayer->SetVolume(50), 0);
+    ASSERT_EQ(cPlayer->GetPropertyBool("mute", bMute, true), 0);
+    EXPECT_FALSE(bMute);
+}
+
+TEST_F(PlayerTest, FlipAndVideoOutputSwitch)
+{
+    std::string sValue;
+    ASSERT_EQ(cPlayer->FlipVideo(1), 0);
+    ASSERT_EQ(cPlayer->GetPropertyString("vf", sValue, true), 0);
+    EXPECT_NE(sValue.find("vflip"), std::string::npos);
+    ASSERT_EQ(cPlayer->FlipVideo(0), 0);
+    ASSERT_EQ(cPlayer->GetPropertyString("vf", sValue, true), 0);
+    EXPECT_EQ(sValue, "");
+
+    EXPECT_EQ(cPlayer->GetVideoOutputDriver(), "gpu,xv,x11");
+    ASSERT_EQ(cPlayer->StopVideoOutput(), 0);
+    EXPECT_EQ(cPlayer->GetVideoOutputDriver(), "null");
+    ASSERT_EQ(cPlayer->ReparentVideo(cWindow.handle(), ""), 0);  // back to the remembered outputs
+    EXPECT_EQ(cPlayer->GetVideoOutputDriver(), "gpu,xv,x11");
+}
+
+TEST_F(PlayerTest, SetTrackPrefersTheFirstMatchByTitleOrID)
+{
+    // Let the engine's own first track-list report pass, then hand it a list of ours.
+    std::atomic<bool> bListed{false};
+    cPlayer->OnPropertyChanged([&](TMPVBasePlayer*, std::uint64_t nID, mpv_format, void*) {
+        if (nID == 12) {
+            bListed = true;
+        }
+    });
+    ASSERT_TRUE(cRecorder.WaitFor([&] { return bListed.load(); }));
+    ASSERT_EQ(cPlayer->UnobserveProperty(12), 0);
+
+    TMPVNode cTracks;
+    const struct {
+        int nID;
+        const char* sTitle;
+    } yAudio[] = {{5, "2"}, {2, ""}};
+    for (const auto& cAudio : yAudio) {
+        auto cTrack = std::make_unique<TMPVNode>();
+        auto cId = std::make_unique<TMPVNode>();
+        cId->AsInt64(cAudio.nID);
+        auto cType = std::make_unique<TMPVNode>();
+        cType->AsString("audio");
+        auto cTitle = std::make_unique<TMPVNode>();
+        cTitle->AsString(cAudio.sTitle);
+        cTrack->AddNode("id", std::move(cId));
+        cTrack->AddNode("type", std::move(cType));
+        cTrack->AddNode("title", std::move(cTitle));
+        cTracks.AddNode("", std::move(cTrack));
+    }
+    mpv_node* pTree = cTracks.GenerateMPVNode();
+    mpv_event_property cProp{"track-list", MPV_FORMAT_NODE, pTree};
+    cPlayer->DoEventPropertyChange(12, &cProp);
+    TMPVNode::FreeNode(pTree, false);
+
+    const std::vector<std::pair<std::string, std::string>> yCases = {
+        {"2", "5"},    // the title "2" comes before the id 2
+        {"no", "no"},  // libmpv's own words pass through
+        {"7", "7"},    // no such track: sent as the text
+    };
+    for (const auto& [sAsk, sSelected] : yCases) {
+        std::string sAid;
+        ASSERT_EQ(cPlayer->SetAudioTrack(sAsk), 0) << sAsk;
+        ASSERT_EQ(cPlayer->GetCurrentTrackID(trkAudio, sAid), 0);
+        EXPECT_EQ(sAid, sSelected) << sAsk;
+    }
+}
+
+TEST_F(PlayerTest, SecondInitStartsAFreshInstance)
+{
+    ASSERT_EQ(cPlayer->InitPlayer(cWindow.handle(), "", "", "", true, 0.5, nullptr, nullptr), 0);
+    EXPECT_NE(cPlayer->Handle(), nullptr);
+    cPlayer->OpenFile(ShortClip(), true);
+    ASSERT_TRUE(cRecorder.WaitForState(mpsPlay));
+}
+
+// --- Teardown ------------------------------------------------------------------------------------
+
+// Destroying a player on this (the "UI") thread while its event thread is busy
+// raising callbacks must neither hang nor crash, and nothing may be called after.
+TEST(PlayerTeardown, DestroyWhileCallbacksFire)
+{
+    NativeTestWindow cWindow;
+    ASSERT_TRUE(cWindow.ok());
+    ASSERT_TRUE(Server().ok());
+    std::atomic<int> nCalls{0};
+    const auto cTouch = [&](TMPVBasePlayer* cSender) {
+        // A handler that reads the player as the windows' handlers do.
+        cSender->GetState();
+        cSender->FileName();
+        ++nCalls;
+    };
+    const std::vector<std::string> yMounts = {"hd", "vga", "pal"};
+    for (int i = 0; i < 9; ++i) {
+        auto cPlayer = std::make_unique<TMPVBasePlayer>();
+        cPlayer->OnStateChged([&](TMPVBasePlayer* c, TMPVPlayerState) { cTouch(c); });
+        cPlayer->OnProgress([&](TMPVBasePlayer* c, double, double) { cTouch(c); });
+        cPlayer->OnErrorMessage([&](TMPVBasePlayer* c, const std::string&, int, const std::string&) { cTouch(c); });
+        cPlayer->OnPropertyChanged([&](TMPVBasePlayer* c, std::uint64_t, mpv_format, void*) { cTouch(c); });
+        ASSERT_EQ(cPlayer->InitPlayer(cWindow.handle(), "", "", "", false, 0.5, nullptr, nullptr), 0);
+        cPlayer->OpenFile(Server().url(yMounts[i % yMounts.size()]), true);
+        // Loading, just playing, and well into playback.
+        const auto tUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(i % 3 == 0 ? 0 : i * 150);
+        while (std::chrono::steady_clock::now() < tUntil) {
+            std::this_thread::sleep_for(5ms);
+        }
+        if (i % 2 == 0) {
+            cPlayer->Stop();
+        }
+        cPlayer.reset();
+        const int nAfter = nCalls.load();
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(nCalls.load(), nAfter) << "a callback ran after the player was destroyed";
+    }
+    EXPECT_GT(nCalls.load(), 0);
+}
+
+TEST(PlayerTeardown, DestroyOfANeverInitialisedPlayerDoesNothing)
+{
+    TMPVBasePlayer cPlayer;
+    cPlayer.UninitPlayer();
+    EXPECT_EQ(cPlayer.Handle(), nullptr);
+}
