@@ -829,7 +829,9 @@ int TMPVBasePlayer::UnobserveProperty(std::uint64_t nID)
     if (!m_hMPV) {
         return MPV_ERROR_UNINITIALIZED;
     }
-    return CheckError(mpv_unobserve_property(m_hMPV, nID), "mpv_unobserve_property");
+    // libmpv answers with the number of observations removed; only a negative value is a failure.
+    const int nResult = mpv_unobserve_property(m_hMPV, nID);
+    return nResult < 0 ? CheckError(nResult, "mpv_unobserve_property") : 0;
 }
 
 // ---------------------------------------------------------------------------

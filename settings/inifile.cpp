@@ -159,9 +159,11 @@ QString IniFile::storable(const QString& sValue)
 
 void IniFile::setValue(const QString& sSection, const QString& sKey, const QString& sValue)
 {
-    const QVector<Line> before = m_lines;
     const Line line = parse(sKey + QLatin1Char('=') + storable(sValue));
     const int nLine = keyLine(sSection, sKey);
+    if (nLine >= 0 && m_lines.at(nLine).sText == line.sText && !m_bDamaged)
+        return; // the file already says so
+    const QVector<Line> before = m_lines;
     if (nLine >= 0) {
         m_lines[nLine] = line;
     } else if (const int nHeader = sectionHeader(sSection, 0); nHeader >= 0) {

@@ -15,6 +15,7 @@
 #include "app/scaling.h"
 #include "app/tabdata.h"
 #include "app/tabsheet.h"
+#include "catalogue/cameragrid.h"
 #include "catalogue/cameralist.h"
 #include "catalogue/cameralistmodel.h"
 #include "catalogue/cameraquery.h"

@@ -44,7 +44,7 @@ Tfrmzeltoplayer* CatalogueUiTest::StartWith(const std::vector<TestCamera>& camer
     EXPECT_NE(CameraList(), nullptr) << "the start-up sets up the camera list";
     for (const TestCamera& camera : cameras)
         AddCamera(camera);
-    Query().reopen(); // as the next start would read them
+    Query().open(); // as the next start would read them
     Query().first();
     return w;
 }

@@ -1,6 +1,7 @@
 // The catalogue editor: layout, editing with its checks, copy, delete, marks, sorting, search and play.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "app/frmzeltoplayer.h"
 #include "catalogue/cameragrid.h"
 #include "catalogue/cameragriddelegate.h"
+#include "catalogue/cameralist.h"
 #include "catalogue/cameralistmodel.h"
 #include "catalogue/cameramodel.h"
 #include "catalogue/cameraquery.h"
@@ -77,7 +79,7 @@ protected:
                                 .arg(nHeight);
         EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
-        Query().reopen();
+        Query().open();
     }
     QStringList MarkedNames(TFrmCameraSettings* editor)
     {

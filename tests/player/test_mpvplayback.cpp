@@ -213,6 +213,7 @@ TEST_F(PlayerTest, ScreenshotIsWritten)
     TempDir cDir;
     cPlayer->OpenFile(ShortClip(), true);
     ASSERT_TRUE(cRecorder.WaitForState(mpsPlay));
+    ASSERT_TRUE(WaitForPosition(0.2));
     cPlayer->Pause();
     ASSERT_EQ(cPlayer->ScreenShotToFile(cDir.file("shot.png"), ""), 0);
     EXPECT_GT(std::filesystem::file_size(cDir.file("shot.png")), 0u);
@@ -313,6 +314,7 @@ TEST_F(PlayerTest, SetTrackPrefersTheFirstMatchByTitleOrID)
     });
     ASSERT_TRUE(cRecorder.WaitFor([&] { return bListed.load(); }));
     ASSERT_EQ(cPlayer->UnobserveProperty(12), 0);
+    EXPECT_TRUE(cPlayer->ErrorLines().empty());
 
     TMPVNode cTracks;
     const struct {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -140,26 +141,105 @@ TEST_F(Protection, ProtectedFormSurvivesIniValueAndSqliteText)
     EXPECT_EQ(PasswordProtector::reveal(sBack), QStringLiteral("Парола:@/?#"));
 }
 
-// A session bus without a secret service (a desktop without a keyring): the store is asked,
-// answers at once that nobody provides it, and the key file takes over.
+// A session bus of the test's own, which starts no service by itself, so what answers is what
+// the test starts. The bus and the keyring daemon are ended with the test.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus()
+    {
+        const QString sConfig = m_dir.filePath(QStringLiteral("bus.conf"));
+        QFile config(sConfig);
+        if (!config.open(QIODevice::WriteOnly))
+            return;
+        config.write(QStringLiteral(
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+            "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:dir=%1</listen><servicedir>%1/none</servicedir>"
+            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n").arg(m_dir.path()).toUtf8());
+        config.close();
+        m_bus.start(QStringLiteral("dbus-daemon"), { QStringLiteral("--config-file=") + sConfig, QStringLiteral("--nofork"),
+                                                     QStringLiteral("--print-address=1") });
+        if (!m_bus.waitForStarted(5000) || !m_bus.waitForReadyRead(5000))
+            return;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.readLine().trimmed());
+        m_bReady = true;
+    }
+    ~PrivateSessionBus()
+    {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        for (QProcess* pProcess : { &m_keyring, &m_bus }) {
+            pProcess->terminate();
+            pProcess->waitForFinished(5000);
+        }
+    }
+    bool ready() const { return m_bReady; }
+
+    // An unlocked login keyring, as on a desktop after logging in.
+    bool startKeyring()
+    {
+        const QString sData = m_dir.filePath(QStringLiteral("data"));
+        QDir().mkpath(sData);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(sData));
+        m_keyring.start(QStringLiteral("gnome-keyring-daemon"), { QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                                                                  QStringLiteral("--components=secrets") });
+        if (!m_keyring.waitForStarted(5000))
+            return false;
+        m_keyring.write("test-login-password");
+        m_keyring.waitForBytesWritten(5000); // no event loop here to write it later
+        m_keyring.closeWriteChannel();
+        return waitForName("org.freedesktop.secrets");
+    }
+
+private:
+    bool waitForName(const char* pName)
+    {
+        for (int i = 0; i < 100; ++i) {
+            QProcess check;
+            check.start(QStringLiteral("dbus-send"), { QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                                       QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/"),
+                                                       QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                                                       QStringLiteral("string:") + QLatin1String(pName) });
+            check.waitForFinished(5000);
+            if (check.readAllStandardOutput().contains("boolean true"))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_bus;
+    QProcess m_keyring;
+    bool m_bReady = false;
+};
+
+// A desktop without a keyring: the bus answers at once that nobody provides the secret service,
+// and the key file takes over.
 TEST_F(Protection, SessionBusWithoutSecretServiceFallsBackToKeyFile)
 {
-    QProcess bus;
-    bus.start(QStringLiteral("dbus-daemon"), { QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                               QStringLiteral("--print-address=1") });
-    if (!bus.waitForStarted(5000) || !bus.waitForReadyRead(5000))
+    PrivateSessionBus bus;
+    if (!bus.ready())
         GTEST_SKIP() << "dbus-daemon is not available";
-    const QByteArray address = bus.readLine().trimmed();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
 
     const QString sStored = PasswordProtector::protect(QStringLiteral("secret"));
     PasswordProtector::resetKeyCache();
     EXPECT_EQ(PasswordProtector::reveal(sStored), QStringLiteral("secret"));
     EXPECT_TRUE(QFileInfo::exists(KeyFile::path()));
+}
 
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    bus.terminate();
-    bus.waitForFinished(5000);
+// A desktop with an unlocked keyring: the key lives there, no key file is written, and a later
+// run finds the same key.
+TEST_F(Protection, DesktopKeyringKeepsTheKey)
+{
+    PrivateSessionBus bus;
+    if (!bus.ready() || !bus.startKeyring())
+        GTEST_SKIP() << "dbus-daemon or gnome-keyring-daemon is not available";
+
+    const QString sStored = PasswordProtector::protect(QStringLiteral("secret"));
+    PasswordProtector::resetKeyCache();
+    EXPECT_EQ(PasswordProtector::reveal(sStored), QStringLiteral("secret"));
+    EXPECT_FALSE(QFileInfo::exists(KeyFile::path()));
 }
 
 } // namespace

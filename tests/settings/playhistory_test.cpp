@@ -65,6 +65,8 @@ struct SequenceCase {
     int nCount;
 };
 
+void PrintTo(const SequenceCase& c, std::ostream* pOut) { printLabel(c.name, pOut); }
+
 const SequenceCase kSequences[] = {
     { "first play", { { "Cam", "rtsp://h/1", 20 } }, { "Cam" }, 1 },
     { "repeat moves to top, older entries keep their places",
@@ -189,6 +191,8 @@ struct BrokenFileCase {
     int nEntries;
     bool bSetAside;
 };
+
+void PrintTo(const BrokenFileCase& c, std::ostream* pOut) { printLabel(c.name, pOut); }
 
 const char kJunk[] = "\x00\xff\xfe\x01[History]\nCount=3\x00\x80\x81";
 

@@ -73,6 +73,8 @@ struct StoredCase {
     const char* hardwareDecoding;
 };
 
+void PrintTo(const StoredCase& c, std::ostream* pOut) { printLabel(c.file, pOut); }
+
 // Values as another program (or a hand) may have left them; no range checks on reading.
 const StoredCase kStored[] = {
     { "[General]\nSingleTab=7\n", true, 20, 0, "no" },
@@ -132,6 +134,11 @@ struct SizeCase {
     double fScale;
     int nScreen;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* pOut)
+{
+    *pOut << c.nStored << " at " << c.fScale;
+}
 
 // Halves go to the even neighbour: 643 x 1.5 = 964.5 -> 964, 1157 x 1.5 = 1735.5 -> 1736.
 const SizeCase kSizes[] = {

@@ -17,6 +17,8 @@ struct ParseCase {
     const char* masked;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* pOut) { printLabel(c.url, pOut); }
+
 // The user information ends at the authority's last "@"; the authority ends at the first "/", "?" or "#".
 const ParseCase kParseCases[] = {
     { "rtsp://admin:secret@10.0.0.5:554/stream", true, true, true, "admin", "secret", "rtsp://admin:***@10.0.0.5:554/stream" },
@@ -53,6 +55,8 @@ struct RewriteCase {
     const char* withUserInfo;
     const char* withPassword; // the password replaced by "NEW"
 };
+
+void PrintTo(const RewriteCase& c, std::ostream* pOut) { printLabel(c.url, pOut); }
 
 const RewriteCase kRewriteCases[] = {
     { "rtsp://old:bad@h/s", "admin", "good", "rtsp://admin:good@h/s", "rtsp://old:NEW@h/s" },
