@@ -49,6 +49,13 @@ Tfrmzeltoplayer* CatalogueUiTest::StartWith(const std::vector<TestCamera>& camer
     return w;
 }
 
+void CatalogueUiTest::TearDown()
+{
+    if (m_cWindow && m_cWindow->QSelect())
+        Query().cancel();
+    MainWindowTest::TearDown();
+}
+
 void CatalogueUiTest::AddCamera(const TestCamera& camera)
 {
     zelto::TCameraQuery& query = Query();

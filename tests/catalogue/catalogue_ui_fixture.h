@@ -46,6 +46,8 @@ private:
 // The main window with its camera list set up as the program's start-up does, on a fresh catalogue.
 class CatalogueUiTest : public MainWindowTest {
 protected:
+    // A row a test left pending would be posted, and perhaps refused with a message, on closing.
+    void TearDown() override;
     // Starts the window, writes the cameras through the catalogue query and reads the catalogue again.
     Tfrmzeltoplayer* StartWith(const std::vector<TestCamera>& cameras);
     void AddCamera(const TestCamera& camera);

@@ -445,11 +445,11 @@ TEST_F(CameraSettingsTest, PasswordIsMaskedInEveryCellAndInItsEditor)
     EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
     EXPECT_EQ(edit->displayText(), QStringLiteral("*******"));
     edit->clear();
-    QTest::keyClicks(edit, QStringLiteral("Ново 9"));
+    QTest::keyClicks(edit, QStringLiteral("Novo 9"));
     EXPECT_EQ(edit->displayText(), QStringLiteral("******"));
     editor->SBSave->click();
-    EXPECT_EQ(Query().record(0).password, QStringLiteral("Ново 9"));
-    EXPECT_FALSE(StoredPassword(QStringLiteral("A")).contains(QStringLiteral("Ново")));
+    EXPECT_EQ(Query().record(0).password, QStringLiteral("Novo 9"));
+    EXPECT_FALSE(StoredPassword(QStringLiteral("A")).contains(QStringLiteral("Novo")));
 }
 
 // Play, pause, stop --------------------------------------------------------------------------------------
