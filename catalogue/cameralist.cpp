@@ -186,7 +186,7 @@ void TCameraList::cxSearchDXClick()
 
 int TCameraList::FindRowContaining(const TCameraListModel& model, const QString& sUpperText, int nFrom)
 {
-    const QLocale locale;
+    const QLocale locale = QLocale::system(); // the user's own case rules, not the fixed number formats
     const int count = model.rowCount();
     for (int row = nFrom; row < count; ++row) {
         if (locale.toUpper(model.nameAt(row)).contains(sUpperText))
@@ -204,7 +204,7 @@ bool TCameraList::FindNextInTreeList(const QString& Text, QTreeView* TreeList)
     int start = 0;
     if (Text == m_cOwner->FLastSearchText && focused.isValid() && focused.row() + 1 < model->rowCount())
         start = focused.row() + 1;
-    const QString upper = QLocale().toUpper(Text);
+    const QString upper = QLocale::system().toUpper(Text);
     int found = FindRowContaining(*model, upper, start);
     if (found < 0 && start > 0)
         found = FindRowContaining(*model, upper, 0);
@@ -229,7 +229,7 @@ bool TCameraList::FindNextInGrid(const QString& Text, QAbstractItemView* Grid)
     const int count = query.recordCount();
     if (count == 0)
         return false;
-    const QLocale locale;
+    const QLocale locale = QLocale::system(); // the user's own case rules, not the fixed number formats
     const QString lower = locale.toLower(Text);
     const std::vector<zelto::TCameraField> fields = shownFields(Grid);
     const int started = query.currentIndex();

@@ -404,7 +404,12 @@ void TFrmCameraSettings::SBMarkUnmarkClick()
 void TFrmCameraSettings::SBMarkAllClick()
 {
     StartAction();
-    if (CatalogueEmpty() || !m_cQuery.first())
+    if (CatalogueEmpty())
+        return;
+    // Scrolling the grid and the list to every row on the way costs far more than the marks; they
+    // follow once, to the last row, when the walk ends.
+    zelto::TCameraQuery::RefreshSuspension suspended(m_cQuery);
+    if (!m_cQuery.first())
         return;
     do {
         ChoiceRow(true);

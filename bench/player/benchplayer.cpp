@@ -4,8 +4,9 @@
 //
 // "First frame shown" is libmpv's playback-restart event on both sides: it is
 // sent once the first decoded frame has gone to the video output and playback
-// runs. Each sample runs in a fresh process, so neither side profits from
-// libraries or drivers the other already loaded.
+// runs. Both are closed after one second of playback. Each sample runs in a
+// fresh process, so neither side profits from libraries or drivers the other
+// already loaded.
 //
 // Usage: bench_player [runs]     (under an X server, e.g. xvfb-run -a)
 
@@ -21,6 +22,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -38,6 +40,8 @@ namespace {
 using TClock = std::chrono::steady_clock;
 constexpr double kFirstFrameTimeoutSec = 20.0;
 constexpr const char* kChildFlag = "--one";
+// Let the stream play a while before it is closed, as a viewer would.
+constexpr auto kPlayBeforeClose = std::chrono::seconds(1);
 
 double MsSince(TClock::time_point tStart)
 {
@@ -88,6 +92,7 @@ bool RunEngineOnce(const std::string& sUrl, const std::string& sWid, Sample& cSa
     const bool bShown = cPlayer->WaitForFirstFrame();
     cSample.fOpenMs = MsSince(tOpen);
     cPlayer->GetPropertyString("current-vo", cSample.sVo, false);
+    std::this_thread::sleep_for(kPlayBeforeClose);
     const auto tClose = TClock::now();
     cPlayer->Stop();
     delete cPlayer;
@@ -116,6 +121,7 @@ bool RunBaselineOnce(const std::string& sUrl, const std::string& sWid, Sample& c
         cSample.sVo = sVo;
         mpv_free(sVo);
     }
+    std::this_thread::sleep_for(kPlayBeforeClose);
     const auto tClose = TClock::now();
     mpv_command_string(hMPV, "stop");
     mpv_terminate_destroy(hMPV);

@@ -295,7 +295,7 @@ TEST_F(CameraSettingsTest, DeleteAsksOnceAndRemovesExactlyTheMarkedRows)
     {
         ModalResponder responder(Answer(QMessageBox::Yes));
         editor->SBDelete->click();
-        EXPECT_EQ(responder.count(), 1 + 0) << "one question for all three";
+        EXPECT_EQ(MessageTexts(responder), QStringList({"Сигурни ли сте?"})) << "one question for all three";
     }
     EXPECT_EQ(StoredNames(), QStringList({"B", "D"}));
     EXPECT_EQ(ListNames(), QStringList({"B", "D"}));
@@ -346,6 +346,8 @@ TEST_F(CameraSettingsTest, MarksToggleAreDrawnRedAndMarkAllEndsOnTheLastRow)
     editor->SBMarkAll->click();
     EXPECT_EQ(MarkedNames(editor), QStringList({"A", "B", "C"}));
     EXPECT_EQ(Query().currentRecord().NAME, QStringLiteral("C"));
+    EXPECT_EQ(editor->DBSelect->currentIndex().row(), 2);
+    EXPECT_EQ(List()->currentIndex().row(), 2);
     editor->N8->trigger();
     EXPECT_TRUE(MarkedNames(editor).isEmpty());
 }

@@ -1,6 +1,8 @@
 #include "tests/player/nativetestwindow.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 NativeTestWindow::NativeTestWindow(int nWidth, int nHeight) : m_pDisplay(XOpenDisplay(nullptr))
 {
@@ -10,6 +12,7 @@ NativeTestWindow::NativeTestWindow(int nWidth, int nHeight) : m_pDisplay(XOpenDi
     const int nScreen = DefaultScreen(m_pDisplay);
     m_nWindow = XCreateSimpleWindow(m_pDisplay, RootWindow(m_pDisplay, nScreen), 0, 0, nWidth, nHeight, 0,
                                     BlackPixel(m_pDisplay, nScreen), BlackPixel(m_pDisplay, nScreen));
+    XSelectInput(m_pDisplay, m_nWindow, PointerMotionMask | ButtonPressMask);
     XMapWindow(m_pDisplay, m_nWindow);
     XSync(m_pDisplay, False);
 }
@@ -25,7 +28,34 @@ NativeTestWindow::~NativeTestWindow()
     XCloseDisplay(m_pDisplay);
 }
 
-int NativeTestWindow::mappedTopLevelCount() const
+namespace {
+
+long WindowPid(Display* pDisplay, Window nWindow)
+{
+    const Atom nPidAtom = XInternAtom(pDisplay, "_NET_WM_PID", True);
+    if (nPidAtom == None) {
+        return -1;
+    }
+    Atom nType = None;
+    int nFormat = 0;
+    unsigned long nItems = 0;
+    unsigned long nAfter = 0;
+    unsigned char* pData = nullptr;
+    long nPid = -1;
+    if (XGetWindowProperty(pDisplay, nWindow, nPidAtom, 0, 1, False, XA_CARDINAL, &nType, &nFormat, &nItems,
+                           &nAfter, &pData) == Success &&
+        pData && nItems == 1 && nFormat == 32) {
+        nPid = *reinterpret_cast<long*>(pData);
+    }
+    if (pData) {
+        XFree(pData);
+    }
+    return nPid;
+}
+
+}  // namespace
+
+int NativeTestWindow::foreignTopLevelCount() const
 {
     if (!m_pDisplay) {
         return -1;
@@ -38,15 +68,34 @@ int NativeTestWindow::mappedTopLevelCount() const
     if (!XQueryTree(m_pDisplay, DefaultRootWindow(m_pDisplay), &nRoot, &nParent, &pChildren, &nCount)) {
         return -1;
     }
-    int nMapped = 0;
+    int nForeign = 0;
     for (unsigned int i = 0; i < nCount; ++i) {
         XWindowAttributes cAttr;
-        if (XGetWindowAttributes(m_pDisplay, pChildren[i], &cAttr) && cAttr.map_state == IsViewable) {
-            ++nMapped;
+        if (pChildren[i] != m_nWindow && XGetWindowAttributes(m_pDisplay, pChildren[i], &cAttr) &&
+            cAttr.map_state == IsViewable && WindowPid(m_pDisplay, pChildren[i]) == getpid()) {
+            ++nForeign;
         }
     }
     if (pChildren) {
         XFree(pChildren);
     }
-    return nMapped;
+    return nForeign;
+}
+
+NativeTestWindow::PointerEvents NativeTestWindow::takePointerEvents()
+{
+    PointerEvents cEvents;
+    if (!m_pDisplay) {
+        return cEvents;
+    }
+    XSync(m_pDisplay, False);
+    XEvent cEvent;
+    while (XCheckWindowEvent(m_pDisplay, m_nWindow, PointerMotionMask | ButtonPressMask, &cEvent)) {
+        if (cEvent.type == MotionNotify) {
+            ++cEvents.nMotions;
+        } else if (cEvent.type == ButtonPress) {
+            ++cEvents.nPresses;
+        }
+    }
+    return cEvents;
 }

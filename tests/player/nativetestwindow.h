@@ -15,8 +15,17 @@ public:
     bool ok() const { return m_nWindow != 0; }
     // The window id as decimal text, as InitPlayer takes it.
     std::string handle() const { return std::to_string(m_nWindow); }
-    // Windows directly under the root window that are mapped (viewable).
-    int mappedTopLevelCount() const;
+    // Mapped windows directly under the root window that this process owns
+    // (by _NET_WM_PID) other than this one: a video output that ignored "wid".
+    int foreignTopLevelCount() const;
+
+    struct PointerEvents {
+        int nMotions = 0;
+        int nPresses = 0;
+    };
+    // Pointer events that reached this window itself since the last call
+    // (events over a child window arrive here only if the child lets them through).
+    PointerEvents takePointerEvents();
 
 private:
     Display* m_pDisplay = nullptr;

@@ -28,6 +28,14 @@ void PlayerRecorder::Attach(TMPVBasePlayer& cPlayer)
         }
         Changed();
     });
+    cPlayer.OnPropertyChanged([this](TMPVBasePlayer*, std::uint64_t nID, mpv_format, void*) {
+        {
+            std::lock_guard<std::mutex> cGuard(m_cMutex);
+            ++m_yPropertyChanges[nID];
+            ++m_nCallbacks;
+        }
+        Changed();
+    });
     cPlayer.OnFileOpen([this](TMPVBasePlayer*, const std::string&) {
         {
             std::lock_guard<std::mutex> cGuard(m_cMutex);
@@ -71,6 +79,13 @@ int PlayerRecorder::CallbackCount() const
 {
     std::lock_guard<std::mutex> cGuard(m_cMutex);
     return m_nCallbacks;
+}
+
+int PlayerRecorder::PropertyChangeCount(std::uint64_t nID) const
+{
+    std::lock_guard<std::mutex> cGuard(m_cMutex);
+    const auto it = m_yPropertyChanges.find(nID);
+    return it == m_yPropertyChanges.end() ? 0 : it->second;
 }
 
 bool PlayerRecorder::HasState(TMPVPlayerState eState) const

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ public:
     int ProgressCount() const;
     int FileOpenCount() const;
     int CallbackCount() const;
+    int PropertyChangeCount(std::uint64_t nID) const;
     bool HasState(TMPVPlayerState eState) const;
     bool HasErrorContaining(const std::string& sText) const;
 
@@ -44,4 +47,5 @@ private:
     int m_nProgress = 0;
     int m_nFileOpen = 0;
     int m_nCallbacks = 0;
+    std::map<std::uint64_t, int> m_yPropertyChanges;
 };

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -196,16 +197,39 @@ TEST_F(PlayerTest, QuitGivesEndOnce)
 
 TEST_F(PlayerTest, PictureStaysInsideThePanel)
 {
-    const int nTopLevel = cWindow.mappedTopLevelCount();
     cPlayer->OpenFile(LiveUrl("hd"), true);
     ASSERT_TRUE(cRecorder.WaitForState(mpsPlay));
     ASSERT_TRUE(WaitForPosition(0.5));
     std::string sVo;
     ASSERT_EQ(cPlayer->GetPropertyString("current-vo", sVo, true), 0);
     EXPECT_TRUE(sVo == "gpu" || sVo == "xv" || sVo == "x11") << sVo;
-    EXPECT_EQ(cWindow.mappedTopLevelCount(), nTopLevel) << "libmpv opened a window of its own";
+    EXPECT_EQ(cWindow.foreignTopLevelCount(), 0) << "libmpv opened a window of its own";
     EXPECT_EQ(cPlayer->VideoWidth(), 1280);
     EXPECT_EQ(cPlayer->VideoHeight(), 720);
+}
+
+// The program toggles full screen and its floating bar on mouse moves and
+// double-clicks over the picture, so libmpv must let them through to the panel.
+TEST_F(PlayerTest, PanelGetsTheMouseOverThePicture)
+{
+    cPlayer->OpenFile(LongClip(), true);
+    ASSERT_TRUE(cRecorder.WaitForState(mpsPlay));
+    ASSERT_TRUE(WaitForPosition(0.3));
+    cWindow.takePointerEvents();
+    const std::string sWid = cWindow.handle();
+    const std::string sCommand = "xdotool mousemove --window " + sWid + " 100 100 sleep 0.1 mousemove --window " +
+                                 sWid + " 200 150 sleep 0.1 click --repeat 2 --delay 80 1";
+    ASSERT_EQ(std::system(sCommand.c_str()), 0) << sCommand;
+    NativeTestWindow::PointerEvents cSeen;
+    ASSERT_TRUE(cRecorder.WaitFor(
+        [&] {
+            const auto cNew = cWindow.takePointerEvents();
+            cSeen.nMotions += cNew.nMotions;
+            cSeen.nPresses += cNew.nPresses;
+            return cSeen.nMotions > 0 && cSeen.nPresses >= 2;
+        },
+        5s))
+        << "motions " << cSeen.nMotions << ", presses " << cSeen.nPresses;
 }
 
 TEST_F(PlayerTest, ScreenshotIsWritten)
@@ -305,14 +329,8 @@ TEST_F(PlayerTest, FlipAndVideoOutputSwitch)
 
 TEST_F(PlayerTest, SetTrackPrefersTheFirstMatchByTitleOrID)
 {
-    // Let the engine's own first track-list report pass, then hand it a list of ours.
-    std::atomic<bool> bListed{false};
-    cPlayer->OnPropertyChanged([&](TMPVBasePlayer*, std::uint64_t nID, mpv_format, void*) {
-        if (nID == 12) {
-            bListed = true;
-        }
-    });
-    ASSERT_TRUE(cRecorder.WaitFor([&] { return bListed.load(); }));
+    // Let the engine's own first (empty) track-list report pass, then hand it a list of ours.
+    ASSERT_TRUE(cRecorder.WaitFor([&] { return cRecorder.PropertyChangeCount(12) > 0; }));
     ASSERT_EQ(cPlayer->UnobserveProperty(12), 0);
     EXPECT_TRUE(cPlayer->ErrorLines().empty());
 

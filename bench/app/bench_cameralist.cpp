@@ -1,0 +1,182 @@
+// The camera list and the catalogue editor on a catalogue of 10,000 cameras: start-up to a shown main window
+// with the list filled, a list search that matches the last row, and "Маркира всичко" in the editor.
+// Prints medians, each against a baseline measured in the same run.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/frmzeltoplayer.h"
+#include "app/processsetup.h"
+#include "catalogue/cameradatabase.h"
+#include "catalogue/cameralist.h"
+#include "catalogue/cameralistmodel.h"
+#include "catalogue/cameraquery.h"
+#include "catalogue/frmcamerasettings.h"
+#include "settings/datapaths.h"
+#include "settings/passwordprotector.h"
+#include "tests/support/isolatedhome.h"
+
+namespace {
+
+const int kCameras = 10000;
+const int kRuns = 11;
+
+double MedianMs(const std::function<void()>& run, const std::function<void()>& prepare = [] {},
+                const std::function<void()>& after = [] {})
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        prepare();
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        after();
+    }
+    std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
+    return times[kRuns / 2];
+}
+
+bool CreateCatalogue(const QString& sFolder, int nCameras)
+{
+    zelto::DataPaths::setFolderOverride(sFolder);
+    zelto::TCameraDatabase DB;
+    if (DB.CONNSqlLiteDB() != QLatin1String("OK"))
+        return false;
+    const QString path = DB.path();
+    DB.close();
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "insert into zelto values (?1, 'rtsp', ?2, 'admin', ?3, 1920, 1080, 'bench')", -1, &st,
+                       nullptr);
+    const QByteArray password = zelto::PasswordProtector::protect(QStringLiteral("s3cret-password")).toUtf8();
+    for (int i = 0; i < nCameras; ++i) {
+        const QByteArray name = QStringLiteral("Камера %1").arg(i, 5, 10, QLatin1Char('0')).toUtf8();
+        const QByteArray url = QStringLiteral("10.0.%1.%2:554/live").arg(i / 250).arg(i % 250).toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, url.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, password.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return true;
+}
+
+// Creation with its start-up, shown, and the list's rows painted.
+std::unique_ptr<Tfrmzeltoplayer> StartWindow()
+{
+    auto window = std::make_unique<Tfrmzeltoplayer>();
+    window->show();
+    QTest::qWaitForWindowExposed(window.get());
+    window->cxDBCamera->viewport()->repaint();
+    return window;
+}
+
+double StartUpMs(const QString& sFolder, int* pRows)
+{
+    zelto::DataPaths::setFolderOverride(sFolder);
+    std::unique_ptr<Tfrmzeltoplayer> window;
+    const double ms = MedianMs([&] { window = StartWindow(); }, [] {},
+                               [&] {
+                                   *pRows = window->cxDBCamera->model() ? window->cxDBCamera->model()->rowCount() : 0;
+                                   window->close();
+                                   window.reset();
+                                   QCoreApplication::processEvents();
+                               });
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    IsolateUserFolders();
+    QApplication app(argc, argv);
+    zelto::SetUpApplication();
+
+    QTemporaryDir full, empty;
+    if (!CreateCatalogue(full.path(), kCameras) || !CreateCatalogue(empty.path(), 0)) {
+        std::printf("cannot create the catalogues\n");
+        return 1;
+    }
+
+    int rows = 0;
+    const double startEmpty = StartUpMs(empty.path(), &rows);
+    const double startFull = StartUpMs(full.path(), &rows);
+    if (rows != kCameras) {
+        std::printf("the list shows %d rows instead of %d\n", rows, kCameras);
+        return 1;
+    }
+
+    zelto::DataPaths::setFolderOverride(full.path());
+    std::unique_ptr<Tfrmzeltoplayer> window = StartWindow();
+    TCameraList* list = window->CameraList();
+    zelto::TCameraQuery& query = *window->QSelect();
+    const QString lastName = query.record(kCameras - 1).NAME;
+    const QString text = lastName.mid(3); // "ера 09999": only the last row holds it
+
+    // The floor of a search: the same names upper-cased and compared, with nothing else.
+    auto* model = list->model();
+    const double bareScan = MedianMs([&] {
+        const QLocale locale = QLocale::system();
+        const QString upper = locale.toUpper(text);
+        int found = -1;
+        for (int row = 0; row < model->rowCount() && found < 0; ++row)
+            if (locale.toUpper(model->nameAt(row)).contains(upper))
+                found = row;
+        if (found != kCameras - 1)
+            std::printf("bare scan found row %d\n", found);
+    });
+    const double search = MedianMs(
+        [&] {
+            if (!list->FindNextInTreeList(text, window->cxDBCamera))
+                std::printf("search found nothing\n");
+        },
+        [&] {
+            window->FLastSearchText.clear();
+            query.first();
+        });
+
+    auto* editor = new TFrmCameraSettings(window.get());
+    editor->show();
+    QTest::qWaitForWindowExposed(editor);
+    // The floor of mark all: the same walk over every row, the views following once at its end.
+    const double walk = MedianMs([&] {
+        zelto::TCameraQuery::RefreshSuspension suspended(query);
+        query.first();
+        while (query.next()) {
+        }
+    });
+    const double markAll = MedianMs([&] { editor->SBMarkAll->click(); }, [&] { editor->SBClear->click(); });
+    editor->hide();
+    window->close();
+
+    std::printf("camera list and editor on %d cameras, medians of %d runs\n", kCameras, kRuns);
+    std::printf("  start-up, empty catalogue           %8.1f ms\n", startEmpty);
+    std::printf("  start-up, list filled               %8.1f ms  (%.2fx the empty start; target < 1000 ms)\n",
+                startFull, startFull / startEmpty);
+    std::printf("  bare scan of the names              %8.2f ms\n", bareScan);
+    std::printf("  list search matching the last row   %8.2f ms  (%.2fx the bare scan; target < 50 ms)\n", search,
+                search / bareScan);
+    std::printf("  walk over every row                 %8.1f ms\n", walk);
+    std::printf("  mark all in the editor              %8.1f ms  (%.2fx the walk; target < 1000 ms)\n", markAll,
+                markAll / walk);
+    return 0;
+}
