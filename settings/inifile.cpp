@@ -174,12 +174,7 @@ void IniFile::setValue(const QString& sSection, const QString& sKey, const QStri
     } else {
         m_lines << parse(QLatin1Char('[') + sSection + QLatin1Char(']')) << line;
     }
-    try {
-        save();
-    } catch (...) {
-        m_lines = before;
-        throw;
-    }
+    saveOrRollBack(before);
 }
 
 void IniFile::removeSection(const QString& sSection)
@@ -187,6 +182,30 @@ void IniFile::removeSection(const QString& sSection)
     const QVector<Line> before = m_lines;
     for (int nHeader = sectionHeader(sSection, 0); nHeader >= 0; nHeader = sectionHeader(sSection, nHeader))
         m_lines.erase(m_lines.begin() + nHeader, m_lines.begin() + sectionEnd(nHeader));
+    saveOrRollBack(before);
+}
+
+void IniFile::beginBatch()
+{
+    if (m_bBatch)
+        return;
+    m_bBatch = true;
+    m_batchStart = m_lines;
+}
+
+void IniFile::commitBatch()
+{
+    if (!m_bBatch)
+        return;
+    m_bBatch = false;
+    saveOrRollBack(m_batchStart);
+    m_batchStart.clear();
+}
+
+void IniFile::saveOrRollBack(const QVector<Line>& before)
+{
+    if (m_bBatch)
+        return;
     try {
         save();
     } catch (...) {

@@ -34,6 +34,11 @@ public:
     void setValue(const QString& sSection, const QString& sKey, const QString& sValue);
     void removeSection(const QString& sSection);
 
+    // Changes between these two reach the file as one rewrite at commitBatch(), so an operation that
+    // moves many keys costs one write instead of one per key; the file never shows half of it.
+    void beginBatch();
+    void commitBatch(); // throws StoreError like setValue; the file is then unchanged
+
     // A value as a line can hold it: line breaks become blanks.
     static QString storable(const QString& sValue);
 
@@ -53,10 +58,13 @@ private:
         QString sName; // section or key name in lower case
     };
     static Line parse(const QString& sText);
+    void saveOrRollBack(const QVector<Line>& before);
 
     QString m_sPath;
     QVector<Line> m_lines;
     bool m_bDamaged = false;
+    bool m_bBatch = false;
+    QVector<Line> m_batchStart;
 };
 
 } // namespace zelto

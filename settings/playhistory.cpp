@@ -86,12 +86,14 @@ void PlayHistory::AddToHistory(const QString& Title, const QString& URL, int MAX
     const QString sTitle = IniFile::storable(removeHotkeyMarkers(Title));
     const QString sUrl = IniFile::storable(URL);
     IniFile ini(m_sPath);
+    ini.beginBatch();
     const int nCount = countOf(ini);
     const int nMatch = findEntry(ini, nCount, sTitle, sUrl);
     if (nMatch >= 0) {
         shiftDown(ini, nMatch);
         ini.setValue(kSection, titleKey(0), sTitle);
         ini.setValue(kSection, urlKey(0), storedForm(sUrl));
+        ini.commitBatch();
         return;
     }
     const int nLast = nCount >= MAX_RECENT ? MAX_RECENT - 1 : nCount;
@@ -99,6 +101,7 @@ void PlayHistory::AddToHistory(const QString& Title, const QString& URL, int MAX
     ini.setValue(kSection, titleKey(0), sTitle);
     ini.setValue(kSection, urlKey(0), storedForm(sUrl));
     ini.setValue(kSection, kCount, QString::number(nLast + 1));
+    ini.commitBatch();
 }
 
 QVector<HistoryEntry> PlayHistory::entries() const
