@@ -84,7 +84,8 @@ std::unique_ptr<Tfrmzeltoplayer> StartWindow()
 {
     auto window = std::make_unique<Tfrmzeltoplayer>();
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        std::printf("the main window was not shown\n");
     window->cxDBCamera->viewport()->repaint();
     return window;
 }
@@ -156,7 +157,8 @@ int main(int argc, char** argv)
 
     auto* editor = new TFrmCameraSettings(window.get());
     editor->show();
-    QTest::qWaitForWindowExposed(editor);
+    if (!QTest::qWaitForWindowExposed(editor))
+        std::printf("the editor was not shown\n");
     // The floor of mark all: the same walk over every row, the views following once at its end.
     const double walk = MedianMs([&] {
         zelto::TCameraQuery::RefreshSuspension suspended(query);

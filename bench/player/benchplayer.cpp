@@ -29,6 +29,7 @@
 #include <mpv/client.h>
 
 #include "player/mpvbaseplayer.h"
+#include "player/mpvnames.h"
 #include "tests/player/nativetestwindow.h"
 #include "tests/support/isolatedhome.h"
 #include "tests/support/rtsptestserver.h"
@@ -100,11 +101,17 @@ bool RunEngineOnce(const std::string& sUrl, const std::string& sWid, Sample& cSa
     return bShown;
 }
 
-bool RunBaselineOnce(const std::string& sUrl, const std::string& sWid, Sample& cSample)
+// bSameOutput: also pick the engine's video outputs, to tell the engine's own
+// cost apart from that of the output libmpv chooses by default.
+bool RunBareOnce(const std::string& sUrl, const std::string& sWid, bool bSameOutput, Sample& cSample)
 {
     const auto tOpen = TClock::now();
     mpv_handle* hMPV = mpv_create();
-    mpv_set_option_string(hMPV, "wid", sWid.c_str());
+    mpv_set_option_string(hMPV, mpvname::kWid, sWid.c_str());
+    if (bSameOutput) {
+        mpv_set_option_string(hMPV, mpvname::kVo, mpvname::kEmbeddedVideoOutputs);
+        mpv_set_option_string(hMPV, mpvname::kGpuSw, mpvname::kYes);
+    }
     mpv_initialize(hMPV);
     const char* yCmd[] = {"loadfile", sUrl.c_str(), nullptr};
     mpv_command(hMPV, yCmd);
@@ -139,7 +146,7 @@ int RunChild(const std::string& sMode, const std::string& sUrl)
     }
     Sample cSample;
     const bool bShown = sMode == "engine" ? RunEngineOnce(sUrl, cWindow.handle(), cSample)
-                                          : RunBaselineOnce(sUrl, cWindow.handle(), cSample);
+                                          : RunBareOnce(sUrl, cWindow.handle(), sMode == "same-output", cSample);
     if (!bShown) {
         std::fprintf(stderr, "%s: no frame within %.0f s\n", sMode.c_str(), kFirstFrameTimeoutSec);
         return 3;
@@ -211,30 +218,40 @@ int main(int argc, char** argv)
     const std::string sUrl = cServer.url("hd");
     Series cEngine;
     Series cBaseline;
+    Series cSameOutput;
+    const std::vector<std::pair<const char*, Series*>> ySides = {
+        {"engine", &cEngine}, {"baseline", &cBaseline}, {"same-output", &cSameOutput}};
     for (int i = 0; i < nRuns; ++i) {
-        // Alternate, so drift on the machine touches both sides alike.
-        for (auto* pSide : {&cEngine, &cBaseline}) {
+        // Interleaved, so drift on the machine touches every side alike.
+        for (const auto& [sMode, pSeries] : ySides) {
             Sample cSample;
-            const char* sMode = pSide == &cEngine ? "engine" : "baseline";
             if (!SpawnChild(sMode, sUrl, cSample)) {
                 std::fprintf(stderr, "run %d of %s failed\n", i + 1, sMode);
                 return 1;
             }
-            pSide->yOpen.push_back(cSample.fOpenMs);
-            pSide->yClose.push_back(cSample.fCloseMs);
-            pSide->sVo = cSample.sVo;
+            pSeries->yOpen.push_back(cSample.fOpenMs);
+            pSeries->yClose.push_back(cSample.fCloseMs);
+            pSeries->sVo = cSample.sVo;
         }
     }
     const double fEngineOpen = Median(cEngine.yOpen);
     const double fBaseOpen = Median(cBaseline.yOpen);
+    const double fSameOpen = Median(cSameOutput.yOpen);
     const double fEngineClose = Median(cEngine.yClose);
     const double fBaseClose = Median(cBaseline.yClose);
+    const double fSameClose = Median(cSameOutput.yClose);
     std::printf("bench_player: %d runs each, RTSP 1280x720 on 127.0.0.1, medians\n", nRuns);
-    std::printf("  video output: engine %s, baseline %s\n", cEngine.sVo.c_str(), cBaseline.sVo.c_str());
+    std::printf("  baseline: bare libmpv handle, default options (video output %s)\n", cBaseline.sVo.c_str());
+    std::printf("  engine: TMPVBasePlayer (video output %s)\n", cEngine.sVo.c_str());
     std::printf("  %-36s %10s %10s %8s\n", "", "engine", "baseline", "ratio");
-    std::printf("  %-36s %8.1f ms %7.1f ms %8.2f   (target <= 1.10)\n", "(a) create+init+open to first frame",
+    std::printf("  %-36s %7.1f ms %7.1f ms %8.2f   (target <= 1.10)\n", "(a) create+init+open to first frame",
                 fEngineOpen, fBaseOpen, fEngineOpen / fBaseOpen);
-    std::printf("  %-36s %8.1f ms %7.1f ms %8.2f   (target < 50 ms)\n", "(b) stop + destroy while playing",
+    std::printf("  %-36s %7.1f ms %7.1f ms %8.2f   (target: engine < 50 ms)\n", "(b) stop + destroy while playing",
                 fEngineClose, fBaseClose, fEngineClose / fBaseClose);
+    std::printf("  for reference, a bare handle with the engine's video outputs (%s):\n", cSameOutput.sVo.c_str());
+    std::printf("  %-36s %7.1f ms %7.1f ms %8.2f\n", "(a) open to first frame", fEngineOpen, fSameOpen,
+                fEngineOpen / fSameOpen);
+    std::printf("  %-36s %7.1f ms %7.1f ms %8.2f\n", "(b) stop + destroy", fEngineClose, fSameClose,
+                fEngineClose / fSameClose);
     return 0;
 }

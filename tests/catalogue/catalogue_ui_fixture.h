@@ -22,9 +22,9 @@ struct TestCamera {
     QString name;
     QString url;
     QString protocol = QStringLiteral("rtsp");
-    QString user;
-    QString password;
-    QString comment;
+    QString user = QString();
+    QString password = QString();
+    QString comment = QString();
 };
 
 // Records every text a style is asked to draw in item views and as plain text, so a test can tell

@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include "app/frmzeltoplayer.h"
+#include "app/scaling.h"
 #include "catalogue/cameragrid.h"
 #include "catalogue/cameragriddelegate.h"
 #include "catalogue/cameralist.h"
@@ -145,8 +146,8 @@ TEST_F(CameraSettingsTest, WindowCarriesEveryComponentWithItsTexts)
             titles << editor->DBSelect->model()->headerData(column, Qt::Horizontal).toString();
     }
     EXPECT_EQ(titles, QStringList({"Име", "Протокол", "URL", "Потребител", "Парола", "Забележка"}));
-    EXPECT_EQ(editor->DBSelect->columnWidth(ColumnOf(TCameraField::Url)), 338);
-    EXPECT_EQ(editor->DBSelect->columnWidth(ColumnOf(TCameraField::Comment)), 243);
+    EXPECT_EQ(editor->DBSelect->columnWidth(ColumnOf(TCameraField::Url)), zelto::scaled(338, m_cWindow->Scale));
+    EXPECT_EQ(editor->DBSelect->columnWidth(ColumnOf(TCameraField::Comment)), zelto::scaled(243, m_cWindow->Scale));
     EXPECT_GT(editor->DBSelect->columnWidth(ColumnOf(TCameraField::Name)),
               editor->DBSelect->columnWidth(ColumnOf(TCameraField::Protocol)));
 

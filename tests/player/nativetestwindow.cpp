@@ -90,7 +90,9 @@ NativeTestWindow::PointerEvents NativeTestWindow::takePointerEvents()
     }
     XSync(m_pDisplay, False);
     XEvent cEvent;
-    while (XCheckWindowEvent(m_pDisplay, m_nWindow, PointerMotionMask | ButtonPressMask, &cEvent)) {
+    // Only the panel selects pointer events on this connection. A sent event
+    // keeps the window it was sent to, even when it was passed up to the panel.
+    while (XCheckMaskEvent(m_pDisplay, PointerMotionMask | ButtonPressMask, &cEvent)) {
         if (cEvent.type == MotionNotify) {
             ++cEvents.nMotions;
         } else if (cEvent.type == ButtonPress) {
@@ -98,4 +100,54 @@ NativeTestWindow::PointerEvents NativeTestWindow::takePointerEvents()
         }
     }
     return cEvents;
+}
+
+bool NativeTestWindow::sendPointerEventsToChild()
+{
+    if (!m_pDisplay) {
+        return false;
+    }
+    XWindowAttributes cAttr;
+    XGetWindowAttributes(m_pDisplay, m_nWindow, &cAttr);
+    // Walk down from the panel to the innermost window under its centre.
+    Window nTarget = m_nWindow;
+    int nX = cAttr.width / 2;
+    int nY = cAttr.height / 2;
+    for (;;) {
+        Window nChild = 0;
+        int nChildX = 0;
+        int nChildY = 0;
+        if (!XTranslateCoordinates(m_pDisplay, nTarget, nTarget, nX, nY, &nChildX, &nChildY, &nChild) || !nChild) {
+            break;
+        }
+        Window nIgnored = 0;
+        XTranslateCoordinates(m_pDisplay, nTarget, nChild, nX, nY, &nChildX, &nChildY, &nIgnored);
+        nTarget = nChild;
+        nX = nChildX;
+        nY = nChildY;
+    }
+    if (nTarget == m_nWindow) {
+        return false;
+    }
+    XEvent cMove{};
+    cMove.xmotion.type = MotionNotify;
+    cMove.xmotion.window = nTarget;
+    cMove.xmotion.root = DefaultRootWindow(m_pDisplay);
+    cMove.xmotion.x = nX;
+    cMove.xmotion.y = nY;
+    cMove.xmotion.same_screen = True;
+    XSendEvent(m_pDisplay, nTarget, True, PointerMotionMask, &cMove);
+    for (int i = 0; i < 2; ++i) {
+        XEvent cClick{};
+        cClick.xbutton.type = ButtonPress;
+        cClick.xbutton.window = nTarget;
+        cClick.xbutton.root = DefaultRootWindow(m_pDisplay);
+        cClick.xbutton.button = Button1;
+        cClick.xbutton.x = nX;
+        cClick.xbutton.y = nY;
+        cClick.xbutton.same_screen = True;
+        XSendEvent(m_pDisplay, nTarget, True, ButtonPressMask, &cClick);
+    }
+    XSync(m_pDisplay, False);
+    return true;
 }

@@ -23,6 +23,10 @@ public:
         int nMotions = 0;
         int nPresses = 0;
     };
+    // Sends a pointer move and a double-click to the innermost child window at
+    // the panel's centre (the video output's own window), to be passed up to
+    // the panel as X passes real ones. False when there is no child window.
+    bool sendPointerEventsToChild();
     // Pointer events that reached this window itself since the last call
     // (events over a child window arrive here only if the child lets them through).
     PointerEvents takePointerEvents();

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cmath>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -216,10 +215,9 @@ TEST_F(PlayerTest, PanelGetsTheMouseOverThePicture)
     ASSERT_TRUE(cRecorder.WaitForState(mpsPlay));
     ASSERT_TRUE(WaitForPosition(0.3));
     cWindow.takePointerEvents();
-    const std::string sWid = cWindow.handle();
-    const std::string sCommand = "xdotool mousemove --window " + sWid + " 100 100 sleep 0.1 mousemove --window " +
-                                 sWid + " 200 150 sleep 0.1 click --repeat 2 --delay 80 1";
-    ASSERT_EQ(std::system(sCommand.c_str()), 0) << sCommand;
+    // Sent to the video output's window rather than moved with the real
+    // pointer, which the other tests on this X server share.
+    ASSERT_TRUE(cWindow.sendPointerEventsToChild()) << "libmpv made no window inside the panel";
     NativeTestWindow::PointerEvents cSeen;
     ASSERT_TRUE(cRecorder.WaitFor(
         [&] {
@@ -417,6 +415,33 @@ TEST(PlayerTeardown, DestroyWhileCallbacksFire)
         EXPECT_EQ(nCalls.load(), nAfter) << "a callback ran after the player was destroyed";
     }
     EXPECT_GT(nCalls.load(), 0);
+}
+
+// The four-pane window plays four cameras at once in one process.
+TEST(PlayerPanes, FourPlayersPlayAtOnce)
+{
+    ASSERT_TRUE(Server().ok());
+    struct Pane {  // the player goes first, then its recorder and window
+        NativeTestWindow cWindow{320, 240};
+        PlayerRecorder cRecorder;
+        TMPVBasePlayer cPlayer;
+    };
+    std::vector<std::unique_ptr<Pane>> yPanes;
+    const std::vector<std::string> yMounts = {"hd", "pal", "vga", "hd"};
+    for (const std::string& sMount : yMounts) {
+        auto cPane = std::make_unique<Pane>();
+        ASSERT_TRUE(cPane->cWindow.ok());
+        cPane->cRecorder.Attach(cPane->cPlayer);
+        ASSERT_EQ(cPane->cPlayer.InitPlayer(cPane->cWindow.handle(), "", "", "", false, 0.5, nullptr, nullptr), 0);
+        cPane->cPlayer.OpenFile(Server().url(sMount), true);
+        yPanes.push_back(std::move(cPane));
+    }
+    for (auto& cPane : yPanes) {
+        EXPECT_TRUE(cPane->cRecorder.WaitFor([&] { return cPane->cPlayer.CurrentSeconds() > 1.0; }));
+        EXPECT_EQ(cPane->cPlayer.GetState(), mpsPlay);
+        EXPECT_EQ(cPane->cWindow.foreignTopLevelCount(), 0);
+    }
+    EXPECT_EQ(yPanes[1]->cPlayer.VideoWidth(), 720);
 }
 
 TEST(PlayerTeardown, DestroyOfANeverInitialisedPlayerDoesNothing)
