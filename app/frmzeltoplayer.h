@@ -245,6 +245,7 @@ private:
     void SetCaptionForPlay(const QString& url, const QString& Title);
     void ResetCaption();
     void RecordPlay(const QString& url, const QString& Title);
+    void FreeAllTabPlayers();
 
     // Player events
     void ConnectPlayerCallbacks(TMPVBasePlayer* player, std::uint64_t nId, bool bErrorToo);

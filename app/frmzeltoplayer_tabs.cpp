@@ -10,6 +10,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <thread>
+#include <vector>
+
+#include "app/playerproperties.h"
 #include "app/tabsheet.h"
 #include "app/togglegroup.h"
 #include "app/videopanel.h"
@@ -142,6 +146,7 @@ void Tfrmzeltoplayer::CreateTab(const QString& url, const QString& Title)
     data->PlayerId = ++s_nLastPlayerId;
     TMPVBasePlayer* player = data->Player.get();
     player->InitPlayer(panel->windowHandleText().toStdString(), "", "", "", false, kEventWait, nullptr, nullptr);
+    player->SetPropertyString(uiprop::kGpuContext, uiprop::kGpuContextX11Egl);
     if (HardwareDecoding != QLatin1String("no"))
         player->SetHardwareDecoding(HardwareDecoding.toStdString());
     ConnectPlayerCallbacks(player, data->PlayerId, true);
@@ -219,8 +224,31 @@ void Tfrmzeltoplayer::C1Click()
     }
 }
 
+void Tfrmzeltoplayer::FreeAllTabPlayers()
+{
+    // Stop every stream first, so no decoder keeps the processor busy while the others shut down;
+    // then free the players side by side. Each waits for its own event thread and libmpv core, and
+    // all of them are gone before any tab (and so any native window they draw into) goes.
+    std::vector<std::unique_ptr<TMPVBasePlayer>> players;
+    for (int i = 0; i < cxPageVideo->count(); ++i) {
+        TTabSheet* sheet = TabAt(i);
+        if (!sheet || !sheet->Data || !sheet->Data->Player)
+            continue;
+        sheet->Data->Player->Stop();
+        players.push_back(std::move(sheet->Data->Player));
+    }
+    cPlayer = nullptr;
+    std::vector<std::thread> freeing;
+    freeing.reserve(players.size());
+    for (std::unique_ptr<TMPVBasePlayer>& player : players)
+        freeing.emplace_back([owned = std::move(player)]() mutable { owned.reset(); });
+    for (std::thread& thread : freeing)
+        thread.join();
+}
+
 void Tfrmzeltoplayer::Close1Click()
 {
+    FreeAllTabPlayers();
     {
         // Every tab goes: switching through them on the way only to sync the controls is wasted work.
         const QSignalBlocker quiet(cxPageVideo);
