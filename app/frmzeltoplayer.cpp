@@ -32,6 +32,8 @@
 #include "app/tabsheet.h"
 #include "app/togglegroup.h"
 #include "app/videopanel.h"
+#include "catalogue/cameralist.h"
+#include "catalogue/frmcamerasettings.h"
 #include "player/mpvbaseplayer.h"
 
 namespace {
@@ -64,6 +66,16 @@ Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : QWidget(parent)
     // Keyboard preview: Esc typed into any control of this window leaves full screen.
     qApp->installEventFilter(this);
     FormCreate();
+    CentreOnScreen();
+}
+
+void Tfrmzeltoplayer::CentreOnScreen()
+{
+    if (const QScreen* screen = this->screen()) {
+        QRect outer = frameGeometry();
+        outer.moveCenter(screen->availableGeometry().center());
+        move(outer.topLeft());
+    }
 }
 
 Tfrmzeltoplayer::~Tfrmzeltoplayer()
@@ -72,6 +84,11 @@ Tfrmzeltoplayer::~Tfrmzeltoplayer()
     // A window destroyed without having been closed still stops its tab players first.
     Close1Click();
     FormDestroy();
+    // The camera list and the catalogue editor are built on the catalogue, which goes with this
+    // object's members, before Qt deletes the children.
+    delete findChild<TFrmCameraSettings*>(QString(), Qt::FindDirectChildrenOnly);
+    delete m_cCameraList;
+    m_cCameraList = nullptr;
 }
 
 // Layout --------------------------------------------------------------------------------------
@@ -109,10 +126,6 @@ void Tfrmzeltoplayer::CreateComponents()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &Tfrmzeltoplayer::Timer1Timer);
-
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
 }
 
 QToolButton* Tfrmzeltoplayer::MakeToolButton(QWidget* parent, const char* sName, const QString& sHint,

@@ -190,7 +190,7 @@ public:
     QAction* AHelp = nullptr;
     QAction* AAbout = nullptr;
     QTimer* Timer1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr; // made when a recording is first asked for: it starts threads of its own
 
     // The floating full-screen bar, made by the first new tab.
     QWidget* FSBar = nullptr;
@@ -228,6 +228,7 @@ private:
 
     // Start-up and close
     void FormCreate();
+    void CentreOnScreen();
     void FormShow();
     void FormClose();
     void FormDestroy();

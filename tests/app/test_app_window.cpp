@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -201,6 +202,7 @@ TEST_F(MainWindowTest, CleanAccountStartsWithDefaults)
     EXPECT_EQ(w->MAX_RECENT, 20);
     EXPECT_EQ(w->cxMAX_RECENT_FILES->value(), 20);
     EXPECT_EQ(w->frameGeometry().size(), QSize(1157, 643) * w->Scale);
+    EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());
     // Reads never write a default back.
     EXPECT_TRUE(QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).allKeys().isEmpty());
 }
@@ -340,10 +342,12 @@ TEST(SingleInstance, ChildProcessesDoNotInheritTheLock)
 TEST_F(MainWindowTest, F2OpensTheAboutBoxWithTheVersion)
 {
     Tfrmzeltoplayer* w = StartWindow();
-    QString sVersion;
+    QString sVersion, sTitle;
     ModalResponder responder([&](QWidget* modal) {
-        if (auto* about = qobject_cast<TFrmAboutMain*>(modal))
+        if (auto* about = qobject_cast<TFrmAboutMain*>(modal)) {
             sVersion = about->LVersion->text();
+            sTitle = about->LTitle->text();
+        }
         ModalResponder::Accept(modal);
     });
     QApplication::setActiveWindow(w);
@@ -352,4 +356,5 @@ TEST_F(MainWindowTest, F2OpensTheAboutBoxWithTheVersion)
     ASSERT_EQ(responder.count(), 1);
     EXPECT_EQ(responder.classes().first(), QStringLiteral("TFrmAboutMain"));
     EXPECT_EQ(sVersion, QStringLiteral("Version 3.0.0.0"));
+    EXPECT_EQ(sTitle, QStringLiteral("ZELTO Player"));
 }
