@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 
 #include "app/cataloguehandles.h"
-#include "app/scaling.h"
+#include "settings/scaling.h"
 #include "app/tabsheet.h"
 #include "app/togglegroup.h"
 #include "app/videopanel.h"
@@ -182,7 +182,10 @@ void Tfrmzeltoplayer::CreateToolbar()
     SBVolume->setRange(0, 100);
     SBVolume->setPageStep(0);
     SBVolume->setValue(1);
-    SBVolume->setFixedWidth(178);
+    // 178 wide at design size; it gives way first when the window is narrower than the toolbar's texts.
+    SBVolume->setMinimumWidth(60);
+    SBVolume->setMaximumWidth(178);
+    SBVolume->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (QWidget* widget : {static_cast<QWidget*>(SBPlay), static_cast<QWidget*>(SBPause),
                             static_cast<QWidget*>(SBStop), static_cast<QWidget*>(SBMute)})
         row->addWidget(widget);
@@ -217,6 +220,8 @@ void Tfrmzeltoplayer::CreateToolbar()
     row->addSpacing(4);
     row->addWidget(cxMAX_RECENT_FILES);
     row->addWidget(BOKM);
+    for (QLabel* label : {Label3, Label2})
+        label->setMinimumWidth(label->sizeHint().width());
     row->addStretch(1);
 
     // Right group, listed here from the left; SBExit sits at the right edge.

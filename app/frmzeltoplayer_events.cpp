@@ -15,11 +15,10 @@
 #include <cmath>
 
 #include "app/aspectlabel.h"
-#include "app/playerproperties.h"
+#include "player/mpvnames.h"
 #include "app/tabsheet.h"
 #include "app/togglegroup.h"
 #include "player/mpvbaseplayer.h"
-#include "player/mpvnames.h"
 
 namespace {
 
@@ -150,10 +149,10 @@ void Tfrmzeltoplayer::SyncUIWithPlayer()
     if (bMute)
         SBVolume->setValue(0);
 
-    TickAspectItem(zelto::AspectLabel(readString(cPlayer, uiprop::kVideoAspect)));
+    TickAspectItem(zelto::AspectLabel(readString(cPlayer, mpvname::kVideoAspect)));
 
     double fZoom = 0;
-    if (cPlayer->GetPropertyDouble(uiprop::kVideoZoom, fZoom, false) != 0)
+    if (cPlayer->GetPropertyDouble(mpvname::kVideoZoom, fZoom, false) != 0)
         fZoom = 0;
     for (QAction* item : PopupZoom->actions())
         item->setChecked(false);
@@ -180,8 +179,8 @@ void Tfrmzeltoplayer::Timer1Timer()
 {
     if (!cPlayer || !(cPlayer->CurrentSeconds() > 1.0))
         return;
-    if (readString(cPlayer, uiprop::kVideo) != QLatin1String("no")) {
-        const QString sAspect = readString(cPlayer, uiprop::kVideoAspect);
+    if (readString(cPlayer, mpvname::kVideo) != QLatin1String("no")) {
+        const QString sAspect = readString(cPlayer, mpvname::kVideoAspect);
         const std::int64_t nWidth = readInt64(cPlayer, mpvname::kWidth);
         const std::int64_t nHeight = readInt64(cPlayer, mpvname::kHeight);
         TTabData* data = GetTabData();

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/playerproperties.h"
+#include "player/mpvnames.h"
 #include "app/tabsheet.h"
 #include "app/togglegroup.h"
 #include "app/videopanel.h"
@@ -146,7 +146,6 @@ void Tfrmzeltoplayer::CreateTab(const QString& url, const QString& Title)
     data->PlayerId = ++s_nLastPlayerId;
     TMPVBasePlayer* player = data->Player.get();
     player->InitPlayer(panel->windowHandleText().toStdString(), "", "", "", false, kEventWait, nullptr, nullptr);
-    player->SetPropertyString(uiprop::kGpuContext, uiprop::kGpuContextX11Egl);
     if (HardwareDecoding != QLatin1String("no"))
         player->SetHardwareDecoding(HardwareDecoding.toStdString());
     ConnectPlayerCallbacks(player, data->PlayerId, true);

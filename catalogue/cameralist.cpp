@@ -16,7 +16,7 @@
 #include <algorithm>
 
 #include "app/frmzeltoplayer.h"
-#include "app/scaling.h"
+#include "settings/scaling.h"
 #include "catalogue/camerabuttondelegate.h"
 #include "catalogue/cameralistmodel.h"
 #include "catalogue/cameramodel.h"

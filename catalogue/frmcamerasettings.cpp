@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/frmzeltoplayer.h"
-#include "app/scaling.h"
+#include "settings/scaling.h"
 #include "app/togglegroup.h"
 #include "catalogue/cameragrid.h"
 #include "catalogue/cameragriddelegate.h"

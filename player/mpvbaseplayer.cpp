@@ -143,6 +143,7 @@ void TMPVBasePlayer::ApplyOptions(const std::string& sWinHandle, const std::stri
     // connection of the next player (Mesa keeps the first one's EGL display).
     // Taking the software renderer keeps every player on the same output.
     SetPropertyString(kGpuSw, kYes);
+    SetPropertyString(kGpuContext, kEmbeddedGpuContext);
 }
 
 void TMPVBasePlayer::ObserveEngineProperties()

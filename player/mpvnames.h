@@ -20,6 +20,7 @@ constexpr const char* kResetOnNextFile = "reset-on-next-file";
 constexpr const char* kWid = "wid";
 constexpr const char* kVo = "vo";
 constexpr const char* kGpuSw = "gpu-sw";
+constexpr const char* kGpuContext = "gpu-context";
 
 // Properties.
 constexpr const char* kPause = "pause";
@@ -41,6 +42,10 @@ constexpr const char* kHeight = "height";
 constexpr const char* kDWidth = "dwidth";
 constexpr const char* kDHeight = "dheight";
 constexpr const char* kHwdec = "hwdec";
+constexpr const char* kVideo = "video";
+constexpr const char* kVideoAspect = "video-aspect";
+constexpr const char* kVideoZoom = "video-zoom";
+constexpr const char* kStreamRecord = "stream-record";
 constexpr const char* kVideoRotate = "video-rotate";
 constexpr const char* kVf = "vf";
 constexpr const char* kBrightness = "brightness";
@@ -80,6 +85,9 @@ constexpr const char* kResetOnNextFileList = "speed,video-aspect-override,af,sub
 // Only outputs that draw into the window given by "wid": libmpv's own fallback
 // (sdl) opens a separate top-level window instead.
 constexpr const char* kEmbeddedVideoOutputs = "gpu,xv,x11";
+// libmpv's GLX context takes the whole process down on X servers without direct rendering
+// (an Xlib I/O error on its own connection ends in exit()); the EGL context does the same work safely.
+constexpr const char* kEmbeddedGpuContext = "x11egl";
 constexpr const char* kDvdScheme = "dvd://";
 constexpr const char* kBlurayScheme = "bd://";
 constexpr const char* kCdScheme = "cdda://";

@@ -1,6 +1,6 @@
 #include "settings/registrysettings.h"
 
-#include "app/scaling.h"
+#include "settings/scaling.h"
 #include "settings/storeerror.h"
 
 #include <QSettings>

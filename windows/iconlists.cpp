@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "settings/scaling.h"
 #include "windows/svgiconengine.h"
 
 #include <cmath>
@@ -51,7 +52,7 @@ void SvgIconList::setScale(double fScale)
 
 QSize SvgIconList::iconSize() const
 {
-    const int nSide = static_cast<int>(std::nearbyint(m_nSize * m_fScale));
+    const int nSide = zelto::scaled(m_nSize, m_fScale);
     return QSize(nSide, nSide);
 }
 

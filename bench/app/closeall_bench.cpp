@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/frmzeltoplayer.h"
-#include "app/playerproperties.h"
 #include "app/processsetup.h"
 #include "app/tabsheet.h"
 #include "app/videopanel.h"
@@ -68,7 +67,6 @@ double SingleDestroyMs(QWidget& host, const RtspTestServer& server)
     host.layout()->addWidget(panel);
     auto player = std::make_unique<TMPVBasePlayer>();
     player->InitPlayer(panel->windowHandleText().toStdString(), "", "", "", false, 0.5, nullptr, nullptr);
-    player->SetPropertyString(uiprop::kGpuContext, uiprop::kGpuContextX11Egl); // as the tabs do
     player->OpenFile(server.url("hd"), true);
     if (!QTest::qWaitFor([&] { return player->GetState() == mpsPlay; }, 30000))
         std::fprintf(stderr, "the single player did not reach play\n");

@@ -12,7 +12,7 @@
 #include <QTreeView>
 
 #include "app/frmzeltoplayer.h"
-#include "app/scaling.h"
+#include "settings/scaling.h"
 #include "app/tabdata.h"
 #include "app/tabsheet.h"
 #include "catalogue/cameragrid.h"

@@ -16,7 +16,7 @@
 #include <sqlite3.h>
 
 #include "app/frmzeltoplayer.h"
-#include "app/scaling.h"
+#include "settings/scaling.h"
 #include "catalogue/cameragrid.h"
 #include "catalogue/cameragriddelegate.h"
 #include "catalogue/cameralist.h"
