@@ -2,52 +2,33 @@
 // with the list filled, a list search that matches the last row, and "Маркира всичко" in the editor.
 // Prints medians, each against a baseline measured in the same run.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
-#include <sqlite3.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include "app/frmzeltoplayer.h"
 #include "app/processsetup.h"
+#include "bench/support/benchcatalogue.h"
+#include "bench/support/median.h"
 #include "catalogue/cameradatabase.h"
 #include "catalogue/cameralist.h"
 #include "catalogue/cameralistmodel.h"
 #include "catalogue/cameraquery.h"
 #include "catalogue/frmcamerasettings.h"
 #include "settings/datapaths.h"
-#include "settings/passwordprotector.h"
 #include "tests/support/isolatedhome.h"
 
 namespace {
 
+using zelto::bench::MedianMs;
+
 const int kCameras = 10000;
 const int kRuns = 11;
-
-double MedianMs(const std::function<void()>& run, const std::function<void()>& prepare = [] {},
-                const std::function<void()>& after = [] {})
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        after();
-    }
-    std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
-    return times[kRuns / 2];
-}
 
 bool CreateCatalogue(const QString& sFolder, int nCameras)
 {
@@ -57,26 +38,7 @@ bool CreateCatalogue(const QString& sFolder, int nCameras)
         return false;
     const QString path = DB.path();
     DB.close();
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "insert into zelto values (?1, 'rtsp', ?2, 'admin', ?3, 1920, 1080, 'bench')", -1, &st,
-                       nullptr);
-    const QByteArray password = zelto::PasswordProtector::protect(QStringLiteral("s3cret-password")).toUtf8();
-    for (int i = 0; i < nCameras; ++i) {
-        const QByteArray name = QStringLiteral("Камера %1").arg(i, 5, 10, QLatin1Char('0')).toUtf8();
-        const QByteArray url = QStringLiteral("10.0.%1.%2:554/live").arg(i / 250).arg(i % 250).toUtf8();
-        sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, url.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, password.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return true;
+    return zelto::bench::FillBenchCatalogue(path, nCameras, QStringLiteral("10.0.%1.%2:554/live"));
 }
 
 // Creation with its start-up, shown, and the list's rows painted.
@@ -94,13 +56,17 @@ double StartUpMs(const QString& sFolder, int* pRows)
 {
     zelto::DataPaths::setFolderOverride(sFolder);
     std::unique_ptr<Tfrmzeltoplayer> window;
-    const double ms = MedianMs([&] { window = StartWindow(); }, [] {},
-                               [&] {
-                                   *pRows = window->cxDBCamera->model() ? window->cxDBCamera->model()->rowCount() : 0;
-                                   window->close();
-                                   window.reset();
-                                   QCoreApplication::processEvents();
-                               });
+    // Untimed: counts the rows of the window the last run started, then closes it.
+    const auto closeWindow = [&] {
+        if (!window)
+            return;
+        *pRows = window->cxDBCamera->model() ? window->cxDBCamera->model()->rowCount() : 0;
+        window->close();
+        window.reset();
+        QCoreApplication::processEvents();
+    };
+    const double ms = MedianMs(kRuns, [&] { window = StartWindow(); }, closeWindow);
+    closeWindow();
     return ms;
 }
 
@@ -135,7 +101,7 @@ int main(int argc, char** argv)
 
     // The floor of a search: the same names upper-cased and compared, with nothing else.
     auto* model = list->model();
-    const double bareScan = MedianMs([&] {
+    const double bareScan = MedianMs(kRuns, [&] {
         const QLocale locale = QLocale::system();
         const QString upper = locale.toUpper(text);
         int found = -1;
@@ -146,6 +112,7 @@ int main(int argc, char** argv)
             std::printf("bare scan found row %d\n", found);
     });
     const double search = MedianMs(
+        kRuns,
         [&] {
             if (!list->FindNextInTreeList(text, window->cxDBCamera))
                 std::printf("search found nothing\n");
@@ -160,13 +127,13 @@ int main(int argc, char** argv)
     if (!QTest::qWaitForWindowExposed(editor))
         std::printf("the editor was not shown\n");
     // The floor of mark all: the same walk over every row, the views following once at its end.
-    const double walk = MedianMs([&] {
+    const double walk = MedianMs(kRuns, [&] {
         zelto::TCameraQuery::RefreshSuspension suspended(query);
         query.first();
         while (query.next()) {
         }
     });
-    const double markAll = MedianMs([&] { editor->SBMarkAll->click(); }, [&] { editor->SBClear->click(); });
+    const double markAll = MedianMs(kRuns, [&] { editor->SBMarkAll->click(); }, [&] { editor->SBClear->click(); });
     editor->hide();
     window->close();
 

@@ -6,7 +6,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "app/processsetup.h"
 #include "app/tabsheet.h"
 #include "app/videopanel.h"
+#include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
 #include "tests/support/isolatedhome.h"
@@ -23,15 +23,11 @@
 
 namespace {
 
+using zelto::bench::Median;
+
 const int kTabs = 8;
 const int kRounds = 5;
 const char* const kMounts[] = {"hd", "pal", "vga"};
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 bool WaitAllPlaying(Tfrmzeltoplayer& w)
 {

@@ -1,64 +1,26 @@
 // Catalogue of 10,000 cameras: opening the query and filling the model, locating a name, posting
 // one row. Prints medians, and the open against a bare SQLite read of the same rows in the same run.
+#include "bench/support/benchcatalogue.h"
+#include "bench/support/median.h"
 #include "catalogue/cameradatabase.h"
 #include "catalogue/cameramodel.h"
 #include "catalogue/cameraquery.h"
 #include "settings/datapaths.h"
-#include "settings/passwordprotector.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 using namespace zelto;
+using zelto::bench::MedianMs;
 
 namespace {
 
 const int kCameras = 10000;
 const int kRuns = 21;
-
-double medianMs(const std::function<void()>& run, const std::function<void()>& prepare = [] {})
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
-    return times[kRuns / 2];
-}
-
-void fillCatalogue(const QString& path)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "insert into zelto values (?1, 'rtsp', ?2, 'admin', ?3, 1920, 1080, 'bench')", -1, &st, nullptr);
-    const QByteArray password = PasswordProtector::protect(QStringLiteral("s3cret-password")).toUtf8();
-    for (int i = 0; i < kCameras; ++i) {
-        const QByteArray name = QStringLiteral("Камера %1").arg(i, 5, 10, QLatin1Char('0')).toUtf8();
-        const QByteArray url = QStringLiteral("10.0.%1.%2:554/Streaming/Channels/101").arg(i / 250).arg(i % 250).toUtf8();
-        sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, url.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, password.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
 
 // The floor: every row read through SQLite with nothing built from it.
 void bareRead(const QString& path)
@@ -93,20 +55,23 @@ int main(int argc, char** argv)
         std::printf("cannot create the catalogue\n");
         return 1;
     }
-    fillCatalogue(DB.path());
+    if (!bench::FillBenchCatalogue(DB.path(), kCameras, QStringLiteral("10.0.%1.%2:554/Streaming/Channels/101"))) {
+        std::printf("cannot fill the catalogue\n");
+        return 1;
+    }
 
     TCameraQuery QSelect(DB);
     TCameraModel model(QSelect);
-    const double bare = medianMs([&] { bareRead(DB.path()); });
-    const double open = medianMs([&] {
+    const double bare = MedianMs(kRuns, [&] { bareRead(DB.path()); });
+    const double open = MedianMs(kRuns, [&] {
         QSelect.open();
         for (int row = 0; row < model.rowCount(); ++row)
             model.index(row, 0).data();
     }, [&] { QSelect.close(); });
     const QString lastName = QSelect.record(kCameras - 1).NAME;
-    const double locate = medianMs([&] { QSelect.locate(lastName); }, [&] { QSelect.first(); });
+    const double locate = MedianMs(kRuns, [&] { QSelect.locate(lastName); }, [&] { QSelect.first(); });
     int edit = 0;
-    const double post = medianMs([&] { QSelect.post(); },
+    const double post = MedianMs(kRuns, [&] { QSelect.post(); },
                                  [&] { QSelect.setFieldText(QStringLiteral("COMMENT"), QString::number(++edit)); });
 
     std::printf("catalogue of %d cameras, medians of %d runs\n", kCameras, kRuns);

@@ -28,6 +28,7 @@
 
 #include <mpv/client.h>
 
+#include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
 #include "tests/player/nativetestwindow.h"
@@ -39,6 +40,7 @@ extern char** environ;
 namespace {
 
 using TClock = std::chrono::steady_clock;
+using zelto::bench::Median;
 constexpr double kFirstFrameTimeoutSec = 20.0;
 constexpr const char* kChildFlag = "--one";
 // Let the stream play a while before it is closed, as a viewer would.
@@ -186,13 +188,6 @@ bool SpawnChild(const std::string& sMode, const std::string& sUrl, Sample& cSamp
     return nAt != std::string::npos &&
            std::sscanf(sOutput.c_str() + nAt, "RESULT %lf %lf %63s", &cSample.fOpenMs, &cSample.fCloseMs, yVo) >= 2 &&
            (cSample.sVo = yVo, true);
-}
-
-double Median(std::vector<double> yValues)
-{
-    std::sort(yValues.begin(), yValues.end());
-    const size_t n = yValues.size();
-    return n % 2 ? yValues[n / 2] : (yValues[n / 2 - 1] + yValues[n / 2]) / 2;
 }
 
 struct Series {

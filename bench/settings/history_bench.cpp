@@ -1,34 +1,19 @@
 // The price of writing every history key at once: one play against one atomic rewrite of the same file.
 // Prints medians in milliseconds and the ratio to that baseline.
+#include "bench/support/median.h"
 #include "settings/inifile.h"
 #include "settings/playhistory.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
-constexpr int kRuns = 15;
+using zelto::bench::MedianMs;
 
-double medianMs(const std::function<void()>& setUp, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        setUp();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+constexpr int kRuns = 15;
 
 void fill(const QString& sPath, int nEntries)
 {
@@ -46,17 +31,17 @@ void measure(const QTemporaryDir& dir, int nEntries)
     fill(sCopy, nEntries);
     const auto restore = [&] { QFile::remove(sPath); QFile::copy(sCopy, sPath); };
 
-    const double fBaseline = medianMs(restore, [&] {
+    const double fBaseline = MedianMs(kRuns, [&] {
         zelto::IniFile(sPath).setValue(QStringLiteral("History"), QStringLiteral("Count"), QString::number(nEntries - 1));
-    });
-    const double fNew = medianMs(restore, [&] {
+    }, restore);
+    const double fNew = MedianMs(kRuns, [&] {
         zelto::PlayHistory(sPath).AddToHistory(QStringLiteral("new"), QStringLiteral("rtsp://admin:x@127.0.0.1/new"), nEntries);
-    });
-    const double fReplayOldest = medianMs(restore, [&] {
+    }, restore);
+    const double fReplayOldest = MedianMs(kRuns, [&] {
         zelto::PlayHistory(sPath).AddToHistory(QStringLiteral("Камера 0"),
                                                QStringLiteral("rtsp://admin:pass0@127.0.0.1:8554/stream/0"), nEntries);
-    });
-    const double fRead = medianMs(restore, [&] { zelto::PlayHistory(sPath).entries(); });
+    }, restore);
+    const double fRead = MedianMs(kRuns, [&] { zelto::PlayHistory(sPath).entries(); }, restore);
 
     std::printf("%3d entries: one rewrite %.2f ms | new play %.2f ms (x%.0f) | replay oldest %.2f ms (x%.0f) | menu list %.2f ms\n",
                 nEntries, fBaseline, fNew, fNew / fBaseline, fReplayOldest, fReplayOldest / fBaseline, fRead);
