@@ -43,9 +43,10 @@ void ModalResponder::Poll()
         m_yTexts.append(box->text());
     else
         m_yTexts.append(modal->windowTitle());
-    // Answered outside the timer's own call, so a handler may open further event loops.
+    // Answered outside the timer's own call, so a handler may open further event loops; tied to the
+    // timer so that an answer still queued when the responder goes is dropped with it.
     QPointer<QWidget> guard(modal);
-    QTimer::singleShot(0, [this, guard] {
+    QTimer::singleShot(0, &m_cTimer, [this, guard] {
         if (guard)
             m_fnHandler(guard);
     });
