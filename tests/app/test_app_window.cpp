@@ -351,7 +351,8 @@ TEST_F(MainWindowTest, F2OpensTheAboutBoxWithTheVersion)
         ModalResponder::Accept(modal);
     });
     QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // The shortcut needs the application's active window, not the X server's focus, which a bare Xvfb may not give.
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w; }, 5000));
     QTest::keyClick(w->edSearch, Qt::Key_F2);
     ASSERT_EQ(responder.count(), 1);
     EXPECT_EQ(responder.classes().first(), QStringLiteral("TFrmAboutMain"));
