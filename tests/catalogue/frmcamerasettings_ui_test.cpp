@@ -158,7 +158,8 @@ TEST_F(CameraSettingsTest, WindowCarriesEveryComponentWithItsTexts)
                                   "N6=Маркира/Размаркира", "N7=Маркира всичко", "N8=Размаркира всичко",
                                   "Cam1=Камера 1 (off)", "Cam2=Камера 2 (off)", "Cam3=Камера 3 (off)",
                                   "Cam4=Камера 4 (off)"}));
-    EXPECT_EQ(QApplication::focusWidget(), editor->DBSelect);
+    // The window's own focus child: the application's focus also needs X focus, which a bare Xvfb may not give.
+    EXPECT_EQ(editor->focusWidget(), editor->DBSelect);
 }
 
 TEST_F(CameraSettingsTest, ProtocolListOffersButDoesNotRestrict)
