@@ -294,7 +294,7 @@ void Tfrmzeltoplayer::cxPageVideoChange()
     if (cxPageVideo->count() > 0) {
         LoadFile();
         if (TTabData* data = GetTabData())
-            setWindowTitle(data->Title);
+            SetCaptionForPlay(data->Filename, data->Title);
         SyncUIWithPlayer();
     } else {
         cPlayer = nullptr;

@@ -78,6 +78,11 @@ TEST_F(StreamTest, EmptyTitleShowsTheAddressWithItsPasswordMasked)
     w->PlayFile(UrlWithCredentials("hd", "viewer", "s3cret"), QString());
     EXPECT_EQ(w->windowTitle(), UrlWithCredentials("hd", "viewer", "***"));
     EXPECT_EQ(w->cxPageVideo->tabText(0), QString());
+
+    // Coming back to the tab from another one keeps the mask.
+    w->PlayFile(Url("vga"), QStringLiteral("B"));
+    w->cxPageVideo->setCurrentIndex(0);
+    EXPECT_EQ(w->windowTitle(), UrlWithCredentials("hd", "viewer", "***"));
 }
 
 TEST_F(StreamTest, SingleTabModeReusesTheActiveTab)
