@@ -14,7 +14,7 @@ PACKAGES=(
   python3 python3-gi gir1.2-gstreamer-1.0 gir1.2-gst-plugins-base-1.0
   libgtest-dev googletest
   xvfb xauth x11-utils xdotool imagemagick ffmpeg
-  fonts-dejavu-core dbus-x11 gnome-keyring
+  fonts-dejavu-core dbus-x11 dbus-daemon gnome-keyring
 )
 
 SUDO=""
