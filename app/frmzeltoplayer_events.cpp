@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-#include "app/aspectlabel.h"
+#include "app/ratiolabel.h"
 #include "player/mpvnames.h"
 #include "app/tabsheet.h"
 #include "app/togglegroup.h"

@@ -22,7 +22,7 @@
 
 #include <clocale>
 
-#include "app/aspectlabel.h"
+#include "app/ratiolabel.h"
 #include "app/frmzeltoplayer.h"
 #include "app/singleinstancelock.h"
 #include "tests/app/apptestsupport.h"

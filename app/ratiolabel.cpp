@@ -1,4 +1,4 @@
-#include "app/aspectlabel.h"
+#include "app/ratiolabel.h"
 
 #include <QLocale>
 
