@@ -5,7 +5,12 @@
 
 #include <QStringList>
 
+#include <QFile>
+
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zelto {
 
@@ -15,6 +20,18 @@ const char* const TCameraDatabase::TableName = "zelto";
 namespace {
 
 const QString kOk = QStringLiteral("OK");
+
+// Another program (a backup, the sqlite3 shell) may hold the file for a moment; waited for, not refused.
+constexpr int kBusyTimeoutMs = 3000;
+
+// The catalogue holds camera addresses and user names, so a new file is the owner's alone. When it
+// cannot be made here, SQLite's own attempt reports why.
+void createOwnerOnlyFile(const QString& sPath)
+{
+    const int fd = ::open(QFile::encodeName(sPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
 
 QString createTableStatement()
 {
@@ -42,6 +59,8 @@ QString TCameraDatabase::CONNSqlLiteDB()
 {
     close();
     m_sPath = DataPaths::file(QString::fromLatin1(FileName));
+    if (!QFile::exists(m_sPath))
+        createOwnerOnlyFile(m_sPath);
     const QByteArray path = m_sPath.toUtf8();
     const int rc = sqlite3_open_v2(path.constData(), &m_hDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -50,6 +69,7 @@ QString TCameraDatabase::CONNSqlLiteDB()
         return message;
     }
     sqlite3_extended_result_codes(m_hDb, 1);
+    sqlite3_busy_timeout(m_hDb, kBusyTimeoutMs);
     const QString result = createTable();
     if (result != kOk)
         close();

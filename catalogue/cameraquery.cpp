@@ -491,6 +491,10 @@ bool TCameraQuery::writeOneRow(SqliteStatement& statement, bool bNoRowIsFine)
         reportDatabaseError(statement.errorMessage());
         return false;
     }
+    // Outside a transaction the savepoint opens one, and its release is the commit, which can fail
+    // (the file is busy). The connection must then not stay inside it: the next write would only
+    // nest into it and never reach the file.
+    const bool bOpensTransaction = sqlite3_get_autocommit(m_cDb.handle()) != 0;
     QString failure = runStatement(QStringLiteral("savepoint zelto_row"));
     if (!failure.isEmpty()) {
         reportDatabaseError(failure);
@@ -506,8 +510,12 @@ bool TCameraQuery::writeOneRow(SqliteStatement& statement, bool bNoRowIsFine)
         failure = runStatement(QStringLiteral("release zelto_row"));
     if (failure.isEmpty())
         return true;
-    runStatement(QStringLiteral("rollback to zelto_row"));
-    runStatement(QStringLiteral("release zelto_row"));
+    if (bOpensTransaction) {
+        runStatement(QStringLiteral("rollback"));
+    } else {
+        runStatement(QStringLiteral("rollback to zelto_row"));
+        runStatement(QStringLiteral("release zelto_row"));
+    }
     reportDatabaseError(failure);
     return false;
 }

@@ -155,7 +155,7 @@ TEST_F(QueryTest, NavigationLocateAndDelete)
     EXPECT_FALSE(QSelect->locate(QStringLiteral("b ")));
     EXPECT_EQ(QSelect->recNo(), 1);
 
-    // The walk every Part uses: first, then next until the end flag.
+    // The walk the camera list and the editor make over all rows: first, then next until the end flag.
     QStringList walked;
     for (QSelect->first(); !QSelect->eof(); QSelect->next())
         walked << QSelect->fieldText(QStringLiteral("NAME"));
