@@ -29,6 +29,7 @@
 
 #include "app/cataloguehandles.h"
 #include "settings/scaling.h"
+#include "settings/settingchoices.h"
 #include "app/tabsheet.h"
 #include "app/togglegroup.h"
 #include "app/videopanel.h"
@@ -48,11 +49,6 @@ const int kToolButtonHeight = 50;
 const int kPlayButtonWidth = 41;
 const int kFooterButtonWidth = 41;
 const int kFooterButtonHeight = 26;
-
-const char* const kHardwareDecodingModes[] = {
-    "no",     "auto",        "auto-unsafe", "dxva2", "dxva2-copy", "d3d11va",  "d3d11va-copy",
-    "nvdec",  "nvdec-copy",  "vulkan",      "vulkan-copy", "cuda", "cuda-copy", "crystalhd",
-};
 
 } // namespace
 
@@ -197,8 +193,7 @@ void Tfrmzeltoplayer::CreateToolbar()
     Label3->setObjectName(QStringLiteral("Label3"));
     CBHwdNew = new QComboBox(PHead);
     CBHwdNew->setObjectName(QStringLiteral("CBHwdNew"));
-    for (const char* sMode : kHardwareDecodingModes)
-        CBHwdNew->addItem(QString::fromLatin1(sMode));
+    CBHwdNew->addItems(zelto::hardwareDecodingChoices());
     CBHwdNew->setCurrentIndex(0);
     Label2 = new QLabel(QStringLiteral("Макс възпроизвеждания"), PHead);
     Label2->setObjectName(QStringLiteral("Label2"));

@@ -1,6 +1,7 @@
 #include "settings/registrysettings.h"
 
 #include "settings/scaling.h"
+#include "settings/settingchoices.h"
 #include "settings/storeerror.h"
 
 #include <QSettings>
@@ -74,7 +75,10 @@ void RegistrySettings::write(const QString& sName, const QVariant& value) const
         throw StoreError(QStringLiteral("Настройката „%1“ не може да бъде записана в „%2“.").arg(sName, store->fileName()));
 }
 
-QString RegistrySettings::ReadRegHardwareDecoding() const { return readText(kHardwareDecoding, kDefaults.HardwareDecoding); }
+QString RegistrySettings::ReadRegHardwareDecoding() const
+{
+    return linuxHardwareDecoding(readText(kHardwareDecoding, kDefaults.HardwareDecoding));
+}
 void RegistrySettings::WriteRegHardwareDecoding(const QString& Decoding) const { write(kHardwareDecoding, Decoding); }
 QString RegistrySettings::ReadRegStyle() const { return readText(kStyle, kDefaults.SkinName); }
 void RegistrySettings::WriteRegStyle(const QString& sSkinName) const { write(kStyle, sSkinName); }

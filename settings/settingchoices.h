@@ -10,6 +10,8 @@ namespace zelto {
 
 // The entries of CBHwdNew.
 QStringList hardwareDecodingChoices();
+// A stored mode as this platform reads it: a Windows-only mode becomes "auto", anything else is kept.
+QString linuxHardwareDecoding(const QString& sStored);
 
 struct SkinMenuItem {
     QString sObjectName; // the menu item's name (the tenth differs from its caption)

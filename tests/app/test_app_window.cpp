@@ -110,8 +110,9 @@ TEST_F(MainWindowTest, ComponentsCarryTheirNamesAndHints)
     QStringList modes;
     for (int i = 0; i < w->CBHwdNew->count(); ++i)
         modes << w->CBHwdNew->itemText(i);
-    EXPECT_EQ(modes, QStringList({"no", "auto", "auto-unsafe", "dxva2", "dxva2-copy", "d3d11va", "d3d11va-copy",
-                                  "nvdec", "nvdec-copy", "vulkan", "vulkan-copy", "cuda", "cuda-copy", "crystalhd"}));
+    EXPECT_EQ(modes, QStringList({"no", "auto", "auto-unsafe", "vaapi", "vaapi-copy", "vdpau", "vdpau-copy", "drm",
+                                  "drm-copy", "v4l2m2m", "v4l2m2m-copy", "nvdec", "nvdec-copy", "vulkan",
+                                  "vulkan-copy", "cuda", "cuda-copy", "crystalhd"}));
     QStringList closeItems;
     for (QAction* item : w->PopupClose->actions())
         closeItems << item->objectName() + "=" + item->text();
@@ -249,12 +250,20 @@ TEST_F(MainWindowTest, HistoryLimitNeedsTheConfirmButton)
 
 TEST_F(MainWindowTest, UnknownStoredModeKeepsTheFieldWithoutASelection)
 {
-    QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).setValue("HardwareDecoding", "vaapi");
+    QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).setValue("HardwareDecoding", "rkmpp");
     QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).setValue("SingleTab", 7);
     Tfrmzeltoplayer* w = StartWindow();
-    EXPECT_EQ(w->HardwareDecoding, QStringLiteral("vaapi"));
+    EXPECT_EQ(w->HardwareDecoding, QStringLiteral("rkmpp"));
     EXPECT_EQ(w->CBHwdNew->currentIndex(), -1);
     EXPECT_TRUE(w->SingleTab);
+}
+
+TEST_F(MainWindowTest, StoredWindowsModeReadsAsAuto)
+{
+    QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).setValue("HardwareDecoding", "d3d11va-copy");
+    Tfrmzeltoplayer* w = StartWindow();
+    EXPECT_EQ(w->HardwareDecoding, QStringLiteral("auto"));
+    EXPECT_EQ(w->CBHwdNew->currentText(), QStringLiteral("auto"));
 }
 
 // Process-wide formats, aspect labels, the login test ---------------------------------------------

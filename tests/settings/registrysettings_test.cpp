@@ -79,7 +79,10 @@ void PrintTo(const StoredCase& c, std::ostream* pOut) { printLabel(c.file, pOut)
 const StoredCase kStored[] = {
     { "[General]\nSingleTab=7\n", true, 20, 0, "no" },
     { "[General]\nSingleTab=-1\nMAX_RECENT_FILES=0\nWindowState=5\n", true, 0, 5, "no" },
-    { "[General]\nSingleTab=0\nMAX_RECENT_FILES=500\nHardwareDecoding=d3d11va\n", false, 500, 0, "d3d11va" },
+    { "[General]\nSingleTab=0\nMAX_RECENT_FILES=500\nHardwareDecoding=d3d11va\n", false, 500, 0, "auto" },
+    { "[General]\nHardwareDecoding=dxva2-copy\n", false, 20, 0, "auto" },
+    { "[General]\nHardwareDecoding=vaapi-copy\n", false, 20, 0, "vaapi-copy" },
+    { "[General]\nHardwareDecoding=D3D11VA\n", false, 20, 0, "D3D11VA" },
     { "[General]\nMAX_RECENT_FILES= 12 \nHardwareDecoding=\n", false, 12, 0, "" },
 };
 
@@ -185,7 +188,7 @@ TEST(SkinMenu, TenthItemStoresOffice2010BlueAndCaptionsMatchWithoutHotkeys)
     EXPECT_EQ(zelto::skinMenuIndex(captions, QStringLiteral("Office2010Blue")), 9);
     EXPECT_EQ(zelto::skinMenuIndex(captions, QStringLiteral("DevExpressStyle")), 25);
     EXPECT_EQ(zelto::skinMenuIndex(captions, QStringLiteral("office2010blue")), -1);
-    EXPECT_EQ(zelto::hardwareDecodingChoices().size(), 14);
+    EXPECT_EQ(zelto::hardwareDecodingChoices().size(), 18);
 }
 
 } // namespace
