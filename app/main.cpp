@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include <iostream>
+
 #include "app/frmzeltoplayer.h"
 #include "app/processsetup.h"
 #include "app/singleinstancelock.h"
@@ -7,9 +9,12 @@
 
 int main(int argc, char* argv[])
 {
-    // Held to the end of the process; a second start by the same user ends here, silently.
+    // Held to the end of the process. A second start by the same user ends here, silently; a lock
+    // that cannot be taken for any other reason is reported, and the program runs on.
     zelto::SingleInstanceLock instanceLock;
-    if (!instanceLock.acquire())
+    const zelto::SingleInstanceLock::Outcome eLock = instanceLock.acquire();
+    instanceLock.Report(std::cerr, eLock);
+    if (eLock == zelto::SingleInstanceLock::Outcome::HeldByAnother)
         return 0;
 
     QApplication app(argc, argv);

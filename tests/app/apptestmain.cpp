@@ -19,7 +19,7 @@ namespace {
 int HoldInstanceLockThenCrash()
 {
     zelto::SingleInstanceLock lock;
-    if (!lock.acquire())
+    if (lock.acquire() != zelto::SingleInstanceLock::Outcome::Acquired)
         return 3;
     std::printf("HELD\n");
     std::fflush(stdout);

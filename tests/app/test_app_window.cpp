@@ -316,7 +316,7 @@ TEST(SingleInstance, SecondStartEndsWithZeroAndACrashReleasesTheLock)
     ASSERT_EQ(holder.readLine().trimmed(), QByteArray("HELD"));
 
     zelto::SingleInstanceLock second;
-    EXPECT_FALSE(second.acquire());
+    EXPECT_EQ(second.acquire(), zelto::SingleInstanceLock::Outcome::HeldByAnother);
 
     // The real program, started by the same user while the lock is held.
     QProcess program;
@@ -328,7 +328,7 @@ TEST(SingleInstance, SecondStartEndsWithZeroAndACrashReleasesTheLock)
     holder.closeWriteChannel(); // the holder aborts now
     ASSERT_TRUE(holder.waitForFinished(10000));
     EXPECT_EQ(holder.exitStatus(), QProcess::CrashExit);
-    EXPECT_TRUE(second.acquire());
+    EXPECT_EQ(second.acquire(), zelto::SingleInstanceLock::Outcome::Acquired);
 }
 
 TEST(SingleInstance, ChildProcessesDoNotInheritTheLock)
@@ -336,12 +336,12 @@ TEST(SingleInstance, ChildProcessesDoNotInheritTheLock)
     QProcess child;
     {
         zelto::SingleInstanceLock lock;
-        ASSERT_TRUE(lock.acquire());
+        ASSERT_EQ(lock.acquire(), zelto::SingleInstanceLock::Outcome::Acquired);
         child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
         ASSERT_TRUE(child.waitForStarted());
     }
     zelto::SingleInstanceLock next;
-    EXPECT_TRUE(next.acquire());
+    EXPECT_EQ(next.acquire(), zelto::SingleInstanceLock::Outcome::Acquired);
     child.kill();
     child.waitForFinished();
 }
