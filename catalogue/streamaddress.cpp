@@ -9,9 +9,9 @@ namespace {
 const QString kSchemeSeparator = QStringLiteral("://");
 const QString kLocalFile = QStringLiteral("local file");
 
-QString userInfo(const CameraRecord& row)
+QString userInfo(const QString& sUser, const QString& sPassword)
 {
-    return row.username + QLatin1Char(':') + row.password + QLatin1Char('@');
+    return UrlUserInfo::encoded(sUser) + QLatin1Char(':') + UrlUserInfo::encoded(sPassword) + QLatin1Char('@');
 }
 
 } // namespace
@@ -26,9 +26,9 @@ QString PlayRow(const CameraRecord& row)
         if (!hasUser)
             return row.URL;
         const int tail = separator + kSchemeSeparator.size();
-        return row.URL.left(tail) + userInfo(row) + row.URL.mid(tail);
+        return row.URL.left(tail) + userInfo(row.username, row.password) + row.URL.mid(tail);
     }
-    return row.PROTOCOL + kSchemeSeparator + (hasUser ? userInfo(row) : QString()) + row.URL;
+    return row.PROTOCOL + kSchemeSeparator + (hasUser ? userInfo(row.username, row.password) : QString()) + row.URL;
 }
 
 QString AddCredentialsToURL(const QString& sUrl, const QString& sUser, const QString& sPassword)
@@ -37,11 +37,11 @@ QString AddCredentialsToURL(const QString& sUrl, const QString& sUser, const QSt
     if (!address.hasScheme() || sUser.isEmpty() || sPassword.isEmpty())
         return sUrl;
     if (address.hasUserInfo())
-        return address.withUserInfo(sUser, sPassword);
+        return address.withUserInfo(UrlUserInfo::encoded(sUser), UrlUserInfo::encoded(sPassword));
     const int tail = sUrl.indexOf(kSchemeSeparator) + kSchemeSeparator.size();
     if (sUrl.indexOf(QLatin1Char('@'), tail) >= 0)
         return sUrl;
-    return sUrl.left(tail) + sUser + QLatin1Char(':') + sPassword + QLatin1Char('@') + sUrl.mid(tail);
+    return sUrl.left(tail) + userInfo(sUser, sPassword) + sUrl.mid(tail);
 }
 
 QString MaskPasswordInURL(const QString& sUrl)

@@ -7,10 +7,10 @@
 namespace zelto {
 
 // The stream address of a catalogue row, with the user name and password put after "://".
-// The result carries the plain password and goes to the player as it is.
+// Both are percent-encoded there (the row keeps them plain); the result goes to the player as it is.
 QString PlayRow(const CameraRecord& row);
 
-// The address with user and password put after its first "://". Unchanged without "://", when
+// The address with user and password (percent-encoded) put after its first "://". Unchanged without "://", when
 // user or password is empty, or when an "@" follows "://" outside the address's own user
 // information. User information already in the address is replaced, so a login retry can
 // correct a wrong stored password.

@@ -956,7 +956,9 @@ int TMPVBasePlayer::SetHardwareDecoding(const std::string& sMode)
 
 int TMPVBasePlayer::ShowText(const std::string& sText, int nDuration)
 {
-    return CommandStr(std::string(mpvname::kShowText) + "  " + QuoteText(sText) + "  " + std::to_string(nDuration));
+    // A title may hold "${...}" (a camera named so); expanded, it could show the address with its password.
+    return CommandStr(std::string(mpvname::kRawPrefix) + " " + mpvname::kShowText + "  " + QuoteText(sText) + "  " +
+                      std::to_string(nDuration));
 }
 
 int TMPVBasePlayer::ScreenShotToFile(const std::string& sFileName, const std::string& sFlags)

@@ -91,5 +91,7 @@ constexpr const char* kEmbeddedGpuContext = "x11egl";
 constexpr const char* kDvdScheme = "dvd://";
 constexpr const char* kBlurayScheme = "bd://";
 constexpr const char* kCdScheme = "cdda://";
+// Command prefix: string arguments are taken as they are, "${...}" is not expanded.
+constexpr const char* kRawPrefix = "raw";
 
 }  // namespace mpvname

@@ -2,6 +2,8 @@
 
 #include "settings/passwordprotector.h"
 
+#include <QUrl>
+
 namespace zelto {
 
 namespace {
@@ -17,6 +19,18 @@ int authorityEnd(const QString& sUrl, int nFrom)
             return i;
     }
     return int(sUrl.size());
+}
+
+// In running text an address also ends at a blank or at the quote or bracket around it.
+int authorityEndInText(const QString& sText, int nFrom)
+{
+    static const QString s_sEnds = QStringLiteral("/?#'\"<>()[]{}");
+    for (int i = nFrom; i < sText.size(); ++i) {
+        const QChar c = sText.at(i);
+        if (c.isSpace() || s_sEnds.contains(c))
+            return i;
+    }
+    return int(sText.size());
 }
 
 } // namespace
@@ -96,6 +110,25 @@ QString UrlUserInfo::withRevealedPassword() const
     if (!PasswordProtector::isProtected(sPassword))
         return m_sUrl;
     return withPassword(PasswordProtector::reveal(sPassword));
+}
+
+QString UrlUserInfo::encoded(const QString& sPlain)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(sPlain));
+}
+
+QString UrlUserInfo::maskedInText(const QString& sText)
+{
+    QString sResult = sText;
+    int nFrom = 0;
+    for (int nScheme; (nScheme = int(sResult.indexOf(kSchemeSeparator, nFrom))) >= 0;) {
+        const int nStart = nScheme + int(kSchemeSeparator.size());
+        const int nEnd = authorityEndInText(sResult, nStart);
+        const QString sMasked = UrlUserInfo(sResult.mid(nStart, nEnd - nStart).prepend(kSchemeSeparator)).masked();
+        sResult.replace(nStart, nEnd - nStart, sMasked.mid(kSchemeSeparator.size()));
+        nFrom = nStart + int(sMasked.size() - kSchemeSeparator.size());
+    }
+    return sResult;
 }
 
 } // namespace zelto

@@ -33,6 +33,12 @@ public:
     QString withRevealedPassword() const;
     QString url() const;
 
+    // A user name or password as an address carries it: UTF-8 with every byte other than letters,
+    // digits and "-._~" percent-encoded, so "@", ":", "/", "?", "#" and "%" can never end it early.
+    static QString encoded(const QString& sPlain);
+    // Text such as a log line with the password of every address in it shown as "***".
+    static QString maskedInText(const QString& sText);
+
 private:
     QString m_sUrl;
     int m_nAuthStart = -1; // index just after "://", -1 without a scheme

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUrl>
+
 using zelto::AddCredentialsToURL;
 using zelto::CameraRecord;
 using zelto::MaskPasswordInURL;
@@ -23,13 +25,14 @@ const PlayRowCase kPlayRowCases[] = {
     {"only exactly \"local file\" means a file", "Local File", "/tmp/a.mp4", "", "", "Local File:///tmp/a.mp4"},
     {"no scheme, blank user", "rtsp", "10.0.0.5:554/h264", "   ", "pw", "rtsp://10.0.0.5:554/h264"},
     {"no scheme, user and empty password", "rtsp", "10.0.0.5/live", "admin", "", "rtsp://admin:@10.0.0.5/live"},
-    {"no scheme, user and password", "http", "cam.local/mjpg", "admin", "p@ss:w", "http://admin:p@ss:w@cam.local/mjpg"},
-    {"user with blanks kept as typed", "rtsp", "h/x", " ad min ", " pw ", "rtsp:// ad min : pw @h/x"},
+    {"no scheme, user and password", "http", "cam.local/mjpg", "admin", "p@ss:w", "http://admin:p%40ss%3Aw@cam.local/mjpg"},
+    {"user with blanks kept as typed", "rtsp", "h/x", " ad min ", " pw ", "rtsp://%20ad%20min%20:%20pw%20@h/x"},
     {"scheme in URL, no user", "http", "rtsp://h:554/s", "", "pw", "rtsp://h:554/s"},
     {"scheme in URL wins over protocol", "http", "rtsp://h:554/s", "u", "p", "rtsp://u:p@h:554/s"},
     {"user info already in URL stays behind", "rtsp", "rtsp://old:bad@h/s", "u", "p", "rtsp://u:p@old:bad@h/s"},
     {"only the first :// counts", "rtsp", "rtsp://h/redirect?to=http://x", "u", "p", "rtsp://u:p@h/redirect?to=http://x"},
-    {"nothing is percent-encoded", "rtsp", "h/a b", "ю з", "п%20", "rtsp://ю з:п%20@h/a b"},
+    {"user and password are percent-encoded UTF-8, the URL is not", "rtsp", "h/a b", "ю з", "п%20", "rtsp://%D1%8E%20%D0%B7:%D0%BF%2520@h/a b"},
+    {"reserved characters never end the password", "rtsp", "h/s", "u", "@:/?#%", "rtsp://u:%40%3A%2F%3F%23%25@h/s"},
     {"empty row", "", "", "", "", "://"},
 };
 
@@ -58,7 +61,9 @@ const CredentialsCase kCredentialsCases[] = {
     {"empty user", "rtsp://h/s", "", "p", "rtsp://h/s"},
     {"empty password", "rtsp://h/s", "u", "", "rtsp://h/s"},
     {"inserted after the first ://", "rtsp://h:554/s?a=b", "u", "p", "rtsp://u:p@h:554/s?a=b"},
-    {"blanks count as values", "rtsp://h/s", " ", " ", "rtsp:// : @h/s"},
+    {"blanks count as values", "rtsp://h/s", " ", " ", "rtsp://%20:%20@h/s"},
+    {"user and password percent-encoded", "rtsp://h/s", "ад@м", "p/w#1", "rtsp://%D0%B0%D0%B4%40%D0%BC:p%2Fw%231@h/s"},
+    {"replacing encodes too", "rtsp://u:old@h/s", "u", "%41", "rtsp://u:%2541@h/s"},
     {"an @ in the path leaves it unchanged", "rtsp://h/s?mail=a@b", "u", "p", "rtsp://h/s?mail=a@b"},
     {"an @ after a later :// too", "http://h/x?u=rtsp://a@b", "u", "p", "http://h/x?u=rtsp://a@b"},
     // A wrong stored password must be correctable by the login prompt.
@@ -75,6 +80,20 @@ TEST(AddCredentialsToURLTest, InsertsOrReplacesUserInformation)
                       .toStdString(),
                   c.expected)
             << c.what;
+    }
+}
+
+// Whatever a password holds, the address keeps it whole behind the user name, where masking finds all of it.
+TEST(MaskPasswordInURLTest, HidesAPasswordWithReservedCharactersWhole)
+{
+    for (const char* password : {"p@ss", "a:b", "a/b", "a?b", "a#b", "a%41", "парола", "@:/?#%ж"}) {
+        const QString plain = QString::fromUtf8(password);
+        const CameraRecord row{QStringLiteral("cam"), QStringLiteral("rtsp"), QStringLiteral("10.0.0.5/live"),
+                               QStringLiteral("admin"), plain, 1280, 720, QString()};
+        for (const QString& address : {PlayRow(row), AddCredentialsToURL(QStringLiteral("rtsp://10.0.0.5/live"), row.username, plain)}) {
+            EXPECT_EQ(MaskPasswordInURL(address).toStdString(), "rtsp://admin:***@10.0.0.5/live") << password;
+            EXPECT_EQ(QUrl(address).password(QUrl::FullyDecoded).toStdString(), password);
+        }
     }
 }
 

@@ -2,8 +2,9 @@
 """RTSP peer for the tests: live H.264 test pictures on 127.0.0.1.
 
 Mounts: /hd 1280x720, /pal 720x576, /vga 640x480, and /secure 640x480, which
-demands HTTP Basic credentials (viewer / s3cret). Anonymous clients may reach
-/secure's factory but not build its media, so the server answers 401.
+demands HTTP Basic credentials (viewer / s3cret, or the user and password given
+as the two arguments). Anonymous clients may reach /secure's factory but not
+build its media, so the server answers 401.
 
 Prints "READY <port>" once serving. Ends when stdin closes or on SIGTERM, so a
 test that dies leaves no server behind.
@@ -65,7 +66,8 @@ def main():
 
     auth = GstRtspServer.RTSPAuth()
     auth.set_default_token(make_token(ANONYMOUS))
-    auth.add_basic(GstRtspServer.RTSPAuth.make_basic(USER, PASSWORD), make_token(VIEWER))
+    user, password = sys.argv[1:3] if len(sys.argv) >= 3 else (USER, PASSWORD)
+    auth.add_basic(GstRtspServer.RTSPAuth.make_basic(user, password), make_token(VIEWER))
     server.set_auth(auth)
 
     mounts = server.get_mount_points()

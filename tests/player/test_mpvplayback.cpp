@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "player/mpvnode.h"
@@ -263,6 +266,47 @@ TEST_F(PlayerTest, ShowTextTakesAnyTextAsOneArgument)
     for (const char* sText : {"Камера 1", R"(say "hi")", R"(C:\path\)", R"(" 4000 x)"}) {
         EXPECT_EQ(cPlayer->ShowText(sText, 4000), 0) << sText;
     }
+}
+
+// What libmpv puts on the picture it also writes to its terminal when asked to ("term-osd"), so a
+// child process catches that output and says what was shown.
+std::string ShownOnTheTerminal(const std::string& sText)
+{
+    int yPipe[2];
+    if (pipe(yPipe) != 0) {
+        return "no pipe";
+    }
+    const int nStderr = dup(STDERR_FILENO);
+    dup2(yPipe[1], STDERR_FILENO);
+    NativeTestWindow cWindow;
+    LoggingPlayer cPlayer;
+    cPlayer.InitPlayer(cWindow.handle(), "", "", "", false, 0.5, nullptr, nullptr);
+    cPlayer.SetPropertyString("terminal", "yes");
+    cPlayer.SetPropertyString("term-osd", "force");
+    cPlayer.ShowText(sText, 4000);
+    std::string sOutput;
+    const auto tEnd = std::chrono::steady_clock::now() + 20s;
+    while (sOutput.find("Cam ") == std::string::npos && std::chrono::steady_clock::now() < tEnd) {
+        pollfd cPoll{yPipe[0], POLLIN, 0};
+        char yBuf[256];
+        if (poll(&cPoll, 1, 100) > 0) {
+            const ssize_t nRead = read(yPipe[0], yBuf, sizeof yBuf);
+            sOutput.append(yBuf, nRead > 0 ? size_t(nRead) : 0);
+        }
+    }
+    dup2(nStderr, STDERR_FILENO);
+    const size_t nFrom = sOutput.find("Cam ");
+    return nFrom == std::string::npos ? "nothing" : sOutput.substr(nFrom, sOutput.find_first_of("\r\n", nFrom) - nFrom);
+}
+
+TEST(ShownText, IsShownAsItIsWithoutExpandingProperties)
+{
+    EXPECT_EXIT(
+        {
+            std::fprintf(stderr, "shown: %s\n", ShownOnTheTerminal("Cam ${mpv-version} $$ ${path}").c_str());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "shown: Cam \\$\\{mpv-version\\} \\$\\$ \\$\\{path\\}\n");
 }
 
 TEST_F(PlayerTest, SeekMovesThePosition)

@@ -101,3 +101,26 @@ TEST(UrlUserInfoProtection, PasswordIsHiddenInStoredFormAndComesBackForPlaying)
 }
 
 } // namespace
+
+namespace {
+
+// Log lines from libmpv and FFmpeg carry addresses inside other words, quotes and brackets.
+TEST(UrlUserInfoText, MasksEveryAddressInALine)
+{
+    const struct {
+        const char* text;
+        const char* masked;
+    } cases[] = {
+        { "Opening rtsp://u:s3cret@10.0.0.5:554/live failed", "Opening rtsp://u:***@10.0.0.5:554/live failed" },
+        { "'rtsp://u:p%40ss@h' and \"http://a:b@c/x\"", "'rtsp://u:***@h' and \"http://a:***@c/x\"" },
+        { "(rtsp://u:p@ss@h)", "(rtsp://u:***@h)" },
+        { "ends with rtsp://u:pw@h", "ends with rtsp://u:***@h" },
+        { "rtsp://user@h/x and rtsp://h/y?mail=a@b:c", "rtsp://user@h/x and rtsp://h/y?mail=a@b:c" },
+        { "no address: a:b@c", "no address: a:b@c" },
+        { "://:x@", "://:***@" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UrlUserInfo::maskedInText(QString::fromUtf8(c.text)).toStdString(), c.masked) << c.text;
+}
+
+} // namespace

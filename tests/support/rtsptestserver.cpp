@@ -44,9 +44,11 @@ bool WaitForExit(pid_t nPid, int nTimeoutMs)
 
 }  // namespace
 
-RtspTestServer::RtspTestServer()
+RtspTestServer::RtspTestServer() : RtspTestServer(kUser, kPassword) {}
+
+RtspTestServer::RtspTestServer(const std::string& user, const std::string& password)
 {
-    if (!Start()) {
+    if (!Start(user, password)) {
         std::fprintf(stderr, "RtspTestServer: the RTSP peer %s did not start\n", ZELTO_RTSP_PEER_SCRIPT);
         StopProcess();
     }
@@ -68,7 +70,7 @@ std::string RtspTestServer::urlWithCredentials(const std::string& mount, const s
     return "rtsp://" + user + ":" + password + "@127.0.0.1:" + std::to_string(m_nPort) + "/" + mount;
 }
 
-bool RtspTestServer::Start()
+bool RtspTestServer::Start(const std::string& user, const std::string& password)
 {
     int yIn[2];
     int yOut[2];
@@ -85,7 +87,8 @@ bool RtspTestServer::Start()
     posix_spawn_file_actions_init(&cActions);
     posix_spawn_file_actions_adddup2(&cActions, yIn[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&cActions, yOut[1], STDOUT_FILENO);
-    char* yArgv[] = {const_cast<char*>(kPython), const_cast<char*>(ZELTO_RTSP_PEER_SCRIPT), nullptr};
+    char* yArgv[] = {const_cast<char*>(kPython), const_cast<char*>(ZELTO_RTSP_PEER_SCRIPT),
+                     const_cast<char*>(user.c_str()), const_cast<char*>(password.c_str()), nullptr};
     const int nErr = posix_spawn(&m_nPid, kPython, &cActions, nullptr, yArgv, environ);
     posix_spawn_file_actions_destroy(&cActions);
     close(yIn[0]);

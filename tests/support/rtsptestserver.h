@@ -9,6 +9,8 @@
 class RtspTestServer {
 public:
     RtspTestServer();
+    // "secure" behind another user and password.
+    RtspTestServer(const std::string& user, const std::string& password);
     ~RtspTestServer();
     RtspTestServer(const RtspTestServer&) = delete;
     RtspTestServer& operator=(const RtspTestServer&) = delete;
@@ -25,7 +27,7 @@ public:
     static constexpr const char* kPassword = "s3cret";
 
 private:
-    bool Start();
+    bool Start(const std::string& user, const std::string& password);
     int ReadReadyPort(int nTimeoutMs);
     void StopProcess();
 
