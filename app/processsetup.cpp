@@ -5,6 +5,9 @@
 
 #include <clocale>
 
+#include "player/mpvbaseplayer.h"
+#include "settings/logcategories.h"
+#include "settings/messagelog.h"
 #include "windows/skinstyler.h"
 
 namespace zelto {
@@ -15,6 +18,18 @@ void ApplyProcessFormats()
     QLocale::setDefault(QLocale::c());
 }
 
+// The engine knows no Qt: its lines enter the program's log here, from whichever thread they come.
+void ConnectPlayerLog()
+{
+    TMPVBasePlayer::SetLogHook([](bool bError, const std::string& sLine) {
+        const QString sText = QString::fromStdString(sLine);
+        if (bError)
+            qCCritical(lcPlayer).noquote() << sText;
+        else
+            qCWarning(lcPlayer).noquote() << sText;
+    });
+}
+
 void SetUpApplication()
 {
     ApplyProcessFormats();
@@ -23,6 +38,8 @@ void SetUpApplication()
     // The title the About box shows; the window manager adds it to captions that lack it.
     QApplication::setApplicationDisplayName(QStringLiteral("ZELTO Player"));
     SkinStyler::applyBaseLook();
+    MessageLog::install();
+    ConnectPlayerLog();
 }
 
 } // namespace zelto

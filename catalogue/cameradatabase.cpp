@@ -2,6 +2,7 @@
 
 #include "catalogue/sqlitestatement.h"
 #include "settings/datapaths.h"
+#include "settings/logcategories.h"
 
 #include <QStringList>
 
@@ -65,14 +66,17 @@ QString TCameraDatabase::CONNSqlLiteDB()
     const int rc = sqlite3_open_v2(path.constData(), &m_hDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_hDb ? QString::fromUtf8(sqlite3_errmsg(m_hDb)) : QString::fromUtf8(sqlite3_errstr(rc));
+        qCWarning(lcCatalogue).noquote() << m_sPath << message;
         close();
         return message;
     }
     sqlite3_extended_result_codes(m_hDb, 1);
     sqlite3_busy_timeout(m_hDb, kBusyTimeoutMs);
     const QString result = createTable();
-    if (result != kOk)
+    if (result != kOk) {
+        qCWarning(lcCatalogue).noquote() << m_sPath << result;
         close();
+    }
     return result;
 }
 

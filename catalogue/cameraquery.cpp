@@ -2,6 +2,7 @@
 
 #include "catalogue/cameradatabase.h"
 #include "catalogue/sqlitestatement.h"
+#include "settings/logcategories.h"
 #include "settings/passwordprotector.h"
 
 #include <QRegularExpression>
@@ -453,6 +454,7 @@ void TCameraQuery::QSelectError(QString& sMessage)
 
 void TCameraQuery::reportDatabaseError(QString sMessage)
 {
+    qCWarning(lcCatalogue).noquote() << m_cDb.path() << sMessage;
     QSelectError(sMessage);
     m_sLastError = sMessage;
     emit databaseError(sMessage);

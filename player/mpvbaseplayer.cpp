@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <utility>
 
 #include "player/fpuexceptionmask.h"
 #include "player/mpveventthread.h"
@@ -68,7 +69,35 @@ void CallDiscardingExceptions(const THandler& eHandler, TArgs&&... yArgs)
 
 }  // namespace
 
+namespace {
+
+std::mutex g_cLogHookLock;
+TMPVLogHook g_fnLogHook;
+
+}  // namespace
+
 TMPVBasePlayer::TMPVBasePlayer() = default;
+
+void TMPVBasePlayer::SetLogHook(TMPVLogHook fnHook)
+{
+    std::lock_guard<std::mutex> cGuard(g_cLogHookLock);
+    g_fnLogHook = std::move(fnHook);
+}
+
+void TMPVBasePlayer::ToLogHook(bool bError, const std::string& sLine)
+{
+    TMPVLogHook fnHook;
+    {
+        std::lock_guard<std::mutex> cGuard(g_cLogHookLock);
+        fnHook = g_fnLogHook;
+    }
+    if (fnHook) {
+        try {
+            fnHook(bError, sLine);
+        } catch (...) {
+        }
+    }
+}
 
 TMPVBasePlayer::~TMPVBasePlayer()
 {
@@ -398,10 +427,17 @@ int TMPVBasePlayer::DoEventLogMsg(mpv_event_log_message* pLog)
     }
     const std::string sText = pLog->text ? pLog->text : "";
     const std::string sLevel = pLog->level ? pLog->level : "";
-    if (sText.size() <= 1 || sLevel == "warn") {
+    if (sText.size() <= 1) {
         return 0;
     }
     const std::string sPrefix = pLog->prefix ? pLog->prefix : "";
+    if (pLog->log_level <= MPV_LOG_LEVEL_WARN) {
+        // The reason a camera stays black; the application's log is where a user can read it.
+        ToLogHook(pLog->log_level != MPV_LOG_LEVEL_WARN, sPrefix + ": " + sText.substr(0, sText.find_last_not_of('\n') + 1));
+    }
+    if (sLevel == "warn") {
+        return 0;
+    }
     Log("MPV: prefix=" + sPrefix + ", loglevel=" + std::to_string(pLog->log_level) + ", level=" + sLevel +
             ", msg=" + sText,
         false);
@@ -632,6 +668,7 @@ int TMPVBasePlayer::CheckError(int nResult, const std::string& sLabel, bool bRai
     if (nResult != 0) {
         const std::string sText = sLabel + "=" + std::to_string(nResult);
         Log(sText, true);
+        ToLogHook(true, sText);
         if (bRaise) {
             throw TMPVException(sText);
         }

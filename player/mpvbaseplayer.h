@@ -48,6 +48,9 @@ public:
     // Stops the callbacks; for a caller that wants none while it tears down.
     virtual void NotifyFree();
 
+    // One hook for all players; empty to stop.
+    static void SetLogHook(TMPVLogHook fnHook);
+
     void Lock() { m_cLock.lock(); }
     void Unlock() { m_cLock.unlock(); }
     TMPVPlayerState GetState();
@@ -203,6 +206,7 @@ protected:
     int CheckError(int nResult, const std::string& sLabel, bool bRaise = false);
 
 private:
+    static void ToLogHook(bool bError, const std::string& sLine);
     void DispatchEvent(mpv_event* pEvent);
     void ApplyOptions(const std::string& sWinHandle, const std::string& sScrShotDir,
                       const std::string& sConfigDir, const std::string& sLogFile, bool bNoLogo);

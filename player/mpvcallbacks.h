@@ -19,6 +19,9 @@ using TMPVProgressEvent = std::function<void(TMPVBasePlayer* cSender, double fCu
 using TMPVErrorMessage = std::function<void(TMPVBasePlayer* cSender, const std::string& sPrefix,
                                             std::int32_t nLevel, const std::string& sMsg)>;
 using TMPVStateChanged = std::function<void(TMPVBasePlayer* cSender, TMPVPlayerState eState)>;
+// The application's log: libmpv's warnings (bError false) and errors, and the engine's failing calls
+// ("label=code"), from every player. Raised on whichever thread meets the line, never under a player's lock.
+using TMPVLogHook = std::function<void(bool bError, const std::string& sLine)>;
 // The OpenGL loader a render path would take (libmpv's get_proc_address).
 using TMPVGetProcAddress = void* (*)(void* pCtx, const char* sName);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/logcategories.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -10,8 +12,12 @@ namespace zelto {
 // The message names the file or value and is ready to show to the user.
 class StoreError : public std::runtime_error {
 public:
+    // Logged when raised: the user sees it once in a box, the log keeps it.
     explicit StoreError(const QString& sMessage)
-        : std::runtime_error(sMessage.toStdString()), m_sMessage(sMessage) {}
+        : std::runtime_error(sMessage.toStdString()), m_sMessage(sMessage)
+    {
+        qCWarning(lcSettings).noquote() << sMessage;
+    }
     QString message() const { return m_sMessage; }
 
 private:

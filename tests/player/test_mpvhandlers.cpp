@@ -247,13 +247,18 @@ struct LogCase {
     const char* sText;
     bool bLogged;
     bool bRaised;
+    const char* sHooked; // what the application's log gets, "" for nothing
 };
 
 class LogFilter : public testing::TestWithParam<LogCase> {};
 
-TEST_P(LogFilter, PassesOnlyErrorsToTheCallback)
+TEST_P(LogFilter, PassesOnlyErrorsToTheCallbackAndWarningsAndErrorsToTheApplicationLog)
 {
     const LogCase& c = GetParam();
+    std::vector<std::string> yHooked;
+    TMPVBasePlayer::SetLogHook([&](bool bError, const std::string& sLine) {
+        yHooked.push_back((bError ? "E " : "W ") + sLine);
+    });
     LoggingPlayer cPlayer;
     std::vector<std::string> yRaised;
     cPlayer.OnErrorMessage([&](TMPVBasePlayer*, const std::string& sPrefix, int nLevel, const std::string& sMsg) {
@@ -267,17 +272,20 @@ TEST_P(LogFilter, PassesOnlyErrorsToTheCallback)
     } else {
         EXPECT_TRUE(yRaised.empty());
     }
+    TMPVBasePlayer::SetLogHook(nullptr);
+    EXPECT_EQ(yHooked, *c.sHooked ? std::vector<std::string>{c.sHooked} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, LogFilter,
     testing::Values(
         LogCase{"ErrorIsRaised", "error", MPV_LOG_LEVEL_ERROR, "rtsp: method DESCRIBE failed: 401 Unauthorized\n",
-                true, true},
-        LogCase{"WarnIsDropped", "warn", MPV_LOG_LEVEL_WARN, "Stream looks odd\n", false, false},
-        LogCase{"BareLineFeedIsDropped", "error", MPV_LOG_LEVEL_ERROR, "\n", false, false},
-        LogCase{"FatalIsLoggedOnly", "fatal", MPV_LOG_LEVEL_FATAL, "It broke\n", true, false},
-        LogCase{"InfoIsLoggedOnly", "info", MPV_LOG_LEVEL_INFO, "Playing\n", true, false}),
+                true, true, "E ffmpeg/demuxer: rtsp: method DESCRIBE failed: 401 Unauthorized"},
+        LogCase{"WarnIsDropped", "warn", MPV_LOG_LEVEL_WARN, "Stream looks odd\n", false, false,
+                "W ffmpeg/demuxer: Stream looks odd"},
+        LogCase{"BareLineFeedIsDropped", "error", MPV_LOG_LEVEL_ERROR, "\n", false, false, ""},
+        LogCase{"FatalIsLoggedOnly", "fatal", MPV_LOG_LEVEL_FATAL, "It broke\n", true, false, "E ffmpeg/demuxer: It broke"},
+        LogCase{"InfoIsLoggedOnly", "info", MPV_LOG_LEVEL_INFO, "Playing\n", true, false, ""}),
     [](const testing::TestParamInfo<LogCase>& cInfo) { return cInfo.param.sName; });
 
 // --- Text forms --------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -259,6 +260,21 @@ TEST_F(PlayerTest, CommandDropsEmptyElements)
     EXPECT_EQ(cPlayer->CommandList({}), MPV_ERROR_INVALID_PARAMETER);
     EXPECT_LT(cPlayer->Command({"no-such-command"}), 0);
     EXPECT_TRUE(cPlayer->Logged("mpv_command="));
+}
+
+TEST_F(PlayerTest, FailingCallsReachTheApplicationLog)
+{
+    std::vector<std::string> yHooked;
+    std::mutex cMutex;
+    TMPVBasePlayer::SetLogHook([&](bool bError, const std::string& sLine) {
+        std::lock_guard<std::mutex> cGuard(cMutex);
+        if (bError && sLine.rfind("mpv_command=", 0) == 0) {
+            yHooked.push_back(sLine);
+        }
+    });
+    const int nResult = cPlayer->Command({"no-such-command"});
+    TMPVBasePlayer::SetLogHook(nullptr);
+    EXPECT_EQ(yHooked, std::vector<std::string>{"mpv_command=" + std::to_string(nResult)});
 }
 
 TEST_F(PlayerTest, ShowTextTakesAnyTextAsOneArgument)

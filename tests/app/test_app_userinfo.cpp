@@ -1,0 +1,109 @@
+// Passwords with characters an address reserves log in to the camera and are never shown or stored
+// in the clear: not in the history file, the caption, the history hints nor the log.
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "app/frmzeltoplayer.h"
+#include "app/tabsheet.h"
+#include "catalogue/cameraquery.h"
+#include "player/mpvbaseplayer.h"
+#include "settings/urluserinfo.h"
+#include "tests/app/apptestsupport.h"
+#include "windows/frmuserpass.h"
+
+namespace {
+
+const char kUser[] = "зрител";
+const char kPassword[] = "p@ss:w/r?d#5%41Жx";
+
+RtspTestServer& Server()
+{
+    static RtspTestServer cServer(kUser, kPassword);
+    return cServer;
+}
+
+class UserInfoTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Server().ok()) << "the RTSP peer did not start";
+        MainWindowTest::SetUp();
+    }
+
+    bool WaitPlaying()
+    {
+        return WaitUntil([this] { return m_cWindow->cPlayer && m_cWindow->cPlayer->GetState() == mpsPlay; }, 30000);
+    }
+
+    QByteArray FileBytes(const QString& sName) const
+    {
+        QFile file(DataFile(sName));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Neither the password nor its percent-encoded form is anywhere the user or another program can read.
+    void ExpectPasswordHidden()
+    {
+        const QString sPlain = QString::fromUtf8(kPassword);
+        const QString sEncoded = zelto::UrlUserInfo::encoded(sPlain);
+        QStringList yShown{m_cWindow->windowTitle(), QString::fromUtf8(FileBytes(QStringLiteral("history.ini"))),
+                           QString::fromUtf8(FileBytes(QStringLiteral("zelto.log")))};
+        for (int i = 0; i < m_cWindow->cxPageVideo->count(); ++i)
+            yShown << m_cWindow->cxPageVideo->tabText(i) << m_cWindow->cxPageVideo->tabToolTip(i);
+        for (QAction* action : m_cWindow->PopupHistory->actions())
+            yShown << action->text() << action->toolTip() << action->statusTip();
+        for (const QString& sText : yShown) {
+            EXPECT_FALSE(sText.contains(sPlain) || sText.contains(sEncoded)) << sText.toStdString();
+            EXPECT_FALSE(sText.contains(QStringLiteral("r?d#5"))) << sText.toStdString();
+        }
+    }
+};
+
+TEST_F(UserInfoTest, ACameraRowWithReservedCharactersInItsPasswordLogsIn)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    zelto::TCameraQuery* query = w->QSelect();
+    ASSERT_TRUE(query && query->append());
+    query->setFieldText(QStringLiteral("NAME"), QStringLiteral("Вход ${path}"));
+    query->setFieldText(QStringLiteral("PROTOCOL"), QStringLiteral("rtsp"));
+    query->setFieldText(QStringLiteral("URL"), QString::fromStdString(Server().url("secure")).mid(7));
+    query->setFieldText(QStringLiteral("username"), QString::fromUtf8(kUser));
+    query->setFieldText(QStringLiteral("password"), QString::fromUtf8(kPassword));
+    ASSERT_TRUE(query->post()) << query->lastError().toStdString();
+    EXPECT_EQ(query->fieldText(QStringLiteral("password")), QString::fromUtf8(kPassword)) << "the row keeps it plain";
+
+    ModalResponder responder([](QWidget* modal) { ModalResponder::Accept(modal); });
+    w->SBPlayClick();
+    ASSERT_TRUE(WaitPlaying());
+    EXPECT_EQ(responder.count(), 0) << responder.classes().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Вход ${path}"));
+    ExpectPasswordHidden();
+}
+
+TEST_F(UserInfoTest, APasswordTypedAtTheLoginPromptLogsIn)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    ModalResponder responder([](QWidget* modal) {
+        auto* prompt = qobject_cast<TFrmUserPass*>(modal);
+        if (!prompt) {
+            ModalResponder::Accept(modal);
+            return;
+        }
+        prompt->EdSSHUser->setText(QString::fromUtf8(kUser));
+        prompt->EdSSHPass->setText(QString::fromUtf8(kPassword));
+        QTest::mouseClick(prompt->BOK, Qt::LeftButton);
+    });
+    w->PlayFile(QString::fromStdString(Server().url("secure")), QString());
+    ASSERT_TRUE(WaitPlaying());
+    EXPECT_EQ(responder.classes(), QStringList{QStringLiteral("TFrmUserPass")});
+    // The refusal that asked for the login is in the log a user can read.
+    EXPECT_TRUE(FileBytes(QStringLiteral("zelto.log")).contains("error zelto.player: ffmpeg/demuxer: rtsp: method DESCRIBE failed: 401"));
+    ExpectPasswordHidden();
+}
+
+} // namespace
