@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include "app/cataloguehandles.h"
+#include "app/tabdroptarget.h"
 #include "settings/scaling.h"
 #include "settings/settingchoices.h"
 #include "app/tabsheet.h"
@@ -296,6 +297,7 @@ void Tfrmzeltoplayer::CreateTabControl()
     cxPageVideo->setMovable(true);
     cxPageVideo->setDocumentMode(true);
     cxPageVideo->setContextMenuPolicy(Qt::CustomContextMenu);
+    new TTabDropTarget(cxPageVideo, [this](const QStringList& yAddresses) { PlayAddresses(yAddresses); });
     connect(cxPageVideo, &QTabWidget::customContextMenuRequested, this,
             [this](const QPoint& point) { PopupClose->popup(cxPageVideo->mapToGlobal(point)); });
     connect(cxPageVideo, &QTabWidget::currentChanged, this, [this](int) { cxPageVideoChange(); });

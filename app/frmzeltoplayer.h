@@ -121,6 +121,12 @@ public:
     void ClearHistoryClick();
     void cxRecentClick();
 
+    // Addresses from a second start or a drop: each plays as a history entry without a title.
+    void PlayAddresses(const QStringList& yAddresses);
+    void BringToFront();
+    // What a second start hands over: played, and the window brought forward.
+    void TakeHandedOverAddresses(const QStringList& yAddresses);
+
     // About --------------------------------------------------------------------------------------
     void SBAboutClick();
     void N10Click();

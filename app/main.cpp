@@ -1,29 +1,67 @@
 #include <QApplication>
+#include <QDir>
 
 #include <iostream>
 
+#include "app/commandline.h"
 #include "app/frmzeltoplayer.h"
+#include "app/instanceclient.h"
+#include "app/instanceserver.h"
 #include "app/processsetup.h"
 #include "app/singleinstancelock.h"
 #include "catalogue/frmcamerasettings.h"
 
+namespace {
+
+QStringList ArgumentsOf(int argc, char* argv[])
+{
+    QStringList yArgs;
+    for (int i = 1; i < argc; ++i)
+        yArgs.append(QString::fromLocal8Bit(argv[i]));
+    return yArgs;
+}
+
+// Addresses from later starts of the same user arrive here, beside the lock.
+void ListenForLaterStarts(zelto::InstanceServer& server, const zelto::SingleInstanceLock& lock)
+{
+    if (!lock.held())
+        return;
+    QString sProblem;
+    if (!server.Listen(QString::fromStdString(lock.folder()), sProblem))
+        std::cerr << "zelto: " << sProblem.toStdString() << "\n";
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    // Held to the end of the process. A second start by the same user ends here, silently; a lock
-    // that cannot be taken for any other reason is reported, and the program runs on.
+    // Read before anything else: help, version and mistakes need no display and no lock.
+    const zelto::CommandLine commandLine = zelto::CommandLine::Parse(ArgumentsOf(argc, argv), QDir::currentPath());
+    if (commandLine.action() != zelto::CommandLine::Action::Run)
+        return commandLine.Answer(std::cout, std::cerr);
+
+    // Held to the end of the process. A second start by the same user hands its addresses over and
+    // ends; a lock that cannot be taken for any other reason is reported, and the program runs on.
     zelto::SingleInstanceLock instanceLock;
     const zelto::SingleInstanceLock::Outcome eLock = instanceLock.acquire();
     instanceLock.Report(std::cerr, eLock);
     if (eLock == zelto::SingleInstanceLock::Outcome::HeldByAnother)
-        return 0;
+        return zelto::InstanceClient::HandOver(QString::fromStdString(instanceLock.folder()),
+                                               commandLine.addresses(), std::cerr);
 
-    QApplication app(argc, argv);
+    int nQtArgc = 1; // the command line has been read: none of it is Qt's
+    QApplication app(nQtArgc, argv);
     zelto::SetUpApplication();
+    zelto::InstanceServer instanceServer;
+    ListenForLaterStarts(instanceServer, instanceLock);
 
     Tfrmzeltoplayer frmzeltoplayer;
     // The catalogue editor lives hidden for the whole run; it needs the catalogue to be open.
     if (frmzeltoplayer.DatabaseOpen())
         new TFrmCameraSettings(&frmzeltoplayer);
+    QObject::connect(&instanceServer, &zelto::InstanceServer::addressesReceived, &frmzeltoplayer,
+                     &Tfrmzeltoplayer::TakeHandedOverAddresses);
     frmzeltoplayer.show();
+    frmzeltoplayer.PlayAddresses(commandLine.addresses());
     return app.exec();
 }

@@ -1,6 +1,8 @@
 #include "app/processsetup.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 #include <QLocale>
 
 #include <clocale>
@@ -9,6 +11,7 @@
 #include "settings/logcategories.h"
 #include "settings/messagelog.h"
 #include "windows/skinstyler.h"
+#include "windows/svgiconengine.h"
 
 namespace zelto {
 
@@ -30,6 +33,13 @@ void ConnectPlayerLog()
     });
 }
 
+QIcon ProgramIcon()
+{
+    QFile file(QStringLiteral(":/zelto/program-icon.svg"));
+    file.open(QIODevice::ReadOnly);
+    return QIcon(new SvgIconEngine(file.readAll(), QPalette::WindowText));
+}
+
 void SetUpApplication()
 {
     ApplyProcessFormats();
@@ -37,6 +47,10 @@ void SetUpApplication()
     QApplication::setApplicationName(QStringLiteral("zelto"));
     // The title the About box shows; the window manager adds it to captions that lack it.
     QApplication::setApplicationDisplayName(QStringLiteral("ZELTO Player"));
+    QApplication::setApplicationVersion(QStringLiteral(ZELTO_VERSION));
+    // Ties the windows to the menu entry (its icon, its name in the task switcher).
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZELTO_APP_ID));
+    QApplication::setWindowIcon(ProgramIcon());
     SkinStyler::applyBaseLook();
     MessageLog::install();
     ConnectPlayerLog();

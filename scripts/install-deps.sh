@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev googletest
   xvfb xauth x11-utils xdotool imagemagick ffmpeg
   fonts-dejavu-core dbus-x11 dbus-daemon gnome-keyring
+  desktop-file-utils appstream dpkg-dev file
 )
 
 SUDO=""

@@ -1,19 +1,36 @@
-// One running copy per user: where the lock lives and what a start does when it cannot be taken.
+// One running copy per user: where the lock lives and what a start does when it cannot be taken;
+// the command line, the hand-over of addresses from a second start, and drops on the tab area.
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTabWidget>
+#include <QUrl>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/commandline.h"
+#include "app/frmzeltoplayer.h"
+#include "app/instanceserver.h"
 #include "app/singleinstancelock.h"
+#include "tests/support/testclip.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/tempdir.h"
 
@@ -202,4 +219,245 @@ TEST(InstanceLock, ProgramStartsAndSaysWhyWhenTheRuntimeFolderIsMissing)
     EXPECT_EQ(program.state(), QProcess::Running);
     program.kill();
     program.waitForFinished();
+}
+
+// Command line ---------------------------------------------------------------------------------------
+
+struct CommandLineCase {
+    QStringList yArgs;
+    zelto::CommandLine::Action eAction;
+    QString sExpected; // the address made of the last argument, or part of the error
+};
+
+TEST(CommandLine, ReadsOptionsAndAddresses)
+{
+    using Action = zelto::CommandLine::Action;
+    TempDir folder("zelto-args");
+    const QString sFolder = QString::fromStdString(folder.path());
+    WriteFile(folder.file("clip.mkv"), "x");
+    WriteFile(folder.file("-dash.mkv"), "x");
+    const QString sRtsp = QStringLiteral("rtsp://viewer:p%40ss@127.0.0.1:8554/a%20b");
+    const CommandLineCase cases[] = {
+        {{QStringLiteral("--help")}, Action::Help, {}},
+        {{QStringLiteral("-h"), QStringLiteral("--bogus")}, Action::Help, {}},
+        {{QStringLiteral("--version")}, Action::Version, {}},
+        {{QStringLiteral("--bogus")}, Action::Error, QStringLiteral("unknown option '--bogus'")},
+        {{QStringLiteral("-")}, Action::Error, QStringLiteral("unknown option '-'")},
+        {{QStringLiteral("clip.mkv")}, Action::Run, sFolder + QStringLiteral("/clip.mkv")},
+        {{QStringLiteral("missing.mkv")}, Action::Error, QStringLiteral("no such file: missing.mkv")},
+        {{sRtsp}, Action::Run, sRtsp},
+        {{QStringLiteral("file://") + sFolder + QStringLiteral("/clip.mkv")}, Action::Run, sFolder + QStringLiteral("/clip.mkv")},
+        {{QStringLiteral("--"), QStringLiteral("-dash.mkv")}, Action::Run, sFolder + QStringLiteral("/-dash.mkv")},
+        {{QStringLiteral("rtsp://cam/\x1b[2J")}, Action::Error, QStringLiteral("control characters")},
+        {{QString()}, Action::Error, QStringLiteral("empty address")},
+    };
+    for (const CommandLineCase& c : cases) {
+        SCOPED_TRACE(c.yArgs.join(QLatin1Char(' ')).toStdString());
+        const zelto::CommandLine line = zelto::CommandLine::Parse(c.yArgs, sFolder);
+        EXPECT_EQ(line.action(), c.eAction);
+        if (c.eAction == Action::Run) {
+            ASSERT_EQ(line.addresses().size(), 1);
+            EXPECT_EQ(line.addresses().last(), c.sExpected);
+        } else if (c.eAction == Action::Error) {
+            EXPECT_TRUE(line.error().contains(c.sExpected)) << line.error().toStdString();
+            EXPECT_TRUE(line.addresses().isEmpty());
+        }
+    }
+}
+
+struct ProgramAnswerCase {
+    const char* sArg;
+    int nExit;
+    const char* sOut;
+    const char* sErr;
+};
+
+// The real program, without a display: help, version and mistakes need none.
+TEST(CommandLine, ProgramAnswersHelpVersionAndMistakes)
+{
+    const ProgramAnswerCase cases[] = {
+        {"--version", 0, "ZELTO Player " ZELTO_VERSION "\n", ""},
+        {"--help", 0, "Usage: zelto [ADDRESS...]\n", ""},
+        {"--bogus", 2, "", "zelto: unknown option '--bogus'\nTry 'zelto --help' for more information.\n"},
+        {"no-such-file.mkv", 2, "", "zelto: no such file: no-such-file.mkv\n"},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    for (const ProgramAnswerCase& c : cases) {
+        SCOPED_TRACE(c.sArg);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(ZELTO_EXECUTABLE), {QString::fromLatin1(c.sArg)});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.nExit);
+        EXPECT_TRUE(program.readAllStandardOutput().startsWith(c.sOut));
+        EXPECT_TRUE(program.readAllStandardError().startsWith(c.sErr));
+    }
+}
+
+// Hand-over from a second start ---------------------------------------------------------------------
+
+namespace {
+
+// This process plays the running copy: it holds the lock and listens beside it.
+struct RunningCopy {
+    zelto::SingleInstanceLock cLock;
+    zelto::InstanceServer cServer;
+    QString sProblem;
+    bool Start()
+    {
+        return cLock.acquire() == Outcome::Acquired &&
+               cServer.Listen(QString::fromStdString(cLock.folder()), sProblem);
+    }
+};
+
+// A second start of the real program; the event loop keeps running meanwhile, so this process can answer.
+bool RunSecondStart(QProcess& program, const QStringList& yArgs)
+{
+    program.start(QStringLiteral(ZELTO_EXECUTABLE), yArgs);
+    return program.waitForStarted() && WaitUntil([&] { return program.state() == QProcess::NotRunning; }, 60000);
+}
+
+// A client in a child process, as this user or as nobody: 0 when the running copy answered,
+// 3 when it hung up without an answer, 4 when the socket could not be reached at all.
+int ConnectFromChild(const std::string& sSocket, bool bAsOtherUser)
+{
+    const pid_t nPid = ::fork();
+    if (nPid == 0) {
+        if (bAsOtherUser && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
+            ::_exit(5);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, sSocket.c_str(), sizeof addr.sun_path - 1);
+        const int nFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(nFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            ::_exit(4);
+        const char sMessage[] = "rtsp://127.0.0.1:9/none\n\n";
+        if (::write(nFd, sMessage, sizeof sMessage - 1) < 0)
+            ::_exit(6);
+        char buf[8];
+        ::_exit(::read(nFd, buf, sizeof buf) > 0 ? 0 : 3);
+    }
+    int nStatus = 0;
+    WaitUntil([&] { return ::waitpid(nPid, &nStatus, WNOHANG) == nPid; }, 60000);
+    return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+}
+
+} // namespace
+
+TEST_F(StreamTest, SecondStartHandsItsAddressesToTheRunningWindow)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    RunningCopy running;
+    ASSERT_TRUE(running.Start()) << running.sProblem.toStdString();
+    QObject::connect(&running.cServer, &zelto::InstanceServer::addressesReceived, w,
+                     &Tfrmzeltoplayer::TakeHandedOverAddresses);
+    struct stat st {};
+    ASSERT_EQ(::lstat(running.cLock.folder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    QProcess second;
+    const QString sSecure = UrlWithCredentials("secure", RtspTestServer::kUser, RtspTestServer::kPassword);
+    ASSERT_TRUE(RunSecondStart(second, {Url("vga"), sSecure}));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+
+    ASSERT_EQ(w->cxPageVideo->count(), 2);
+    EXPECT_EQ(w->cxPageVideo->currentIndex(), 1);
+    EXPECT_EQ(w->windowTitle(), UrlWithCredentials("secure", RtspTestServer::kUser, "***"));
+    EXPECT_TRUE(WaitPlaying());
+}
+
+TEST(HandOver, ASocketOfAnotherUserIsNotUsed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a socket to another user";
+    RunningCopy running;
+    ASSERT_EQ(running.cLock.acquire(), Outcome::Acquired);
+    const std::string sSocket = zelto::InstanceServer::SocketPath(QString::fromStdString(running.cLock.folder())).toStdString();
+    // Someone else's listener where ours should be.
+    const int nListener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, sSocket.c_str(), sizeof addr.sun_path - 1);
+    ::unlink(sSocket.c_str());
+    ASSERT_EQ(::bind(nListener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(nListener, 4), 0);
+    ASSERT_EQ(::chown(sSocket.c_str(), kOtherUser, kOtherUser), 0);
+
+    QProcess second;
+    ASSERT_TRUE(RunSecondStart(second, {QStringLiteral("rtsp://127.0.0.1:9/none")}));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(second.readAllStandardError().contains("is not a socket of this user; not used"));
+    pollfd p{nListener, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 0), 0) << "the second start connected";
+    ::close(nListener);
+    ::unlink(sSocket.c_str());
+}
+
+TEST(HandOver, APeerOfAnotherUserIsTurnedAwayEvenWhenTheModesLetItIn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can connect as another user";
+    TempDir folder("zelto-open");
+    ::chmod(folder.path().c_str(), 0711);
+    zelto::InstanceServer server;
+    QString sProblem;
+    ASSERT_TRUE(server.Listen(QString::fromStdString(folder.path()), sProblem)) << sProblem.toStdString();
+    const std::string sSocket = zelto::InstanceServer::SocketPath(QString::fromStdString(folder.path())).toStdString();
+    ::chmod(sSocket.c_str(), 0777);
+    int nReceived = 0;
+    QObject::connect(&server, &zelto::InstanceServer::addressesReceived, [&] { ++nReceived; });
+
+    EXPECT_EQ(ConnectFromChild(sSocket, true), 3);
+    EXPECT_EQ(nReceived, 0);
+    EXPECT_EQ(ConnectFromChild(sSocket, false), 0);
+    EXPECT_EQ(nReceived, 1);
+}
+
+// Drops ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+// What a drag from a file manager or a browser delivers: enter, then the drop, at the widget's middle.
+bool DropOn(QWidget* target, QMimeData* data)
+{
+    const QPoint middle = target->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(middle), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+TEST_F(StreamTest, DroppedAddressOrFilePlaysInATab)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    QMimeData words;
+    words.setText(QStringLiteral("just some words"));
+    EXPECT_FALSE(DropOn(w->cxPageVideo, &words));
+    EXPECT_EQ(w->cxPageVideo->count(), 0);
+
+    QMimeData link;
+    link.setText(Url("vga") + QLatin1Char('\n')); // a link dragged from a browser's address bar
+    ASSERT_TRUE(DropOn(w->cxPageVideo, &link));
+    ASSERT_EQ(w->cxPageVideo->count(), 1);
+    EXPECT_EQ(w->windowTitle(), Url("vga"));
+    EXPECT_TRUE(WaitPlaying());
+
+    // A file from a file manager, dropped on the picture of the playing tab.
+    TempDir clips("zelto-drop");
+    const std::string sClip = MakeTestClip(clips.path());
+    ASSERT_FALSE(sClip.empty());
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(QString::fromStdString(sClip))});
+    ASSERT_TRUE(DropOn(w->cxPageVideo->currentWidget(), &file));
+    ASSERT_EQ(w->cxPageVideo->count(), 2);
+    EXPECT_EQ(w->windowTitle(), QString::fromStdString(sClip));
+    EXPECT_TRUE(WaitPlaying());
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QMimeData;
+
+namespace zelto {
+
+// What the program accepts as an address to play from outside its own menus (the command line,
+// the hand-over from a second start, a drop): a URL with a scheme, kept as written, or an existing
+// local file, made absolute so that it still names the same file in another process.
+class AddressText {
+public:
+    // On success sAddress is the address to play; otherwise sProblem says why sText is refused.
+    static bool Normalize(const QString& sText, const QString& sWorkingFolder, QString& sAddress, QString& sProblem);
+    // True for a text that another process may hand over as it is: a URL or an absolute path,
+    // without line breaks or other control characters.
+    static bool IsPlain(const QString& sAddress);
+    // The addresses a drop carries (its URLs, else the lines of its text); unusable items are left out.
+    static QStringList FromMimeData(const QMimeData* data);
+};
+
+} // namespace zelto

@@ -1,0 +1,154 @@
+#include "app/instanceclient.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+#include "app/instanceserver.h"
+
+namespace zelto {
+
+namespace {
+
+// The running copy may hold the lock a moment before it listens.
+constexpr int kConnectTries = 50;
+constexpr auto kConnectPause = std::chrono::milliseconds(100);
+// It answers from its event loop, which a long start-up may keep busy.
+constexpr int kAnswerWaitMs = 30000;
+
+QString errnoText(int nErr)
+{
+    return QString::fromLocal8Bit(std::strerror(nErr));
+}
+
+class Fd {
+public:
+    explicit Fd(int nFd) : m_nFd(nFd) {}
+    ~Fd()
+    {
+        if (m_nFd >= 0)
+            ::close(m_nFd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_nFd; }
+
+private:
+    int m_nFd;
+};
+
+// ENOENT or ECONNREFUSED: nobody listens yet; worth another try.
+int connectOnce(const std::string& sPath, const sockaddr_un& addr, QString& sProblem, int& nFdOut)
+{
+    struct stat st {};
+    if (::lstat(sPath.c_str(), &st) != 0)
+        return errno;
+    if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) {
+        sProblem = QStringLiteral("%1 is not a socket of this user; not used").arg(QString::fromStdString(sPath));
+        return EPERM;
+    }
+    const int nFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (nFd < 0)
+        return errno;
+    if (::connect(nFd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        const int nErr = errno;
+        ::close(nFd);
+        return nErr;
+    }
+    nFdOut = nFd;
+    return 0;
+}
+
+bool writeAll(int nFd, const QByteArray& yData)
+{
+    qsizetype nDone = 0;
+    while (nDone < yData.size()) {
+        const ssize_t n = ::send(nFd, yData.constData() + nDone, yData.size() - nDone, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        nDone += n;
+    }
+    return true;
+}
+
+QByteArray readAnswer(int nFd)
+{
+    QByteArray yAnswer;
+    char buf[16];
+    pollfd p{nFd, POLLIN, 0};
+    while (yAnswer.size() < 16 && ::poll(&p, 1, kAnswerWaitMs) > 0) {
+        const ssize_t n = ::read(nFd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        yAnswer.append(buf, n);
+    }
+    return yAnswer;
+}
+
+} // namespace
+
+bool InstanceClient::Send(const QString& sFolder, const QStringList& yAddresses, QString& sProblem)
+{
+    const std::string sPath = InstanceServer::SocketPath(sFolder).toStdString();
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (sPath.size() >= sizeof addr.sun_path) {
+        sProblem = QStringLiteral("the socket path %1 is too long").arg(QString::fromStdString(sPath));
+        return false;
+    }
+    std::memcpy(addr.sun_path, sPath.c_str(), sPath.size() + 1);
+
+    int nFd = -1;
+    int nErr = 0;
+    for (int nTry = 0; nTry < kConnectTries; ++nTry) {
+        nErr = connectOnce(sPath, addr, sProblem, nFd);
+        if (nErr != ENOENT && nErr != ECONNREFUSED)
+            break;
+        std::this_thread::sleep_for(kConnectPause);
+    }
+    if (nFd < 0) {
+        if (sProblem.isEmpty())
+            sProblem = QStringLiteral("cannot reach the running ZELTO Player at %1: %2")
+                           .arg(QString::fromStdString(sPath), errnoText(nErr));
+        return false;
+    }
+    const Fd socket(nFd);
+    struct ucred cred {};
+    socklen_t nLen = sizeof cred;
+    if (::getsockopt(nFd, SOL_SOCKET, SO_PEERCRED, &cred, &nLen) != 0 || cred.uid != ::geteuid()) {
+        sProblem = QStringLiteral("the program at %1 runs as another user; not used").arg(QString::fromStdString(sPath));
+        return false;
+    }
+    QByteArray yMessage;
+    for (const QString& sAddress : yAddresses)
+        yMessage += sAddress.toUtf8() + '\n';
+    yMessage += '\n';
+    if (!writeAll(nFd, yMessage) || readAnswer(nFd) != "OK\n") {
+        sProblem = QStringLiteral("the running ZELTO Player did not take the addresses");
+        return false;
+    }
+    return true;
+}
+
+int InstanceClient::HandOver(const QString& sFolder, const QStringList& yAddresses, std::ostream& err)
+{
+    if (yAddresses.isEmpty())
+        return 0;
+    QString sProblem;
+    if (Send(sFolder, yAddresses, sProblem))
+        return 0;
+    err << "zelto: " << sProblem.toStdString() << "\n";
+    return 1;
+}
+
+} // namespace zelto

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <iosfwd>
+
+namespace zelto {
+
+// A second start's end of the hand-over (see InstanceServer): gives the addresses to the copy
+// that holds the lock. Plain sockets, so it runs before the application object exists.
+class InstanceClient {
+public:
+    // True once the running copy has said the addresses arrived. A socket that is not this
+    // user's, or a peer of another user, is not used: sProblem says so.
+    static bool Send(const QString& sFolder, const QStringList& yAddresses, QString& sProblem);
+    // What a second start does: hands its addresses over (none: nothing to do) and returns the exit
+    // status, 0 when they arrived, 1 with the reason on err when they did not.
+    static int HandOver(const QString& sFolder, const QStringList& yAddresses, std::ostream& err);
+};
+
+} // namespace zelto

@@ -1,0 +1,115 @@
+#include "app/instanceserver.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QVariant>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/addresstext.h"
+
+namespace zelto {
+
+namespace {
+
+const char* kBufferProperty = "zeltoBuffer";
+
+bool peerIsThisUser(qintptr nFd)
+{
+    struct ucred cred {};
+    socklen_t nLen = sizeof cred;
+    return ::getsockopt(static_cast<int>(nFd), SOL_SOCKET, SO_PEERCRED, &cred, &nLen) == 0 && cred.uid == ::geteuid();
+}
+
+// Clears the way for the socket: only a socket of our own, left by an earlier run, may go.
+bool clearStaleSocket(const QString& sPath, QString& sProblem)
+{
+    const QByteArray sNative = sPath.toLocal8Bit();
+    struct stat st {};
+    if (::lstat(sNative.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) {
+        sProblem = QStringLiteral("%1 is not a socket of this user; addresses from later starts are not taken")
+                       .arg(sPath);
+        return false;
+    }
+    if (::unlink(sNative.constData()) != 0) {
+        sProblem = QStringLiteral("cannot remove the old socket %1: %2").arg(sPath, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+InstanceServer::InstanceServer(QObject* parent) : QObject(parent), m_cServer(new QLocalServer(this))
+{
+    m_cServer->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_cServer, &QLocalServer::newConnection, this, &InstanceServer::Accept);
+}
+
+InstanceServer::~InstanceServer()
+{
+    m_cServer->close(); // removes the socket file
+}
+
+QString InstanceServer::SocketPath(const QString& sFolder)
+{
+    return sFolder + QStringLiteral("/zelto.socket");
+}
+
+bool InstanceServer::Listen(const QString& sFolder, QString& sProblem)
+{
+    const QString sPath = SocketPath(sFolder);
+    if (!clearStaleSocket(sPath, sProblem))
+        return false;
+    if (!m_cServer->listen(sPath)) {
+        sProblem = QStringLiteral("cannot listen on %1: %2").arg(sPath, m_cServer->errorString());
+        return false;
+    }
+    return true;
+}
+
+void InstanceServer::Accept()
+{
+    while (QLocalSocket* socket = m_cServer->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
+        Read(socket); // what arrived with the connection
+    }
+}
+
+void InstanceServer::Read(QLocalSocket* socket)
+{
+    QByteArray yBuffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
+    if (yBuffer.size() > kMaxMessageBytes) {
+        socket->abort();
+        return;
+    }
+    if (!yBuffer.endsWith("\n\n") && yBuffer != "\n") {
+        socket->setProperty(kBufferProperty, yBuffer);
+        return;
+    }
+    QStringList yAddresses;
+    for (const QByteArray& yLine : yBuffer.split('\n')) {
+        const QString sAddress = QString::fromUtf8(yLine);
+        if (AddressText::IsPlain(sAddress))
+            yAddresses.append(sAddress);
+    }
+    socket->setProperty(kBufferProperty, QByteArray());
+    socket->write("OK\n");
+    socket->disconnectFromServer();
+    if (!yAddresses.isEmpty())
+        emit addressesReceived(yAddresses);
+}
+
+} // namespace zelto

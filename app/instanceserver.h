@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace zelto {
+
+// The running program's end of the hand-over: a local socket in the lock's private folder where a
+// second start of the same user leaves its addresses. A peer of another user is turned away even
+// if the file modes were to let it in.
+//
+// A message is the addresses, one per line, then an empty line; the answer "OK\n" says they arrived.
+class InstanceServer : public QObject {
+    Q_OBJECT
+public:
+    explicit InstanceServer(QObject* parent = nullptr);
+    ~InstanceServer() override;
+
+    static QString SocketPath(const QString& sFolder);
+    // Starts listening in sFolder (a folder of this user only). A socket left by a crashed run is
+    // replaced; anything else in its place is not touched, and sProblem says so.
+    bool Listen(const QString& sFolder, QString& sProblem);
+
+    static constexpr int kMaxMessageBytes = 1 << 20;
+
+signals:
+    void addressesReceived(const QStringList& yAddresses);
+
+private:
+    void Accept();
+    void Read(QLocalSocket* socket);
+
+    QLocalServer* m_cServer;
+};
+
+} // namespace zelto
