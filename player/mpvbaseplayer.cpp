@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "player/fpuexceptionmask.h"
+#include "player/liveprofile.h"
 #include "player/mpveventthread.h"
 #include "player/mpvexception.h"
 #include "player/mpvnames.h"
@@ -535,7 +536,9 @@ void TMPVBasePlayer::ApplyPlaybackTime(mpv_event_property* pProp)
         fCur = m_fCurSec.load();
         const double fLenMax = m_fLenMax.load();
         eState = m_eState;
-        if (m_fLenInSec.load() > 0) {
+        // A live stream's "duration" is only how far it has been received, which the position
+        // keeps touching: it has no end to reach.
+        if (m_fLenInSec.load() > 0 && !m_bLive.load()) {
             if (eState == mpsPlay && fCur >= fLenMax) {
                 eState = mpsEnd;
             } else if (eState == mpsEnd && fCur < fLenMax - kReplayMargin) {
@@ -927,7 +930,13 @@ int TMPVBasePlayer::CommandStr(const std::string& sCmd)
 int TMPVBasePlayer::OpenFile(const std::string& sFullName, bool bReset)
 {
     SetPlayerState(mpsLoading);
-    const int nResult = Command({mpvname::kLoadFile, sFullName, bReset ? mpvname::kReplace : ""});
+    // A live stream takes its options for this one file; libmpv restores the previous values
+    // when the next file starts. ("replace" is also libmpv's default without the flag.)
+    const std::string sLiveOptions = TLiveProfile::FileOptions(sFullName);
+    m_bLive.store(!sLiveOptions.empty());
+    const int nResult =
+        sLiveOptions.empty() ? Command({mpvname::kLoadFile, sFullName, bReset ? mpvname::kReplace : ""})
+                             : Command({mpvname::kLoadFile, sFullName, mpvname::kReplace, sLiveOptions});
     SetPropertyBool(mpvname::kPause, false);
     return nResult;
 }

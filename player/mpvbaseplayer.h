@@ -75,6 +75,8 @@ public:
     std::int64_t VideoWidth() const { return m_nX.load(); }
     std::int64_t VideoHeight() const { return m_nY.load(); }
     bool LogEvents() const { return m_bLogEvents.load(); }
+    // The last address opened is a live stream (opened with the live profile).
+    bool IsLive() const { return m_bLive.load(); }
     void LogEvents(bool bValue) { m_bLogEvents.store(bValue); }
 
     // Cached values, read as properties; their writers ---------------------------
@@ -242,6 +244,7 @@ private:
     mpv_handle* m_hMPV = nullptr;
     std::uint32_t m_nAPIVer = 0;
     std::atomic<bool> m_bLogEvents{false};
+    std::atomic<bool> m_bLive{false};
     std::atomic<double> m_fLenInSec{0};
     std::atomic<double> m_fCurSec{0};
     std::atomic<double> m_fLenMax{0};

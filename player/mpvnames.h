@@ -61,6 +61,32 @@ constexpr const char* kDvdDevice = "dvd-device";
 constexpr const char* kBlurayDevice = "bluray-device";
 constexpr const char* kCdromDevice = "cdrom-device";
 
+// Per-file options of live streams.
+constexpr const char* kCache = "cache";
+constexpr const char* kCachePause = "cache-pause";
+constexpr const char* kDemuxerLavfProbeInfo = "demuxer-lavf-probe-info";
+constexpr const char* kDemuxerLavfAnalyzeDuration = "demuxer-lavf-analyzeduration";
+constexpr const char* kDemuxerLavfO = "demuxer-lavf-o";
+constexpr const char* kStreamBufferSize = "stream-buffer-size";
+constexpr const char* kDemuxerMaxBytes = "demuxer-max-bytes";
+constexpr const char* kAudioBuffer = "audio-buffer";
+constexpr const char* kVdLavcThreads = "vd-lavc-threads";
+constexpr const char* kInterpolation = "interpolation";
+constexpr const char* kVideoLatencyHacks = "video-latency-hacks";
+constexpr const char* kUntimed = "untimed";
+constexpr const char* kLavfNoBuffer = "fflags=+nobuffer";
+constexpr const char* kLavfTimeout = "timeout";
+constexpr const char* kLiveProbeInfo = "nostreams";
+constexpr const char* kLiveAnalyzeDuration = "0.1";
+constexpr const char* kLiveStreamBufferSize = "4KiB";
+constexpr const char* kLiveDemuxerMaxBytes = "512KiB";
+constexpr const char* kLiveAudioBuffer = "0.05";
+constexpr const char* kLiveDecoderThreads = "1";
+// Properties a live tab watches.
+constexpr const char* kEofReached = "eof-reached";
+constexpr const char* kIdleActive = "idle-active";
+constexpr const char* kVideoParams = "video-params";
+
 // Commands and their words.
 constexpr const char* kLoadFile = "loadfile";
 constexpr const char* kReplace = "replace";

@@ -5,18 +5,30 @@ Mounts: /hd 1280x720, /pal 720x576, /vga 640x480, and /secure 640x480, which
 demands HTTP Basic credentials (viewer / s3cret, or the user and password given
 as the two arguments). Anonymous clients may reach /secure's factory but not
 build its media, so the server answers 401.
+Cameras that make a short probe work harder:
+  /inband     640x480, its description carries no parameter sets: the decoder
+              finds them in the stream only;
+  /lateaudio  640x480 with a mu-law audio track whose first packets come
+              LATE_AUDIO_SECONDS after the picture's.
+For latency measurements, /flip720 and /flip1080 show a picture that turns
+from black to white and back every FLIP_SECONDS; the peer prints
+"WHITE <seconds>" / "BLACK <seconds>" (CLOCK_MONOTONIC) the moment the first
+frame of the new colour leaves the source.
 
+Usage: rtsp_server.py [--port=N] [user password]  (default: any free port)
 Prints "READY <port>" once serving. Ends when stdin closes or on SIGTERM, so a
 test that dies leaves no server behind.
 """
 import signal
 import sys
+import time
 
 import gi
 
 gi.require_version("Gst", "1.0")
 gi.require_version("GstRtspServer", "1.0")
-from gi.repository import GLib, Gst, GstRtspServer  # noqa: E402
+gi.require_version("GstRtsp", "1.0")
+from gi.repository import GLib, Gst, GstRtsp, GstRtspServer  # noqa: E402
 
 USER = "viewer"
 PASSWORD = "s3cret"
@@ -28,16 +40,38 @@ MOUNTS = {
     "/pal": (720, 576),
     "/vga": (640, 480),
     "/secure": (640, 480),
+    "/inband": (640, 480),
+    "/lateaudio": (640, 480),
+    "/flip720": (1280, 720),
+    "/flip1080": (1920, 1080),
 }
+INBAND = "/inband"
+LATE_AUDIO = "/lateaudio"
+LATE_AUDIO_SECONDS = 20
+FLIP_SECONDS = 2
+PATTERN_BLACK = 2
+PATTERN_WHITE = 3
 
 
-def launch_line(width, height):
+def video_branch(width, height, pattern="smpte", name=""):
     return (
-        "( videotestsrc is-live=true pattern=smpte "
+        f"videotestsrc is-live=true pattern={pattern} {name} "
         f"! video/x-raw,width={width},height={height},framerate=25/1 "
         "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=25 "
-        "! rtph264pay name=pay0 pt=96 config-interval=1 )"
+        "! rtph264pay name=pay0 pt=96 config-interval=1"
     )
+
+
+def launch_line(path, width, height):
+    if path.startswith("/flip"):
+        return f"( {video_branch(width, height, 'black', 'name=flipsrc')} )"
+    if path == LATE_AUDIO:
+        audio = (
+            "audiotestsrc is-live=true wave=sine volume=0.1 "
+            "! audio/x-raw,rate=8000,channels=1 ! mulawenc ! rtppcmupay name=pay1 pt=0 max-ptime=20000000"
+        )
+        return f"( {video_branch(width, height)} {audio} )"
+    return f"( {video_branch(width, height)} )"
 
 
 def make_token(role):
@@ -46,9 +80,56 @@ def make_token(role):
     return token
 
 
+def start_flipping(_factory, media):
+    """Turns the picture white and black in turn and reports each change."""
+    source = media.get_element().get_by_name("flipsrc")
+    state = {"white": False, "announced": True}
+
+    def on_buffer(_pad, _info):
+        if not state["announced"]:
+            state["announced"] = True
+            print(f"{'WHITE' if state['white'] else 'BLACK'} {time.clock_gettime(time.CLOCK_MONOTONIC):.6f}",
+                  flush=True)
+        return Gst.PadProbeReturn.OK
+
+    def flip():
+        state["white"] = not state["white"]
+        state["announced"] = False
+        source.set_property("pattern", PATTERN_WHITE if state["white"] else PATTERN_BLACK)
+        return True
+
+    source.get_static_pad("src").add_probe(Gst.PadProbeType.BUFFER, on_buffer)
+    GLib.timeout_add(FLIP_SECONDS * 1000, flip)
+
+
+def hold_audio_back(_factory, media):
+    """Sends no audio for LATE_AUDIO_SECONDS once the stream plays. The server itself needs the
+    audio that comes before, to describe and to start the stream."""
+    state = {"playing_since": None}
+
+    def on_state(_media, new_state):
+        if new_state == Gst.State.PLAYING and state["playing_since"] is None:
+            state["playing_since"] = time.monotonic()
+
+    def on_buffer(_pad, _info):
+        since = state["playing_since"]
+        if since is not None and time.monotonic() - since < LATE_AUDIO_SECONDS:
+            return Gst.PadProbeReturn.DROP
+        return Gst.PadProbeReturn.OK
+
+    media.connect("new-state", on_state)
+    pay = media.get_element().get_by_name("pay1")
+    pay.get_static_pad("sink").add_probe(Gst.PadProbeType.BUFFER, on_buffer)
+
+
 def make_factory(path, width, height):
     factory = GstRtspServer.RTSPMediaFactory()
-    factory.set_launch(launch_line(width, height))
+    factory.set_launch(launch_line(path, width, height))
+    if path.startswith("/flip"):
+        factory.set_shared(True)
+        factory.connect("media-configure", start_flipping)
+    if path == LATE_AUDIO:
+        factory.connect("media-configure", hold_audio_back)
     secure = path == "/secure"
     factory.add_role_from_structure(Gst.Structure.new_from_string(
         f"{VIEWER}, media.factory.access=(boolean)true, media.factory.construct=(boolean)true"))
@@ -58,15 +139,39 @@ def make_factory(path, width, height):
     return factory
 
 
+def strip_parameter_sets(_client, _context, message):
+    """Leaves the H.264 parameter sets out of the description of the in-band mount."""
+    result, body = message.get_body()
+    if result != GstRtsp.RTSPResult.OK or not body or b"sprop-parameter-sets" not in body:
+        return
+    if INBAND.encode() not in (message.get_header(GstRtsp.RTSPHeaderField.CONTENT_BASE, 0)[1] or "").encode():
+        return
+    lines = []
+    for line in bytes(body).decode().split("\r\n"):
+        if line.startswith("a=fmtp:"):
+            head, _, params = line.partition(" ")
+            params = ";".join(p for p in params.split(";") if not p.startswith("sprop-parameter-sets"))
+            line = f"{head} {params}"
+        lines.append(line)
+    message.set_body("\r\n".join(lines).encode())
+
+
+def on_client(_server, client):
+    client.connect("send-message", strip_parameter_sets)
+
+
 def main():
     Gst.init(None)
     server = GstRtspServer.RTSPServer()
     server.set_address("127.0.0.1")
-    server.set_service("0")
+    port = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--port=")), "0")
+    args = [a for a in sys.argv[1:] if not a.startswith("--port=")]
+    server.set_service(port)
+    server.connect("client-connected", on_client)
 
     auth = GstRtspServer.RTSPAuth()
     auth.set_default_token(make_token(ANONYMOUS))
-    user, password = sys.argv[1:3] if len(sys.argv) >= 3 else (USER, PASSWORD)
+    user, password = args[0:2] if len(args) >= 2 else (USER, PASSWORD)
     auth.add_basic(GstRtspServer.RTSPAuth.make_basic(user, password), make_token(VIEWER))
     server.set_auth(auth)
 

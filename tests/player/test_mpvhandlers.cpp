@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "player/liveprofile.h"
 #include "player/mpvnode.h"
 #include "tests/player/loggingplayer.h"
 
@@ -321,6 +322,24 @@ TEST(TextForms, EventNames)
 }
 
 // --- Without a handle ------------------------------------------------------------------------
+
+TEST(LiveProfile, OnlyLiveSchemesGetTheLiveOptions)
+{
+    const std::pair<const char*, bool> yCases[] = {
+        {"rtsp://cam/1", true},       {"RTSPS://u:p@cam/1", true}, {"rtmp://host/app", true},
+        {"srt://host:9000", true},    {"udp://@239.0.0.1:1234", true}, {"rtp://host:5004", true},
+        {"http://host/a.mp4", false}, {"https://host/live", false}, {"/home/me/rtsp.mp4", false},
+        {"rtspx://cam", false},       {"file:///tmp/a.mkv", false},  {"", false},
+    };
+    for (const auto& [sUrl, bLive] : yCases) {
+        SCOPED_TRACE(sUrl);
+        EXPECT_EQ(TLiveProfile::IsLiveAddress(sUrl), bLive);
+        EXPECT_EQ(TLiveProfile::FileOptions(sUrl).empty(), !bLive);
+    }
+    // The socket time-out is an RTSP word: for rtmp it would mean "listen".
+    EXPECT_NE(TLiveProfile::FileOptions("rtsp://cam").find("timeout=10000000"), std::string::npos);
+    EXPECT_EQ(TLiveProfile::FileOptions("rtmp://cam").find("timeout"), std::string::npos);
+}
 
 TEST(WithoutHandle, InitPlayerNeedsAWindow)
 {

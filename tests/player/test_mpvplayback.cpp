@@ -155,6 +155,42 @@ TEST_F(PlayerTest, LiveStreamKeepsPlaying)
     EXPECT_EQ(cPlayer->FileName().find("rtsp://"), std::string::npos);
 }
 
+// Cameras whose description leaves the short probe without what it would look for: the
+// picture must come all the same, long before the peer's late audio does (20 s).
+TEST_F(PlayerTest, LiveProfileShowsThePictureOfCamerasThatDescribeLittle)
+{
+    for (const char* sMount : {"inband", "lateaudio"}) {
+        SCOPED_TRACE(sMount);
+        cPlayer->OpenFile(LiveUrl(sMount), true);
+        ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->CurrentSeconds() >= 1.0; }, 15s));
+        EXPECT_EQ(cPlayer->VideoWidth(), 640);
+        EXPECT_EQ(cPlayer->VideoHeight(), 480);
+        cPlayer->Stop();
+        ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->CurrentSeconds() < 1.0; }));
+    }
+}
+
+// The live options hold for the live stream only; the next local file plays as before.
+TEST_F(PlayerTest, LiveOptionsEndWithTheLiveStream)
+{
+    const auto Option = [&](const char* sName) {
+        std::string sValue;
+        cPlayer->GetPropertyString(sName, sValue, false);
+        return sValue;
+    };
+    cPlayer->OpenFile(LiveUrl("vga"), true);
+    ASSERT_TRUE(WaitForPosition(0.5));
+    EXPECT_EQ(Option("demuxer-lavf-probe-info"), "nostreams");
+    EXPECT_EQ(Option("untimed"), "yes");
+    EXPECT_EQ(Option("cache"), "no");
+    cPlayer->OpenFile(LongClip(), true);
+    ASSERT_TRUE(cRecorder.WaitFor([&] { return Option("path") == LongClip(); }));
+    ASSERT_TRUE(WaitForPosition(0.5));
+    EXPECT_EQ(Option("demuxer-lavf-probe-info"), "auto");
+    EXPECT_EQ(Option("untimed"), "no");
+    EXPECT_EQ(Option("cache"), "auto");
+}
+
 TEST_F(PlayerTest, SecuredStreamWithoutCredentialsReportsTheRefusal)
 {
     cPlayer->OpenFile(LiveUrl("secure"), true);
