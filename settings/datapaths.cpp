@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTemporaryFile>
+
+#include <utility>
 
 namespace zelto {
 
@@ -13,6 +16,43 @@ namespace {
 
 QMutex g_overrideLock;
 QString g_sOverride;
+QString g_sNotice; // under g_overrideLock
+
+const QString kCatalogue = QStringLiteral("zelto.DB3");
+const QString kHistory = QStringLiteral("history.ini");
+
+void setNotice(const QString& sText)
+{
+    QMutexLocker lock(&g_overrideLock);
+    g_sNotice = sText;
+}
+
+// A copy the owner alone can read, as the program makes its own new files.
+bool copyOwnerOnly(const QString& sFrom, const QString& sTo)
+{
+    return QFile::copy(sFrom, sTo) && QFile::setPermissions(sTo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The cameras and recent plays a read-only program folder holds (an installation that came with
+// them) would otherwise seem lost: they are copied to the data folder on its first use.
+void copyFilesFrom(const QString& sFromFolder, const QString& sToFolder)
+{
+    const QDir from(sFromFolder);
+    const QDir to(sToFolder);
+    if (to.exists(kCatalogue) || !from.exists(kCatalogue))
+        return;
+    if (!copyOwnerOnly(from.filePath(kCatalogue), to.filePath(kCatalogue))) {
+        QFile::remove(to.filePath(kCatalogue));
+        setNotice(QStringLiteral("Каталогът с камерите „%1“ не можа да бъде копиран в „%2“; програмата започва с празен каталог.")
+                      .arg(from.filePath(kCatalogue), sToFolder));
+        return;
+    }
+    if (from.exists(kHistory) && !to.exists(kHistory))
+        copyOwnerOnly(from.filePath(kHistory), to.filePath(kHistory));
+    setNotice(QStringLiteral("Папката на програмата „%1“ е само за четене, затова каталогът с камерите и историята "
+                             "бяха копирани в „%2“. Промените се пазят там.")
+                  .arg(sFromFolder, sToFolder));
+}
 
 QString withSlash(const QString& sFolder)
 {
@@ -52,6 +92,7 @@ QString DataPaths::folderFor(const QString& sExecutableFolder)
         return withSlash(QDir::cleanPath(sExecutableFolder));
     const QString sUser = userDataFolder();
     QDir().mkpath(sUser); // a failure shows later, at the first write, with the file's own name
+    copyFilesFrom(sExecutableFolder, sUser);
     return sUser;
 }
 
@@ -76,6 +117,12 @@ void DataPaths::setFolderOverride(const QString& sFolder)
 {
     QMutexLocker lock(&g_overrideLock);
     g_sOverride = sFolder.isEmpty() ? QString() : withSlash(sFolder);
+}
+
+QString DataPaths::takeNotice()
+{
+    QMutexLocker lock(&g_overrideLock);
+    return std::exchange(g_sNotice, QString());
 }
 
 } // namespace zelto

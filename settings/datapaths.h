@@ -6,6 +6,8 @@ namespace zelto {
 
 // Decides where the program's own files live ("zelto.DB3", "history.ini", "screenshots", "zelto.html"):
 // beside the executable when that folder is writable, otherwise $XDG_DATA_HOME/zelto (created on demand).
+// When that data folder has no catalogue yet and the executable's folder has one, the catalogue and the
+// history are copied over, and a notice for the user says so.
 class DataPaths {
 public:
     // The folder, always ending in '/'.
@@ -20,6 +22,9 @@ public:
     static QString folderFor(const QString& executableFolder);
     // $XDG_DATA_HOME/zelto/ (or ~/.local/share/zelto/).
     static QString userDataFolder();
+
+    // What the user should be told about the choice of folder (the files copied), once; "" when nothing.
+    static QString takeNotice();
 };
 
 } // namespace zelto

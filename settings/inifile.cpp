@@ -17,23 +17,12 @@ namespace {
 
 constexpr qint64 kMaxFileSize = 1024 * 1024; // a history of 200 long addresses is far below this
 
-enum class Decoded { Clean, Lossy, NotText };
-
-// UTF-8 or UTF-16 with a byte-order mark. Text in some other 8-bit code (an old file) is read
-// byte for byte, so its addresses still replay; the caller keeps the original before rewriting it.
-Decoded decodeText(const QByteArray& bytes, QString& sText)
+// A file with a byte-order mark other than UTF-8's is decoded whole; false when it is not text.
+bool decodeWhole(const QByteArray& bytes, QStringConverter::Encoding eEncoding, QString& sText)
 {
-    const std::optional<QStringConverter::Encoding> eBom = QStringConverter::encodingForData(bytes);
-    QStringDecoder decoder(eBom.value_or(QStringConverter::Utf8));
+    QStringDecoder decoder(eEncoding);
     sText = decoder(bytes);
-    if (sText.contains(QChar(0)))
-        return Decoded::NotText;
-    if (!decoder.hasError())
-        return Decoded::Clean;
-    if (bytes.contains('\0'))
-        return Decoded::NotText;
-    sText = QString::fromLatin1(bytes);
-    return Decoded::Lossy;
+    return !decoder.hasError() && !sText.contains(QChar(0));
 }
 
 QString writeFailure(const QString& sPath, const QString& sReason)
@@ -57,18 +46,63 @@ void IniFile::load()
         m_bDamaged = true;
         return;
     }
-    QString sText;
-    const Decoded eDecoded = decodeText(file.readAll(), sText);
-    m_bDamaged = eDecoded != Decoded::Clean;
-    if (eDecoded == Decoded::NotText)
+    const QByteArray bytes = file.readAll();
+    const std::optional<QStringConverter::Encoding> eBom = QStringConverter::encodingForData(bytes);
+    if (eBom && *eBom != QStringConverter::Utf8) {
+        QString sText;
+        m_bDamaged = !decodeWhole(bytes, *eBom, sText);
+        if (!m_bDamaged)
+            addLines(sText.remove(QLatin1Char('\r')).split(QLatin1Char('\n')));
         return;
-    sText.remove(QLatin1Char('\r'));
-    QStringList lines = sText.split(QLatin1Char('\n'));
+    }
+    if (bytes.contains('\0')) {
+        m_bDamaged = true;
+        return;
+    }
+    loadUtf8Lines(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+}
+
+void IniFile::addLines(QStringList lines)
+{
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     m_lines.reserve(lines.size());
     for (const QString& sLine : lines)
         m_lines.push_back(parse(sLine));
+}
+
+// Line by line, so one bad byte costs only its own line: a key line that is not UTF-8 is left out
+// and remembered as undecodable (the file is set aside whole before it is rewritten). A section
+// header that is not UTF-8 stays, read byte for byte, so the keys under it stay in their own section.
+void IniFile::loadUtf8Lines(const QByteArray& bytes)
+{
+    QList<QByteArray> rawLines = bytes.split('\n');
+    if (!rawLines.isEmpty() && rawLines.last().isEmpty())
+        rawLines.removeLast();
+    m_lines.reserve(rawLines.size());
+    QString sSection;
+    for (QByteArray raw : rawLines) {
+        raw.replace("\r", "");
+        QStringDecoder decoder(QStringConverter::Utf8);
+        const QString sLine = decoder(raw);
+        const bool bClean = !decoder.hasError();
+        const Line line = parse(bClean ? sLine : QString::fromLatin1(raw));
+        if (line.eKind == Line::Kind::Header)
+            sSection = line.sName;
+        if (!bClean) {
+            m_bDamaged = true;
+            if (line.eKind == Line::Kind::Key)
+                m_undecodable.insert(sSection + QLatin1Char('\n') + line.sName);
+            if (line.eKind != Line::Kind::Header)
+                continue;
+        }
+        m_lines.push_back(line);
+    }
+}
+
+bool IniFile::isUndecodable(const QString& sSection, const QString& sKey) const
+{
+    return m_undecodable.contains(sSection.toLower() + QLatin1Char('\n') + sKey.toLower());
 }
 
 IniFile::Line IniFile::parse(const QString& sText)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -12,9 +13,9 @@ namespace zelto {
 // half a file and nothing waits in memory for a save. Section and key names match without regard
 // to letter case; lines it does not understand are kept as they are. Text is UTF-8 (a UTF-16 file
 // with a byte-order mark is read too). A missing file reads as empty; so does a damaged one (not
-// text, or unreasonably large). Text in another 8-bit code is read byte for byte. A file that was not
-// clean UTF-8 is moved aside to "<name>.damaged" before the first write replaces it, so nothing of it
-// is lost.
+// text, or unreasonably large). A key line that is not UTF-8 is left out and reported by
+// isUndecodable(); every other line reads as usual. A file that was not clean UTF-8 is moved aside
+// to "<name>.damaged" before the first write replaces it, so nothing of it is lost.
 class IniFile {
 public:
     static constexpr int kMaxValueLength = 2047;
@@ -25,6 +26,8 @@ public:
     bool wasDamaged() const { return m_bDamaged; }
 
     bool contains(const QString& sSection, const QString& sKey) const;
+    // The key had a line that was not valid text; it reads as absent.
+    bool isUndecodable(const QString& sSection, const QString& sKey) const;
     // "" when absent; at most kMaxValueLength characters.
     QString value(const QString& sSection, const QString& sKey) const;
     // The names of the keys in a section, in file order.
@@ -44,6 +47,8 @@ public:
 
 private:
     void load();
+    void addLines(QStringList lines);
+    void loadUtf8Lines(const QByteArray& bytes);
     void save();
     void setAsideDamagedFile();
     int sectionHeader(const QString& sSection, int nFrom) const; // line index, -1 when none
@@ -63,6 +68,7 @@ private:
     QString m_sPath;
     QVector<Line> m_lines;
     bool m_bDamaged = false;
+    QSet<QString> m_undecodable; // "section\nkey", lower case
     bool m_bBatch = false;
     QVector<Line> m_batchStart;
 };

@@ -47,15 +47,44 @@ QString PlayHistory::defaultPath()
     return DataPaths::file(QStringLiteral("history.ini"));
 }
 
-// "Count" as the list's length; not a whole number, or negative, reads as 0. A count far beyond the
-// keys actually present (a damaged file) is cut to them, so it cannot make a menu of a million items.
+// "Count" as the list's length: not a whole number reads as 0; a whole number beyond the keys actually
+// present (a damaged file, a count too large for any list) or below 0 reads as the entries present.
 int PlayHistory::countOf(const IniFile& ini) const
 {
-    bool bOk = false;
-    const int nCount = ini.value(kSection, kCount).trimmed().toInt(&bOk);
-    if (!bOk || nCount < 0)
+    static const QRegularExpression s_wholeNumber(QStringLiteral("^[+-]?\\d+$"));
+    const int nPresent = highestStoredIndex(ini) + 1;
+    const QString sCount = ini.value(kSection, kCount).trimmed();
+    if (ini.isUndecodable(kSection, kCount))
+        return nPresent;
+    if (!s_wholeNumber.match(sCount).hasMatch())
         return 0;
-    return std::min(nCount, highestStoredIndex(ini) + 1);
+    bool bOk = false;
+    const qlonglong nCount = sCount.toLongLong(&bOk);
+    return bOk && nCount >= 0 && nCount <= nPresent ? int(nCount) : nPresent;
+}
+
+bool PlayHistory::entryDecodes(const IniFile& ini, int nIndex) const
+{
+    return !ini.isUndecodable(kSection, titleKey(nIndex)) && !ini.isUndecodable(kSection, urlKey(nIndex));
+}
+
+// Entries of which a line was not valid text are left out and the rest close up, so nothing half
+// read is ever written back (the whole file stays in its ".damaged" copy).
+int PlayHistory::closeUpUndecodable(IniFile& ini, int nCount) const
+{
+    if (!ini.wasDamaged())
+        return nCount;
+    int nKept = 0;
+    for (int i = 0; i < nCount; ++i) {
+        if (!entryDecodes(ini, i))
+            continue;
+        if (nKept != i)
+            copyEntry(ini, i, nKept);
+        ++nKept;
+    }
+    if (nKept != nCount)
+        ini.setValue(kSection, kCount, QString::number(nKept));
+    return nKept;
 }
 
 void PlayHistory::copyEntry(IniFile& ini, int nFrom, int nTo) const
@@ -87,7 +116,7 @@ void PlayHistory::AddToHistory(const QString& Title, const QString& URL, int MAX
     const QString sUrl = IniFile::storable(URL);
     IniFile ini(m_sPath);
     ini.beginBatch();
-    const int nCount = countOf(ini);
+    const int nCount = closeUpUndecodable(ini, countOf(ini));
     const int nMatch = findEntry(ini, nCount, sTitle, sUrl);
     if (nMatch >= 0) {
         shiftDown(ini, nMatch);
@@ -111,6 +140,8 @@ QVector<HistoryEntry> PlayHistory::entries() const
     QVector<HistoryEntry> list;
     list.reserve(nCount);
     for (int i = 0; i < nCount; ++i) {
+        if (!entryDecodes(ini, i))
+            continue;
         const QString sStored = ini.value(kSection, urlKey(i));
         list.push_back({ ini.value(kSection, titleKey(i)), playableForm(sStored), UrlUserInfo(sStored).masked() });
     }

@@ -32,6 +32,8 @@ public:
 
 private:
     int countOf(const IniFile& ini) const;
+    bool entryDecodes(const IniFile& ini, int nIndex) const;
+    int closeUpUndecodable(IniFile& ini, int nCount) const;
     void copyEntry(IniFile& ini, int nFrom, int nTo) const;
     void shiftDown(IniFile& ini, int nTop) const;
     int findEntry(const IniFile& ini, int nCount, const QString& sTitle, const QString& sUrl) const;

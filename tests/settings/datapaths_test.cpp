@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 using zelto::DataPaths;
 
 namespace {
@@ -31,6 +37,60 @@ TEST(DataPaths, UnwritableExecutableFolderMovesThemToTheUserDataFolder)
         EXPECT_EQ(sChosen, data.path() + QStringLiteral("/zelto/"));
         EXPECT_TRUE(QFileInfo(sChosen).isDir()) << "created on demand";
     }
+}
+
+#define CHILD_EXPECT(cond)                                                                     \
+    do {                                                                                       \
+        if (!(cond)) {                                                                         \
+            std::fprintf(stderr, "failed: %s\n", #cond);                                      \
+            std::exit(1);                                                                      \
+        }                                                                                      \
+    } while (0)
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An installation whose folder the user cannot write, holding cameras and plays: they move with the user.
+TEST(DataPaths, AReadOnlyProgramFolderHandsItsCatalogueAndHistoryToTheDataFolderOnce)
+{
+    QTemporaryDir exe;
+    QTemporaryDir data;
+    for (const char* name : {"zelto.DB3", "history.ini"}) {
+        QFile file(exe.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("content of ") + name);
+    }
+    // Root writes anywhere, so the check runs as nobody in a child; the folders are opened to it.
+    ::chmod(QFile::encodeName(exe.path()).constData(), 0555);
+    ::chmod(QFile::encodeName(data.path()).constData(), 0777);
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                std::exit(2);
+            qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+            const QString chosen = DataPaths::folderFor(exe.path());
+            CHILD_EXPECT(chosen == data.path() + QStringLiteral("/zelto/"));
+            CHILD_EXPECT(contentOf(chosen + QStringLiteral("zelto.DB3")) == "content of zelto.DB3");
+            CHILD_EXPECT(contentOf(chosen + QStringLiteral("history.ini")) == "content of history.ini");
+            CHILD_EXPECT(QFile::permissions(chosen + QStringLiteral("zelto.DB3"))
+                         == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser));
+            const QString notice = DataPaths::takeNotice();
+            std::fprintf(stderr, "notice: %s\n", notice.toUtf8().constData());
+            CHILD_EXPECT(DataPaths::takeNotice().isEmpty());
+            // Once the data folder has a catalogue it is the user's: never replaced again.
+            QFile mine(chosen + QStringLiteral("zelto.DB3"));
+            CHILD_EXPECT(mine.open(QIODevice::WriteOnly) && mine.write("edited") == 6);
+            mine.close();
+            CHILD_EXPECT(DataPaths::folderFor(exe.path()) == chosen);
+            CHILD_EXPECT(contentOf(chosen + QStringLiteral("zelto.DB3")) == "edited");
+            CHILD_EXPECT(DataPaths::takeNotice().isEmpty());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "notice: .*само за четене.*копирани");
+    ::chmod(QFile::encodeName(exe.path()).constData(), 0755);
 }
 
 TEST(DataPaths, OverrideWinsAndEmptyRestoresTheRule)

@@ -198,9 +198,13 @@ const char kJunk[] = "\x00\xff\xfe\x01[History]\nCount=3\x00\x80\x81";
 
 const BrokenFileCase kBrokenFiles[] = {
     { "not text", QByteArray(kJunk, sizeof kJunk - 1), 0, true },
-    { "8-bit text, not UTF-8", "[History]\nCount=1\nItem0_Title=\xca\xe0\xec\xe5\xf0\xe0\nItem0_URL=rtsp://a\n", 1, true },
+    { "8-bit text, not UTF-8", "[History]\nCount=1\nItem0_Title=\xca\xe0\xec\xe5\xf0\xe0\nItem0_URL=rtsp://a\n", 0, true },
+    { "one bad byte among UTF-8 titles", "[History]\nCount=3\nItem0_Title=\xd0\x9a\nItem0_URL=rtsp://a\nItem1_Title=B\xff\nItem1_URL=rtsp://b\nItem2_Title=C\nItem2_URL=rtsp://c\n", 2, true },
+    { "bad byte in Count", "[History]\nCount=2\xff\nItem0_Title=A\nItem0_URL=rtsp://a\nItem1_Title=B\nItem1_URL=rtsp://b\n", 2, true },
     { "Count not a number", "[History]\nCount=three\nItem0_Title=A\nItem0_URL=rtsp://a\n", 0, false },
-    { "negative Count", "[History]\nCount=-4\nItem0_Title=A\nItem0_URL=rtsp://a\n", 0, false },
+    { "negative Count", "[History]\nCount=-4\nItem0_Title=A\nItem0_URL=rtsp://a\n", 1, false },
+    { "Count beyond any int", "[History]\nCount=2147483648\nItem0_Title=A\nItem0_URL=rtsp://a\nItem1_Title=B\nItem1_URL=rtsp://b\n", 2, false },
+    { "Count beyond any number", "[History]\nCount=99999999999999999999999\nItem0_Title=A\nItem0_URL=rtsp://a\n", 1, false },
     { "Count far beyond the keys", "[History]\nCount=999999999\nItem0_Title=A\nItem0_URL=rtsp://a\n", 1, false },
     { "missing keys read as empty", "[History]\nCount=2\nItem1_URL=rtsp://b\n", 2, false },
     { "no section", "Count=2\nItem0_Title=A\n", 0, false },
@@ -226,6 +230,31 @@ TEST_P(HistoryBrokenFile, ReadsWhatItCanAndLosesNothingOnNextPlay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HistoryBrokenFile, testing::ValuesIn(kBrokenFiles), caseIndex);
+
+TEST_F(History, OneBadByteCostsOnlyItsOwnEntry)
+{
+    const QByteArray bytes = QStringLiteral("[History]\nCount=3\nItem0_Title=Камера\nItem0_URL=rtsp://a\n"
+                                            "Item1_Title=Двор").toUtf8()
+                             + "\xff\nItem1_URL=rtsp://b\n" + QStringLiteral("Item2_Title=Кухня\nItem2_URL=rtsp://c\n").toUtf8();
+    writeFile(bytes);
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Камера"), QStringLiteral("Кухня")}));
+
+    PlayHistory(path()).AddToHistory(QStringLiteral("Ново"), QStringLiteral("rtsp://new"), 20);
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Ново"), QStringLiteral("Камера"), QStringLiteral("Кухня")}));
+    EXPECT_EQ(PlayHistory(path()).entries().at(2).URL, QStringLiteral("rtsp://c"));
+    EXPECT_FALSE(fileBytes().contains("rtsp://b")) << "an entry half read is not written back";
+    QFile aside(path() + QStringLiteral(".damaged"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), bytes);
+}
+
+TEST_F(History, ACountTooLargeForAnyListNeverOverwritesTheNewestEntry)
+{
+    writeFile("[History]\nCount=2147483648\nItem0_Title=A\nItem0_URL=rtsp://a\nItem1_Title=B\nItem1_URL=rtsp://b\n");
+    PlayHistory(path()).AddToHistory(QStringLiteral("C"), QStringLiteral("rtsp://c"), 20);
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(key(QStringLiteral("Count")), QStringLiteral("3"));
+}
 
 TEST_F(History, UnwritableFolderIsReportedWithTheFileName)
 {
