@@ -44,7 +44,13 @@ bool Tfrmzeltoplayer::OpenCatalogue()
         return false;
     }
     m_cCatalogue->QSelect = std::make_unique<zelto::TCameraQuery>(m_cCatalogue->DB);
-    m_cCatalogue->QSelect->open();
+    if (!m_cCatalogue->QSelect->open()) {
+        // A table the query cannot read (a column missing) is a catalogue that did not open.
+        QMessageBox::warning(this, windowTitle(), m_cCatalogue->QSelect->lastError(), QMessageBox::Ok, QMessageBox::Ok);
+        m_cCatalogue->QSelect.reset();
+        m_cCatalogue->DB.close();
+        return false;
+    }
     m_cCatalogue->Model = std::make_unique<zelto::TCameraModel>(*m_cCatalogue->QSelect);
     m_bDatabaseOpen = true;
     return true;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 
 #include <iostream>
 
@@ -10,6 +11,8 @@
 #include "app/processsetup.h"
 #include "app/singleinstancelock.h"
 #include "catalogue/frmcamerasettings.h"
+#include "settings/datapaths.h"
+#include "settings/logcategories.h"
 
 namespace {
 
@@ -63,5 +66,11 @@ int main(int argc, char* argv[])
                      &Tfrmzeltoplayer::TakeHandedOverAddresses);
     frmzeltoplayer.show();
     frmzeltoplayer.PlayAddresses(commandLine.addresses());
+    // Said once, over the window: the cameras were copied from the read-only program folder.
+    const QString sNotice = zelto::DataPaths::takeNotice();
+    if (!sNotice.isEmpty()) {
+        qCInfo(zelto::lcSettings).noquote() << sNotice;
+        QMessageBox::information(&frmzeltoplayer, QApplication::applicationDisplayName(), sNotice);
+    }
     return app.exec();
 }
