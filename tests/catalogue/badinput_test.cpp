@@ -1,4 +1,5 @@
 #include "cataloguefixture.h"
+#include "tests/support/unprivilegedchild.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,27 +42,6 @@ TEST_F(BadInputTest, AFileThatIsNotADatabaseIsReportedAndLeftAlone)
     EXPECT_FALSE(query.append());
     EXPECT_EQ(errors.size(), 1);
 }
-
-// Root writes anywhere, so under root the checks run in a child that has given up root first.
-void becomeUnprivilegedOrLockFolder(const QString& folder)
-{
-    if (geteuid() == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) {
-            std::fprintf(stderr, "cannot drop privileges\n");
-            std::exit(2);
-        }
-    } else {
-        ::chmod(QFile::encodeName(folder).constData(), 0555);
-    }
-}
-
-#define CHILD_EXPECT(cond)                                                                     \
-    do {                                                                                       \
-        if (!(cond)) {                                                                         \
-            std::fprintf(stderr, "failed: %s\n", #cond);                                       \
-            std::exit(1);                                                                      \
-        }                                                                                      \
-    } while (0)
 
 TEST_F(BadInputTest, AReadOnlyFolderWithoutACatalogueGivesTheDatabaseMessage)
 {

@@ -7,11 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include "tests/support/unprivilegedchild.h"
 
 using zelto::DataPaths;
 
@@ -39,14 +35,6 @@ TEST(DataPaths, UnwritableExecutableFolderMovesThemToTheUserDataFolder)
     }
 }
 
-#define CHILD_EXPECT(cond)                                                                     \
-    do {                                                                                       \
-        if (!(cond)) {                                                                         \
-            std::fprintf(stderr, "failed: %s\n", #cond);                                      \
-            std::exit(1);                                                                      \
-        }                                                                                      \
-    } while (0)
-
 QByteArray contentOf(const QString& path)
 {
     QFile file(path);
@@ -63,13 +51,12 @@ TEST(DataPaths, AReadOnlyProgramFolderHandsItsCatalogueAndHistoryToTheDataFolder
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("content of ") + name);
     }
-    // Root writes anywhere, so the check runs as nobody in a child; the folders are opened to it.
-    ::chmod(QFile::encodeName(exe.path()).constData(), 0555);
+    // The child may run as nobody: the folders are opened to it.
+    ::chmod(QFile::encodeName(exe.path()).constData(), 0755);
     ::chmod(QFile::encodeName(data.path()).constData(), 0777);
     EXPECT_EXIT(
         {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-                std::exit(2);
+            becomeUnprivilegedOrLockFolder(exe.path());
             qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
             const QString chosen = DataPaths::folderFor(exe.path());
             CHILD_EXPECT(chosen == data.path() + QStringLiteral("/zelto/"));
