@@ -34,6 +34,7 @@
 #include "app/tabsheet.h"
 #include "app/togglegroup.h"
 #include "app/videopanel.h"
+#include "app/zeltoapplication.h"
 #include "catalogue/cameralist.h"
 #include "catalogue/frmcamerasettings.h"
 #include "player/mpvbaseplayer.h"
@@ -477,16 +478,20 @@ void Tfrmzeltoplayer::FormCreate()
 {
     const QScreen* screen = this->screen();
     Scale = screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
-    if (!OpenCatalogue())
+    if (!OpenCatalogue()) {
+        // Nothing plays, whatever else the failed start-up skips.
+        DisableEnableControls(false);
         return;
-    ReadRegHardwareDecoding();
-    DisableEnableControls(false);
-    ReadRegStyle();
-    ReadRegWindowState();
-    ReadRegSingleTab();
-    ReadRegMaxRecentFiles();
-    LoadHistoryToMenu();
-    SetUpCameraList();
+    }
+    // A step that fails is reported and the next one still runs: the window opens all the same.
+    const std::function<void()> steps[] = {
+        [this] { ReadRegHardwareDecoding(); }, [this] { DisableEnableControls(false); },
+        [this] { ReadRegStyle(); },            [this] { ReadRegWindowState(); },
+        [this] { ReadRegSingleTab(); },        [this] { ReadRegMaxRecentFiles(); },
+        [this] { LoadHistoryToMenu(); },       [this] { SetUpCameraList(); },
+    };
+    for (const std::function<void()>& fnStep : steps)
+        TZeltoApplication::Run(fnStep);
 }
 
 void Tfrmzeltoplayer::FormShow()
@@ -496,9 +501,11 @@ void Tfrmzeltoplayer::FormShow()
 
 void Tfrmzeltoplayer::FormClose()
 {
-    WriteRegWindowState();
-    Close1Click();
-    CloseCatalogue();
+    // Every step runs even when one before it fails: settings that cannot be written must not
+    // leave the players running or cost the catalogue its pending row.
+    TZeltoApplication::Run([this] { WriteRegWindowState(); });
+    TZeltoApplication::Run([this] { Close1Click(); });
+    TZeltoApplication::Run([this] { CloseCatalogue(); });
 }
 
 void Tfrmzeltoplayer::FormDestroy()

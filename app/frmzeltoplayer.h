@@ -34,6 +34,7 @@ class TToggleGroup;
 class TCameraList;
 struct TCatalogueHandles;
 namespace zelto {
+class RegistrySettings;
 class StoreError;
 class TCameraDatabase;
 class TCameraModel;
@@ -269,6 +270,7 @@ private:
     void CreateSkinMenu();
     void ApplySkin(const QString& sName);
     void ReportStoreError(const zelto::StoreError& error);
+    zelto::RegistrySettings StoredSettings();
     void SelectHardwareDecodingEntry();
 
     bool m_bDatabaseOpen = false;

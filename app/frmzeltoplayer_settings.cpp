@@ -13,6 +13,7 @@
 #include "settings/playhistory.h"
 #include "settings/registrysettings.h"
 #include "settings/storeerror.h"
+#include "app/zeltoapplication.h"
 #include "windows/skinstyler.h"
 
 using zelto::RegistrySettings;
@@ -25,14 +26,23 @@ const char* const kClearHistoryCaption = "Изтриване на последн
 
 void Tfrmzeltoplayer::ReportStoreError(const zelto::StoreError& error)
 {
-    QMessageBox::critical(this, windowTitle(), error.message());
+    TZeltoApplication::ReportError(error.message());
+}
+
+RegistrySettings Tfrmzeltoplayer::StoredSettings()
+{
+    // A hand-edited value of the wrong type is said once and its default taken: it must not stop
+    // the start-up.
+    RegistrySettings settings;
+    settings.onBadValue([this](const zelto::StoreError& error) { ReportStoreError(error); });
+    return settings;
 }
 
 // Hardware decoding ------------------------------------------------------------------------------
 
 void Tfrmzeltoplayer::ReadRegHardwareDecoding()
 {
-    HardwareDecoding = RegistrySettings().ReadRegHardwareDecoding();
+    HardwareDecoding = StoredSettings().ReadRegHardwareDecoding();
     SelectHardwareDecodingEntry();
 }
 
@@ -75,7 +85,7 @@ void Tfrmzeltoplayer::ApplySkin(const QString& sName)
 
 void Tfrmzeltoplayer::ReadRegStyle()
 {
-    SkinName = RegistrySettings().ReadRegStyle();
+    SkinName = StoredSettings().ReadRegStyle();
     ApplySkin(SkinName);
     zelto::SkinStyler::tickSkinItem(PopupDevExSkin, SkinName);
 }
@@ -104,7 +114,7 @@ void Tfrmzeltoplayer::BtnStyleClick()
 
 void Tfrmzeltoplayer::ReadRegWindowState()
 {
-    const zelto::WindowGeometry stored = RegistrySettings().ReadRegWindowState();
+    const zelto::WindowGeometry stored = StoredSettings().ReadRegWindowState();
     // The stored size is the outer size; the frame is whatever the window manager adds now.
     const QSize frame = frameGeometry().size() - size();
     const int nHeight = RegistrySettings::toScreenPixels(stored.Height, Scale) - frame.height();
@@ -124,7 +134,7 @@ void Tfrmzeltoplayer::WriteRegWindowState()
 
 void Tfrmzeltoplayer::ReadRegSingleTab()
 {
-    SingleTab = RegistrySettings().ReadRegSingleTab();
+    SingleTab = StoredSettings().ReadRegSingleTab();
     CbSingleTab->setChecked(SingleTab);
 }
 
@@ -148,7 +158,7 @@ void Tfrmzeltoplayer::CbSingleTabPropertiesChange()
 
 void Tfrmzeltoplayer::ReadRegMaxRecentFiles()
 {
-    MAX_RECENT = RegistrySettings().ReadRegMaxRecentFiles();
+    MAX_RECENT = StoredSettings().ReadRegMaxRecentFiles();
     // The field takes a stored limit outside 1..200 unchanged; the spin box shows it clamped.
     cxMAX_RECENT_FILES->setValue(MAX_RECENT);
 }

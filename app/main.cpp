@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 
@@ -10,6 +9,7 @@
 #include "app/instanceserver.h"
 #include "app/processsetup.h"
 #include "app/singleinstancelock.h"
+#include "app/zeltoapplication.h"
 #include "catalogue/frmcamerasettings.h"
 #include "settings/datapaths.h"
 #include "settings/logcategories.h"
@@ -53,7 +53,7 @@ int main(int argc, char* argv[])
                                                commandLine.addresses(), std::cerr);
 
     int nQtArgc = 1; // the command line has been read: none of it is Qt's
-    QApplication app(nQtArgc, argv);
+    TZeltoApplication app(nQtArgc, argv);
     zelto::SetUpApplication();
     zelto::InstanceServer instanceServer;
     ListenForLaterStarts(instanceServer, instanceLock);

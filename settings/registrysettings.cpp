@@ -32,6 +32,12 @@ RegistrySettings::RegistrySettings() = default;
 
 RegistrySettings::RegistrySettings(const QString& sIniPath) : m_sIniPath(sIniPath) {}
 
+RegistrySettings& RegistrySettings::onBadValue(BadValueHandler fnHandler)
+{
+    m_fnBadValue = std::move(fnHandler);
+    return *this;
+}
+
 std::unique_ptr<QSettings> RegistrySettings::open() const
 {
     if (m_sIniPath.isEmpty())
@@ -61,9 +67,13 @@ int RegistrySettings::readInteger(const QString& sName, int nDefault) const
                                                                    : value.toString();
     bool bOk = false;
     const int nValue = sText.trimmed().toInt(&bOk);
-    if (!bOk)
-        throw StoreError(notAnInteger(sName, sText, store->fileName()));
-    return nValue;
+    if (bOk)
+        return nValue;
+    const StoreError error(notAnInteger(sName, sText, store->fileName()));
+    if (!m_fnBadValue)
+        throw error;
+    m_fnBadValue(error);
+    return nDefault;
 }
 
 void RegistrySettings::write(const QString& sName, const QVariant& value) const

@@ -6,11 +6,14 @@
 #include <QVariant>
 #include <Qt>
 
+#include <functional>
 #include <memory>
 
 class QSettings;
 
 namespace zelto {
+
+class StoreError;
 
 // The per-user settings key: QSettings("Tavo Software", "zelto") (an INI file in the user's
 // configuration folder), or a given INI file. Every operation opens the store, reads or writes,
@@ -20,6 +23,11 @@ class RegistrySettings {
 public:
     RegistrySettings();
     explicit RegistrySettings(const QString& sIniPath);
+
+    // With a handler set, a value of the wrong type is handed to it and read as its default
+    // instead of throwing.
+    using BadValueHandler = std::function<void(const StoreError&)>;
+    RegistrySettings& onBadValue(BadValueHandler fnHandler);
 
     QString ReadRegHardwareDecoding() const;
     void WriteRegHardwareDecoding(const QString& Decoding) const;
@@ -51,6 +59,7 @@ private:
     void write(const QString& sName, const QVariant& value) const;
 
     QString m_sIniPath; // empty: the organisation/application store
+    BadValueHandler m_fnBadValue;
 };
 
 } // namespace zelto

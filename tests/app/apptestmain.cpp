@@ -1,4 +1,4 @@
-// Test entry: a QApplication set up as the program sets it up, in a home of its own.
+// Test entry: the application object set up as the program sets it up, in a home of its own.
 // With "--hold-instance-lock" the process only takes the instance lock, says "HELD",
 // and crashes once its standard input closes (for the crash-release test).
 #include <QApplication>
@@ -12,6 +12,7 @@
 
 #include "app/processsetup.h"
 #include "app/singleinstancelock.h"
+#include "app/zeltoapplication.h"
 #include "tests/support/isolatedhome.h"
 
 namespace {
@@ -36,7 +37,7 @@ int main(int argc, char* argv[])
     if (argc > 1 && std::strcmp(argv[1], "--hold-instance-lock") == 0)
         return HoldInstanceLockThenCrash();
     IsolateUserFolders();
-    QApplication app(argc, argv);
+    TZeltoApplication app(argc, argv);
     zelto::SetUpApplication();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

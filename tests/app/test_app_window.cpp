@@ -21,11 +21,17 @@
 #include <QTreeView>
 
 #include <clocale>
+#include <functional>
+
+#include <sqlite3.h>
+#include <stdexcept>
 
 #include "app/ratiolabel.h"
 #include "app/frmzeltoplayer.h"
 #include "app/singleinstancelock.h"
+#include "catalogue/cameraquery.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/testclip.h"
 #include "windows/frmaboutmain.h"
 
 namespace {
@@ -150,23 +156,57 @@ TEST_F(MainWindowTest, StartOnEmptyFolderCreatesCatalogueAndDisablesPlayback)
     EXPECT_EQ(w->cxPageVideo->count(), 0);
 }
 
+struct BrokenCatalogueCase {
+    const char* sName;
+    std::function<void(const QString&)> fnBreak; // given the catalogue's path
+};
+
 TEST_F(MainWindowTest, BrokenDatabaseShowsItsErrorAndKeepsRunning)
 {
-    // A folder where the database file belongs: SQLite cannot open it.
-    ASSERT_TRUE(QDir().mkpath(DataFile("zelto.DB3")));
-    ModalResponder responder(ModalResponder::Accept);
-    Tfrmzeltoplayer* w = StartWindow();
-    ASSERT_EQ(responder.count(), 1);
-    EXPECT_EQ(responder.classes().first(), QStringLiteral("QMessageBox"));
-    EXPECT_FALSE(responder.texts().first().isEmpty());
-    EXPECT_NE(responder.texts().first(), QStringLiteral("OK"));
-    EXPECT_FALSE(w->DatabaseOpen());
-    // The rest of the start-up is skipped: every control keeps its design state, all enabled.
-    EXPECT_TRUE(w->SBPause->isEnabled());
-    EXPECT_TRUE(w->SBZoom->isEnabled());
-    EXPECT_TRUE(w->isVisible());
-    w->SBPlayClick();
-    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    const BrokenCatalogueCase cases[] = {
+        {"a folder where the file belongs", [](const QString& sPath) { QDir().mkpath(sPath); }},
+        {"random bytes",
+         [](const QString& sPath) {
+             QFile file(sPath);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             QByteArray bytes(8192, '\0');
+             for (int i = 0; i < bytes.size(); ++i)
+                 bytes[i] = char((i * 7919 + 13) % 251);
+             file.write(bytes);
+         }},
+        {"a table without the password column",
+         [](const QString& sPath) {
+             sqlite3* pDb = nullptr;
+             ASSERT_EQ(sqlite3_open(sPath.toUtf8().constData(), &pDb), SQLITE_OK);
+             sqlite3_exec(pDb, "CREATE TABLE zelto (NAME TEXT PRIMARY KEY, PROTOCOL TEXT, URL TEXT, username TEXT)",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(pDb);
+         }},
+    };
+    for (const BrokenCatalogueCase& c : cases) {
+        SCOPED_TRACE(c.sName);
+        QFile::remove(DataFile("zelto.DB3"));
+        QDir(DataFile("zelto.DB3")).removeRecursively();
+        c.fnBreak(DataFile("zelto.DB3"));
+        ModalResponder responder(ModalResponder::Accept);
+        Tfrmzeltoplayer* w = StartWindow();
+        ASSERT_EQ(responder.count(), 1);
+        EXPECT_EQ(responder.classes().first(), QStringLiteral("QMessageBox"));
+        EXPECT_FALSE(responder.texts().first().isEmpty());
+        EXPECT_NE(responder.texts().first(), QStringLiteral("OK"));
+        EXPECT_FALSE(w->DatabaseOpen());
+        // Nothing plays: the playback group is off, only the play button is left.
+        EXPECT_TRUE(w->SBPlay->isEnabled());
+        for (QWidget* control : {static_cast<QWidget*>(w->SBPause), static_cast<QWidget*>(w->SBStop),
+                                 static_cast<QWidget*>(w->SBMute), static_cast<QWidget*>(w->SBZoom),
+                                 static_cast<QWidget*>(w->SBRecord)})
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        EXPECT_FALSE(w->AZoomPlus->isEnabled());
+        EXPECT_TRUE(w->isVisible());
+        w->SBPlayClick();
+        EXPECT_EQ(w->cxPageVideo->count(), 0);
+        CloseWindow();
+    }
 }
 
 TEST_F(MainWindowTest, EscapeInAnyControlLeavesFullScreen)
@@ -264,6 +304,86 @@ TEST_F(MainWindowTest, StoredWindowsModeReadsAsAuto)
     Tfrmzeltoplayer* w = StartWindow();
     EXPECT_EQ(w->HardwareDecoding, QStringLiteral("auto"));
     EXPECT_EQ(w->CBHwdNew->currentText(), QStringLiteral("auto"));
+}
+
+struct BadValueCase {
+    const char* sName;
+    const char* sValue;
+};
+
+TEST_F(MainWindowTest, ValueOfTheWrongTypeIsReportedOnceAndItsDefaultTaken)
+{
+    const BadValueCase cases[] = {{"Height", "zz"}, {"Width", "1157px"}, {"WindowState", "max"},
+                                  {"SingleTab", "yes"}, {"MAX_RECENT_FILES", "many"}};
+    for (const BadValueCase& c : cases) {
+        SCOPED_TRACE(c.sName);
+        QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).clear();
+        QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).setValue(c.sName, c.sValue);
+        ModalResponder responder(ModalResponder::Accept);
+        Tfrmzeltoplayer* w = StartWindow();
+        ASSERT_EQ(responder.count(), 1);
+        EXPECT_EQ(responder.classes().first(), QStringLiteral("QMessageBox"));
+        EXPECT_TRUE(responder.texts().first().contains(QLatin1String(c.sName)));
+        EXPECT_TRUE(responder.texts().first().contains(QLatin1String(c.sValue)));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->frameGeometry().size(), QSize(1157, 643) * w->Scale);
+        EXPECT_FALSE(w->SingleTab);
+        EXPECT_EQ(w->MAX_RECENT, 20);
+        // The rest of the start-up ran: the playback group is off and the history menu is built.
+        EXPECT_FALSE(w->SBPause->isEnabled());
+        EXPECT_FALSE(w->PopupHistory->actions().isEmpty());
+        CloseWindow();
+    }
+}
+
+TEST_F(MainWindowTest, ExceptionInAHandlerIsShownAndTheProgramGoesOn)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    ModalResponder responder(ModalResponder::Accept);
+    QTimer::singleShot(0, w, [] { throw std::runtime_error("Грешка в обработчика"); });
+    bool bLaterEventRan = false;
+    QTimer::singleShot(50, w, [&] { bLaterEventRan = true; });
+    ASSERT_TRUE(WaitUntil([&] { return bLaterEventRan && responder.count() > 0; }));
+    ASSERT_EQ(responder.count(), 1);
+    EXPECT_EQ(responder.classes().first(), QStringLiteral("QMessageBox"));
+    EXPECT_EQ(responder.texts().first(), QStringLiteral("Грешка в обработчика"));
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(MainWindowTest, UnwritableSettingsAtCloseStillCloseTheTabsAndPostThePendingRow)
+{
+    const std::string sClip = MakeTestClip(m_cData->path());
+    ASSERT_FALSE(sClip.empty());
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(QString::fromStdString(sClip), QStringLiteral("Клип"));
+    ASSERT_EQ(w->cxPageVideo->count(), 1);
+    zelto::TCameraQuery* query = w->QSelect();
+    ASSERT_TRUE(query->append());
+    query->setField(zelto::TCameraField::Name, QStringLiteral("Неприключена"));
+    query->setField(zelto::TCameraField::Url, QStringLiteral("127.0.0.1/live"));
+    query->setField(zelto::TCameraField::Width, QStringLiteral("640"));
+    query->setField(zelto::TCameraField::Height, QStringLiteral("480"));
+    ASSERT_TRUE(query->isPending());
+
+    // A folder where the settings file belongs: every write of the store fails.
+    const QString sStore = QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).fileName();
+    QFile::remove(sStore);
+    ASSERT_TRUE(QDir().mkpath(sStore));
+    struct RestoreStore {
+        QString sPath;
+        ~RestoreStore() { QDir(sPath).removeRecursively(); }
+    } restore{sStore};
+
+    ModalResponder responder(ModalResponder::Accept);
+    w->close();
+    EXPECT_EQ(responder.count(), 1);
+    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    EXPECT_EQ(w->cPlayer, nullptr);
+    EXPECT_FALSE(query->isActive());
+    CloseWindow();
+
+    w = StartWindow();
+    EXPECT_TRUE(w->QSelect()->locate(QStringLiteral("Неприключена")));
 }
 
 // Process-wide formats, aspect labels, the login test ---------------------------------------------

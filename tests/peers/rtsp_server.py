@@ -15,10 +15,13 @@ from black to white and back every FLIP_SECONDS; the peer prints
 "WHITE <seconds>" / "BLACK <seconds>" (CLOCK_MONOTONIC) the moment the first
 frame of the new colour leaves the source.
 
-Usage: rtsp_server.py [--port=N] [user password]  (default: any free port)
+Usage: rtsp_server.py [--port=N] [--log=FILE] [user password]  (default: any free port)
+With --log it appends one line per request to FILE: "<METHOD> <path> <user:password>"
+as the client's Basic credentials give them, or "-".
 Prints "READY <port>" once serving. Ends when stdin closes or on SIGTERM, so a
 test that dies leaves no server behind.
 """
+import base64
 import signal
 import sys
 import time
@@ -160,12 +163,41 @@ def on_client(_server, client):
     client.connect("send-message", strip_parameter_sets)
 
 
+REQUESTS = ("options", "describe", "setup", "play", "pause", "teardown", "get-parameter", "set-parameter")
+
+
+def credentials_of(request):
+    result, value = request.get_header(GstRtsp.RTSPHeaderField.AUTHORIZATION, 0)
+    if result != GstRtsp.RTSPResult.OK or not value or not value.startswith("Basic "):
+        return "-"
+    try:
+        return base64.b64decode(value[6:]).decode("utf-8", "replace")
+    except ValueError:
+        return "?"
+
+
+def log_requests(server, path):
+    log = open(path, "a", encoding="utf-8")
+
+    def on_request(_client, ctx, method):
+        log.write(f"{method.upper()} {ctx.uri.abspath} {credentials_of(ctx.request)}\n")
+        log.flush()
+        return GstRtsp.RTSPStatusCode.OK
+
+    def on_client(_server, client):
+        for method in REQUESTS:
+            client.connect(f"pre-{method}-request", on_request, method)
+
+    server.connect("client-connected", on_client)
+
+
 def main():
     Gst.init(None)
     server = GstRtspServer.RTSPServer()
     server.set_address("127.0.0.1")
     port = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--port=")), "0")
-    args = [a for a in sys.argv[1:] if not a.startswith("--port=")]
+    log = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--log=")), None)
+    args = [a for a in sys.argv[1:] if not a.startswith(("--port=", "--log="))]
     server.set_service(port)
     server.connect("client-connected", on_client)
 
@@ -174,6 +206,8 @@ def main():
     user, password = args[0:2] if len(args) >= 2 else (USER, PASSWORD)
     auth.add_basic(GstRtspServer.RTSPAuth.make_basic(user, password), make_token(VIEWER))
     server.set_auth(auth)
+    if log:
+        log_requests(server, log)
 
     mounts = server.get_mount_points()
     for path, (width, height) in MOUNTS.items():

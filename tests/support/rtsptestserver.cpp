@@ -4,8 +4,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -70,8 +72,26 @@ std::string RtspTestServer::urlWithCredentials(const std::string& mount, const s
     return "rtsp://" + user + ":" + password + "@127.0.0.1:" + std::to_string(m_nPort) + "/" + mount;
 }
 
+std::vector<std::string> RtspTestServer::requests() const
+{
+    std::vector<std::string> yLines;
+    std::ifstream log(m_sLogPath);
+    for (std::string sLine; std::getline(log, sLine);)
+        yLines.push_back(sLine);
+    return yLines;
+}
+
 bool RtspTestServer::Start(const std::string& user, const std::string& password)
 {
+    char sLogTemplate[] = "/tmp/zelto-rtsp-requests-XXXXXX";
+    const int nLog = mkstemp(sLogTemplate);
+    if (nLog < 0) {
+        return false;
+    }
+    close(nLog);
+    m_sLogPath = sLogTemplate;
+    const std::string sLogArgument = "--log=" + m_sLogPath;
+
     int yIn[2];
     int yOut[2];
     // Close-on-exec, so no other child keeps the peer's stdin open after we close it.
@@ -88,7 +108,8 @@ bool RtspTestServer::Start(const std::string& user, const std::string& password)
     posix_spawn_file_actions_adddup2(&cActions, yIn[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&cActions, yOut[1], STDOUT_FILENO);
     char* yArgv[] = {const_cast<char*>(kPython), const_cast<char*>(ZELTO_RTSP_PEER_SCRIPT),
-                     const_cast<char*>(user.c_str()), const_cast<char*>(password.c_str()), nullptr};
+                     const_cast<char*>(sLogArgument.c_str()), const_cast<char*>(user.c_str()),
+                     const_cast<char*>(password.c_str()), nullptr};
     const int nErr = posix_spawn(&m_nPid, kPython, &cActions, nullptr, yArgv, environ);
     posix_spawn_file_actions_destroy(&cActions);
     close(yIn[0]);
@@ -143,4 +164,8 @@ void RtspTestServer::StopProcess()
     }
     CloseFd(m_nStdout);
     m_nPort = 0;
+    if (!m_sLogPath.empty()) {
+        unlink(m_sLogPath.c_str());
+        m_sLogPath.clear();
+    }
 }

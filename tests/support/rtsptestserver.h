@@ -2,6 +2,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // The RTSP peer (tests/peers/rtsp_server.py) on 127.0.0.1 and a free port:
 // started on construction, stopped on destruction. Mounts: "hd" 1280x720,
@@ -23,6 +24,9 @@ public:
     std::string urlWithCredentials(const std::string& mount, const std::string& user,
                                    const std::string& password) const;
 
+    // Every request the peer has had so far, one line each: "<METHOD> <path> <user:password or ->".
+    std::vector<std::string> requests() const;
+
     static constexpr const char* kUser = "viewer";
     static constexpr const char* kPassword = "s3cret";
 
@@ -35,4 +39,5 @@ private:
     int m_nStdin = -1;   // closing it tells the peer to end
     int m_nStdout = -1;
     int m_nPort = 0;
+    std::string m_sLogPath;
 };

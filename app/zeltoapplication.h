@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <functional>
+
+// The application object with the program's general error report: an exception that reaches the
+// event loop from any handler is shown in one message box with its text, and the program goes on.
+class TZeltoApplication : public QApplication {
+public:
+    TZeltoApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Runs one step outside the event loop (start-up, close) under the same report, so that a
+    // failing step does not keep the steps after it from running.
+    static void Run(const std::function<void()>& fnStep);
+    // Shows one failure to the user.
+    static void ReportError(const QString& sText);
+};
