@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -7,7 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
+#include "app/refusalmatcher.h"
 #include "player/mpvplayerstate.h"
 
 class QAction;
@@ -259,9 +262,13 @@ private:
     void ConnectPlayerCallbacks(TMPVBasePlayer* player, std::uint64_t nId, bool bErrorToo);
     void PostNotice(std::function<void()> fnNotice);
     TTabSheet* TabOfPlayer(std::uint64_t nId) const;
+    TTabSheet* TabOfPlayer(const TMPVBasePlayer* player) const;
     void OnStateNotice(std::uint64_t nId, TMPVPlayerState eState);
-    void OnErrorNotice(std::uint64_t nId, const QString& sMsg);
+    void OnErrorNotice(std::uint64_t nId, const QString& sPrefix, const QString& sMsg);
+    void RefuseLogin(std::uint64_t nId);
+    void LoginRefused(TTabSheet* sheet);
     void TickAspectItem(const QString& sLabel);
+    void AskLogin(TTabSheet* refused);
     void CancelLogin(TTabSheet* sheet);
     void RetryLogin(TTabSheet* sheet, const QString& sUser, const QString& sPassword);
     void ResumeIfPaused();
@@ -277,7 +284,8 @@ private:
     bool m_bHistoryErrorShown = false;
     TCameraList* m_cCameraList = nullptr; // a child of this window, made once the catalogue is open
     bool m_bPromptOpen = false;
-    QStringList m_yPendingLoginErrors;
+    QList<std::uint64_t> m_yPendingLogins; // players refused while a prompt was open
+    TRefusalMatcher m_cRefusals;
     TToggleGroup* m_cPlayGroup = nullptr;
     TToggleGroup* m_cRecordGroup = nullptr;
     TToggleGroup* m_cFSBarGroup = nullptr;

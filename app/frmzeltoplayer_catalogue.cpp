@@ -93,19 +93,35 @@ void Tfrmzeltoplayer::SBPlayClick()
 
 // Login retry ------------------------------------------------------------------------------------------
 
-void Tfrmzeltoplayer::ApplyPlayerStateError(TMPVBasePlayer*, const QString& sMsg)
+void Tfrmzeltoplayer::ApplyPlayerStateError(TMPVBasePlayer* player, const QString& sMsg)
 {
     if (!IsLoginFailure(sMsg))
         return;
+    // The login belongs to the camera that refused it, whichever tab is active.
+    if (TTabSheet* sheet = TabOfPlayer(player))
+        LoginRefused(sheet);
+}
+
+void Tfrmzeltoplayer::LoginRefused(TTabSheet* sheet)
+{
     if (m_bPromptOpen) {
-        // One prompt at a time; each further refusal gets its own prompt afterwards.
-        m_yPendingLoginErrors.append(sMsg);
+        // One prompt at a time; each further refusal gets its own prompt afterwards, for its own tab.
+        m_yPendingLogins.append(sheet->Data->PlayerId);
         return;
     }
-    QPointer<TTabSheet> sheet = ActiveTab();
-    if (!sheet || !sheet->Data)
-        return;
+    AskLogin(sheet);
+    while (!m_yPendingLogins.isEmpty()) {
+        // A refusal whose tab has gone in the meantime is dropped.
+        if (TTabSheet* next = TabOfPlayer(m_yPendingLogins.takeFirst()))
+            AskLogin(next);
+    }
+}
 
+void Tfrmzeltoplayer::AskLogin(TTabSheet* refused)
+{
+    QPointer<TTabSheet> sheet = refused;
+    // The prompt names no camera: the caption of the tab brought forward does.
+    cxPageVideo->setCurrentWidget(sheet);
     int nResult;
     QString sUser, sPassword;
     {
@@ -117,16 +133,12 @@ void Tfrmzeltoplayer::ApplyPlayerStateError(TMPVBasePlayer*, const QString& sMsg
         m_bPromptOpen = false;
     }
     // While the prompt was open the tab may have gone.
-    if (sheet && sheet->Data) {
-        if (nResult == TFrmUserPass::mrCancel)
-            CancelLogin(sheet);
-        else
-            RetryLogin(sheet, sUser, sPassword);
-    }
-    if (!m_yPendingLoginErrors.isEmpty()) {
-        const QString sNext = m_yPendingLoginErrors.takeFirst();
-        ApplyPlayerStateError(nullptr, sNext);
-    }
+    if (!sheet || !sheet->Data)
+        return;
+    if (nResult == TFrmUserPass::mrCancel)
+        CancelLogin(sheet);
+    else
+        RetryLogin(sheet, sUser, sPassword);
 }
 
 void Tfrmzeltoplayer::CancelLogin(TTabSheet* sheet)

@@ -68,9 +68,11 @@ void Tfrmzeltoplayer::ConnectPlayerCallbacks(TMPVBasePlayer* player, std::uint64
     });
     if (!bErrorToo)
         return;
-    player->OnErrorMessage([this, nId](TMPVBasePlayer*, const std::string&, std::int32_t, const std::string& sMsg) {
+    player->OnErrorMessage([this, nId](TMPVBasePlayer*, const std::string& sPrefix, std::int32_t,
+                                       const std::string& sMsg) {
+        const QString sFrom = QString::fromStdString(sPrefix);
         const QString sText = QString::fromStdString(sMsg);
-        PostNotice([this, nId, sText] { OnErrorNotice(nId, sText); });
+        PostNotice([this, nId, sFrom, sText] { OnErrorNotice(nId, sFrom, sText); });
     });
 }
 
@@ -93,17 +95,46 @@ TTabSheet* Tfrmzeltoplayer::TabOfPlayer(std::uint64_t nId) const
     return nullptr;
 }
 
+TTabSheet* Tfrmzeltoplayer::TabOfPlayer(const TMPVBasePlayer* player) const
+{
+    for (int i = 0; player && i < cxPageVideo->count(); ++i) {
+        TTabSheet* sheet = TabAt(i);
+        if (sheet && sheet->Data && sheet->Data->Player.get() == player)
+            return sheet;
+    }
+    return nullptr;
+}
+
 void Tfrmzeltoplayer::OnStateNotice(std::uint64_t nId, TMPVPlayerState eState)
 {
+    if (eState == mpsPlay)
+        m_cRefusals.Forget(nId);
     if (TTabSheet* sheet = TabOfPlayer(nId))
         ApplyPlayerStateChanged(sheet->Data->Player.get(), eState);
 }
 
-void Tfrmzeltoplayer::OnErrorNotice(std::uint64_t nId, const QString& sMsg)
+void Tfrmzeltoplayer::OnErrorNotice(std::uint64_t nId, const QString& sPrefix, const QString& sMsg)
 {
+    if (IsLoginFailure(sMsg) && sPrefix.startsWith(QLatin1String(mpvname::kFFmpegLogPrefix))) {
+        // Any player may have reported it: the refused one is the one whose open fails with it.
+        if (const std::uint64_t nRefused = m_cRefusals.Refusal())
+            RefuseLogin(nRefused);
+        return;
+    }
+    if (sPrefix == QLatin1String(mpvname::kDemuxerLogPrefix) && sMsg.trimmed() == QLatin1String(mpvname::kOpenFailedLine)) {
+        if (m_cRefusals.OpenFailed(nId))
+            RefuseLogin(nId);
+        return;
+    }
     // A closed tab's player has nothing left to retry.
     if (TTabSheet* sheet = TabOfPlayer(nId))
         ApplyPlayerStateError(sheet->Data->Player.get(), sMsg);
+}
+
+void Tfrmzeltoplayer::RefuseLogin(std::uint64_t nId)
+{
+    if (TTabSheet* sheet = TabOfPlayer(nId))
+        LoginRefused(sheet);
 }
 
 void Tfrmzeltoplayer::ApplyPlayerStateChanged(TMPVBasePlayer* player, TMPVPlayerState eState)

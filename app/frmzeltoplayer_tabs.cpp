@@ -199,6 +199,8 @@ void Tfrmzeltoplayer::CloseActiveTab()
         DisableAllUI();
     else if (cxPageVideo->currentIndex() != 0)
         cxPageVideo->setCurrentIndex(0);
+    else if (!cxPageVideo->signalsBlocked())
+        cxPageVideoChange(); // the tab control moved to index 0 unannounced while the old tab went
     cPlayer = nullptr;
 }
 

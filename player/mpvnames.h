@@ -120,4 +120,10 @@ constexpr const char* kCdScheme = "cdda://";
 // Command prefix: string arguments are taken as they are, "${...}" is not expanded.
 constexpr const char* kRawPrefix = "raw";
 
+// Log lines. FFmpeg's own lines carry prefixes from this one on.
+constexpr const char* kFFmpegLogPrefix = "ffmpeg";
+// The demuxer's line when it could not open an address.
+constexpr const char* kDemuxerLogPrefix = "lavf";
+constexpr const char* kOpenFailedLine = "avformat_open_input() failed";
+
 }  // namespace mpvname

@@ -5,6 +5,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "app/frmzeltoplayer.h"
 #include "app/tabsheet.h"
 #include "player/mpvbaseplayer.h"
@@ -73,4 +77,112 @@ TEST_F(StreamTest, CancelClosesTheRefusedTab)
     ASSERT_TRUE(WaitUntil([&] { return w->cxPageVideo->count() == 1; }));
     EXPECT_EQ(w->cxPageVideo->tabText(0), QStringLiteral("Открит"));
     EXPECT_EQ(w->cPlayer, DataAt(0)->Player.get());
+}
+
+namespace {
+
+struct PeerRequest {
+    std::string sMethod, sPath, sCredentials;
+};
+
+// The peer's requests from the nFrom-th on.
+std::vector<PeerRequest> RequestsSince(const RtspTestServer& server, size_t nFrom)
+{
+    std::vector<PeerRequest> yRequests;
+    const std::vector<std::string> yLines = server.requests();
+    for (size_t i = nFrom; i < yLines.size(); ++i) {
+        std::istringstream line(yLines[i]);
+        PeerRequest request;
+        line >> request.sMethod >> request.sPath >> request.sCredentials;
+        yRequests.push_back(request);
+    }
+    return yRequests;
+}
+
+TTabSheet* TabTitled(Tfrmzeltoplayer* w, const QString& sTitle)
+{
+    for (int i = 0; i < w->cxPageVideo->count(); ++i)
+        if (w->cxPageVideo->tabText(i) == sTitle)
+            return w->TabAt(i);
+    return nullptr;
+}
+
+} // namespace
+
+// A background tab is refused: the prompt brings that tab forward and the answer goes to its camera only.
+TEST_F(StreamTest, LoginActsOnTheRefusedTabNotTheActiveOne)
+{
+    const size_t nBefore = s_cServer->requests().size();
+    Tfrmzeltoplayer* w = StartWindow();
+    QStringList yPromptCaptions;
+    ModalResponder responder([&](QWidget* modal) {
+        yPromptCaptions.append(w->windowTitle());
+        AnswerPrompt(RtspTestServer::kUser, RtspTestServer::kPassword, yPromptCaptions.size() == 1)(modal);
+    });
+    const QString sSecure = UrlWithCredentials("secure", "viewer", "wrong");
+    // Both in one go: the refusal can only be handled once the open tab is the active one.
+    w->PlayFile(sSecure, QStringLiteral("Заключена"));
+    w->PlayFile(Url("hd"), QStringLiteral("Открита"));
+    TTabSheet* open = TabTitled(w, QStringLiteral("Открита"));
+    ASSERT_EQ(w->ActiveTab(), open);
+    const TMPVBasePlayer* openPlayer = open->Data->Player.get();
+
+    ASSERT_TRUE(WaitUntil([&] { return responder.count() > 0; }, 30000));
+    TTabSheet* secure = TabTitled(w, QStringLiteral("Заключена"));
+    ASSERT_NE(secure, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return secure->Data->Player->GetState() == mpsPlay; }, 30000));
+    EXPECT_EQ(yPromptCaptions.first(), QStringLiteral("Заключена"));
+    EXPECT_EQ(w->ActiveTab(), secure);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Заключена"));
+    EXPECT_EQ(secure->Data->Filename,
+              UrlWithCredentials("secure", RtspTestServer::kUser, RtspTestServer::kPassword));
+    // The open tab is untouched: same address, same player, opened once.
+    EXPECT_EQ(open->Data->Filename, Url("hd"));
+    EXPECT_EQ(open->Data->Player.get(), openPlayer);
+
+    const std::string sTyped = std::string(RtspTestServer::kUser) + ":" + RtspTestServer::kPassword;
+    int nHdDescribes = 0;
+    bool bTypedReachedSecure = false;
+    for (const PeerRequest& request : RequestsSince(*s_cServer, nBefore)) {
+        const bool bSecurePath = request.sPath.rfind("/secure", 0) == 0;
+        if (request.sCredentials != "-")
+            EXPECT_TRUE(bSecurePath) << request.sMethod << " " << request.sPath << " had credentials";
+        if (bSecurePath && request.sCredentials == sTyped)
+            bTypedReachedSecure = true;
+        if (request.sMethod == "DESCRIBE" && request.sPath == "/hd")
+            ++nHdDescribes;
+    }
+    EXPECT_TRUE(bTypedReachedSecure);
+    EXPECT_EQ(nHdDescribes, 1);
+}
+
+// Refusals that come while a prompt is open keep their own tab; Cancel closes only the tab asked for,
+// and the refusals of a closed tab are dropped.
+TEST_F(StreamTest, QueuedRefusalsKeepTheirOwnTab)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("vga"), QStringLiteral("Открита"));
+    QStringList yPromptCaptions;
+    ModalResponder responder([&](QWidget* modal) {
+        yPromptCaptions.append(w->windowTitle());
+        // The first camera is given up, the second is let in.
+        const bool bOk = w->windowTitle() == QStringLiteral("Втора");
+        AnswerPrompt(RtspTestServer::kUser, RtspTestServer::kPassword, bOk)(modal);
+    });
+    w->PlayFile(UrlWithCredentials("secure", "first", "wrong"), QStringLiteral("Първа"));
+    w->PlayFile(UrlWithCredentials("secure", "second", "wrong"), QStringLiteral("Втора"));
+    w->cxPageVideo->setCurrentIndex(0);
+
+    ASSERT_TRUE(WaitUntil([&] {
+        TTabSheet* second = TabTitled(w, QStringLiteral("Втора"));
+        return !TabTitled(w, QStringLiteral("Първа")) && second && second->Data->Player->GetState() == mpsPlay;
+    }, 40000)) << yPromptCaptions.join(QLatin1Char(',')).toStdString();
+    ASSERT_EQ(w->cxPageVideo->count(), 2);
+    EXPECT_TRUE(TabTitled(w, QStringLiteral("Открита")));
+    EXPECT_EQ(TabTitled(w, QStringLiteral("Открита"))->Data->Filename, Url("vga"));
+    // Every prompt named one of the refused cameras; none came for the first after it was given up.
+    EXPECT_FALSE(yPromptCaptions.contains(QStringLiteral("Открита")));
+    const int nCancelled = yPromptCaptions.indexOf(QStringLiteral("Първа"));
+    ASSERT_GE(nCancelled, 0);
+    EXPECT_EQ(yPromptCaptions.lastIndexOf(QStringLiteral("Първа")), nCancelled);
 }

@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+#include <string>
+
 #include "app/frmzeltoplayer.h"
 #include "app/tabsheet.h"
 #include "player/mpvbaseplayer.h"
@@ -159,6 +162,38 @@ TEST_F(StreamTest, ClosingTabs)
     // Closing the window with tabs open frees their players first.
     openThree();
     CloseWindow();
+}
+
+struct CloseActiveCase {
+    const char* sHow;
+    std::function<void(Tfrmzeltoplayer*)> fnClose;
+};
+
+// Whichever tab is left active, the window caption is its title, not the closed tab's.
+TEST_F(StreamTest, CaptionFollowsTheTabLeftActive)
+{
+    const CloseActiveCase ways[] = {
+        {"close button", [](Tfrmzeltoplayer* w) { emit w->cxPageVideo->tabCloseRequested(w->cxPageVideo->currentIndex()); }},
+        {"C1", [](Tfrmzeltoplayer* w) { w->C1->trigger(); }},
+        {"stop", [](Tfrmzeltoplayer* w) { w->SBStopClick(); }},
+    };
+    Tfrmzeltoplayer* w = StartWindow();
+    for (const CloseActiveCase& way : ways) {
+        for (int nActive : {0, 1}) {
+            SCOPED_TRACE(std::string(way.sHow) + ", active tab " + std::to_string(nActive));
+            w->PlayFile(Url("hd"), QStringLiteral("Първа"));
+            w->PlayFile(Url("vga"), QStringLiteral("Втора"));
+            w->cxPageVideo->setCurrentIndex(nActive);
+            ASSERT_EQ(w->windowTitle(), nActive == 0 ? QStringLiteral("Първа") : QStringLiteral("Втора"));
+            way.fnClose(w);
+            ASSERT_EQ(w->cxPageVideo->count(), 1);
+            const QString sLeft = nActive == 0 ? QStringLiteral("Втора") : QStringLiteral("Първа");
+            EXPECT_EQ(w->cxPageVideo->tabText(0), sLeft);
+            EXPECT_EQ(w->windowTitle(), sLeft);
+            EXPECT_EQ(w->cPlayer, DataAt(0)->Player.get());
+            w->Close1Click();
+        }
+    }
 }
 
 struct AspectProbeCase {
