@@ -8,6 +8,7 @@
 #include "app/instanceclient.h"
 #include "app/instanceserver.h"
 #include "app/processsetup.h"
+#include "app/sessionbusguard.h"
 #include "app/singleinstancelock.h"
 #include "app/zeltoapplication.h"
 #include "catalogue/frmcamerasettings.h"
@@ -53,8 +54,10 @@ int main(int argc, char* argv[])
                                                commandLine.addresses(), std::cerr);
 
     int nQtArgc = 1; // the command line has been read: none of it is Qt's
+    TSessionBusGuard busGuard;
     TZeltoApplication app(nQtArgc, argv);
     zelto::SetUpApplication();
+    busGuard.Settle();
     zelto::InstanceServer instanceServer;
     ListenForLaterStarts(instanceServer, instanceLock);
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/processsetup.h"
+#include "app/sessionbusguard.h"
 #include "app/singleinstancelock.h"
 #include "app/zeltoapplication.h"
 #include "tests/support/isolatedhome.h"
@@ -37,8 +38,10 @@ int main(int argc, char* argv[])
     if (argc > 1 && std::strcmp(argv[1], "--hold-instance-lock") == 0)
         return HoldInstanceLockThenCrash();
     IsolateUserFolders();
+    TSessionBusGuard busGuard;
     TZeltoApplication app(argc, argv);
     zelto::SetUpApplication();
+    busGuard.Settle();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

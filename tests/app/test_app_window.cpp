@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include "app/frmzeltoplayer.h"
 #include "app/singleinstancelock.h"
 #include "catalogue/cameraquery.h"
+#include "settings/secretkeystore.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/testclip.h"
 #include "windows/frmaboutmain.h"
@@ -384,6 +386,19 @@ TEST_F(MainWindowTest, UnwritableSettingsAtCloseStillCloseTheTabsAndPostThePendi
 
     w = StartWindow();
     EXPECT_TRUE(w->QSelect()->locate(QStringLiteral("Неприключена")));
+}
+
+// Without a session bus none is launched: libdbus would start a dbus-daemon that outlives the program.
+TEST_F(MainWindowTest, NoSessionBusIsLaunchedWhenNoneIsSet)
+{
+    if (zelto::SecretKeyStore::sessionBusConfigured())
+        GTEST_SKIP() << "this session has a bus";
+    Tfrmzeltoplayer* w = StartWindow();
+    w->SBVolume->setValue(40); // a control change is told to the accessibility bridge
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QDBusConnection::sessionBus().isConnected());
+    // The environment is as the user gave it, for anything the program starts.
+    EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
 }
 
 // Process-wide formats, aspect labels, the login test ---------------------------------------------
