@@ -176,11 +176,11 @@ TEST_F(MainWindowTest, BrokenDatabaseShowsItsErrorAndKeepsRunning)
                  bytes[i] = char((i * 7919 + 13) % 251);
              file.write(bytes);
          }},
-        {"a table without the password column",
+        {"a table without the column it is ordered by",
          [](const QString& sPath) {
              sqlite3* pDb = nullptr;
              ASSERT_EQ(sqlite3_open(sPath.toUtf8().constData(), &pDb), SQLITE_OK);
-             sqlite3_exec(pDb, "CREATE TABLE zelto (NAME TEXT PRIMARY KEY, PROTOCOL TEXT, URL TEXT, username TEXT)",
+             sqlite3_exec(pDb, "CREATE TABLE zelto (PROTOCOL TEXT, URL TEXT, username TEXT)",
                           nullptr, nullptr, nullptr);
              sqlite3_close(pDb);
          }},
