@@ -368,6 +368,7 @@ void Tfrmzeltoplayer::CreateActions()
     AHelp = makeAction("AHelp", QKeySequence(Qt::Key_F1));
     AAbout = makeAction("AAbout", QKeySequence(Qt::Key_F2));
     connect(AAbout, &QAction::triggered, this, &Tfrmzeltoplayer::N10Click);
+    connect(AHelp, &QAction::triggered, this, &Tfrmzeltoplayer::AHelpExecute);
 }
 
 void Tfrmzeltoplayer::CreateMenus()
@@ -423,6 +424,7 @@ void Tfrmzeltoplayer::CreateMenus()
     N10 = MakeMenuItem(PopupAbout, "N10", QStringLiteral("За програмата (F2)"), false);
     N10->setIcon(Icon32(QStringLiteral("about")));
     connect(N10, &QAction::triggered, this, &Tfrmzeltoplayer::N10Click);
+    connect(N9, &QAction::triggered, this, &Tfrmzeltoplayer::N9Click);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

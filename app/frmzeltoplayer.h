@@ -135,6 +135,10 @@ public:
     void SBAboutClick();
     void N10Click();
 
+    // Help and the local capture window ----------------------------------------------------------
+    void N9Click();
+    void AHelpExecute();
+
     // Components (object names equal these names) ------------------------------------------
     QFrame* PHead = nullptr;
     QFrame* PFoter = nullptr;

@@ -14,6 +14,7 @@
 #include "catalogue/frmcamerasettings.h"
 #include "settings/datapaths.h"
 #include "settings/logcategories.h"
+#include "windows/webviewsetup.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ int main(int argc, char* argv[])
 
     int nQtArgc = 1; // the command line has been read: none of it is Qt's
     TSessionBusGuard busGuard;
+    zelto::WebViewSetup::beforeApplication();
     TZeltoApplication app(nQtArgc, argv);
     zelto::SetUpApplication();
     busGuard.Settle();

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "windows/webviewsetup.h"
+
 #include "app/processsetup.h"
 #include "app/sessionbusguard.h"
 #include "app/singleinstancelock.h"
@@ -39,6 +41,7 @@ int main(int argc, char* argv[])
         return HoldInstanceLockThenCrash();
     IsolateUserFolders();
     TSessionBusGuard busGuard;
+    zelto::WebViewSetup::beforeApplication();
     TZeltoApplication app(argc, argv);
     zelto::SetUpApplication();
     busGuard.Settle();

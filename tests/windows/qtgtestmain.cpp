@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "windows/webviewsetup.h"
+
 int main(int argc, char** argv)
 {
+    zelto::WebViewSetup::beforeApplication();
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ZELTO Player"));
     ::testing::InitGoogleTest(&argc, argv);

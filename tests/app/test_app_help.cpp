@@ -1,0 +1,56 @@
+// The help window as the main window opens it: F1, the page loaded, the focus in the page, Ctrl+W.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "app/frmzeltoplayer.h"
+#include "tests/app/apptestsupport.h"
+#include "windows/frmshortcuts.h"
+
+using HelpFromMainWindow = MainWindowTest;
+
+TEST_F(HelpFromMainWindow, F1OpensThePageWithTheFocusInItAndCtrlWCloses)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    int nOpened = 0;
+    bool bLoaded = false, bFocusInView = false, bClosedByKey = false;
+    // The web view's own windows hide the dialog from activeModalWidget(), so the window is found by kind.
+    QTimer watch;
+    watch.setInterval(30);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QPointer<TFrmShortcuts> help = w->findChild<TFrmShortcuts*>();
+        if (!help || !help->isVisible() || nOpened > 0)
+            return;
+        ++nOpened;
+        QTimer::singleShot(0, help, [&, help] {
+            QWebEngineView* view = help->EdgeBrowser1;
+            bLoaded = WaitUntil([&] {
+                return !view->page()->isLoading() && view->title() == QStringLiteral("ZELTO Player – Помощ");
+            });
+            // The window's own focus child: a bare Xvfb need not make the window active by itself.
+            QWidget* focus = help->focusWidget();
+            bFocusInView = focus && (focus == view || view->isAncestorOf(focus));
+            QApplication::setActiveWindow(help);
+            WaitUntil([&] { return QApplication::activeWindow() == help; }, 5000);
+            QTest::keyClick(focus ? focus : help.data(), Qt::Key_W, Qt::ControlModifier);
+            bClosedByKey = !help->isVisible();
+            if (!bClosedByKey)
+                help->done(-1); // the expectation below reports it
+        });
+    });
+    watch.start();
+    QApplication::setActiveWindow(w);
+    // The shortcut needs the application's active window, not the X server's focus, which a bare Xvfb may not give.
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w; }, 5000));
+    QTest::keyClick(w->edSearch, Qt::Key_F1);
+    watch.stop();
+    EXPECT_EQ(nOpened, 1);
+    EXPECT_EQ(w->findChild<TFrmShortcuts*>(), nullptr); // destroyed when it closed
+    EXPECT_TRUE(bLoaded);
+    EXPECT_TRUE(bFocusInView);
+    EXPECT_TRUE(bClosedByKey);
+}

@@ -1,0 +1,145 @@
+// The help window, driven as a user would, with the real web engine and the page the build ships.
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "tests/windows/qtprinting.h"
+#include "windows/findbar.h"
+#include "windows/frmshortcuts.h"
+#include "windows/helppage.h"
+
+namespace {
+
+const char* const kPageTitle = "ZELTO Player – Помощ";
+
+// Runs script inside the window's modal loop; a script that forgets to close it cannot hang the test.
+// Returns whether the window closed by itself.
+bool runModal(TFrmShortcuts& window, std::function<void()> script)
+{
+    bool bTimedOut = false;
+    QTimer::singleShot(0, &window, std::move(script));
+    QTimer::singleShot(60000, &window, [&] {
+        bTimedOut = true;
+        window.done(-1);
+    });
+    window.exec();
+    return !bTimedOut;
+}
+
+// The page is searchable once its load has finished, which comes after its title.
+bool waitForPage(QSignalSpy& loads, QWebEngineView* view)
+{
+    return QTest::qWaitFor([&] { return !loads.isEmpty(); }, 30000) && loads.first().first().toBool() &&
+           view->title() == QString::fromUtf8(kPageTitle);
+}
+
+QWidget* focusedIn(QWidget* parent)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == parent || parent->isAncestorOf(focus)) ? focus : nullptr;
+}
+
+} // namespace
+
+TEST(HelpWindow, ShowsTheShippedPageWithItsButtons)
+{
+    QWidget owner;
+    owner.setGeometry(200, 150, 1100, 650);
+    owner.show();
+    TFrmShortcuts window(&owner);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Помощ"));
+    EXPECT_EQ(window.size(), QSize(869, 461));
+    EXPECT_EQ(window.Panel1->height(), 52);
+    EXPECT_EQ(window.cxFind->size(), QSize(49, 50));
+    EXPECT_EQ(window.cxClose->size(), QSize(50, 50));
+    EXPECT_EQ(window.cxFind->toolTip(), QStringLiteral("Find (F4)"));
+    EXPECT_EQ(window.cxClose->toolTip(), QStringLiteral("Exit (Ctrl+W)"));
+    EXPECT_FALSE(window.cxFind->icon().isNull());
+    EXPECT_FALSE(window.cxClose->icon().isNull());
+    EXPECT_EQ(window.ActionFind->shortcut(), QKeySequence(Qt::Key_F4));
+    EXPECT_EQ(window.ActionClose->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    EXPECT_EQ(window.PagePath, zelto::HelpPage::besideExecutable());
+
+    QPoint ownerCentre, windowCentre;
+    QSignalSpy loads(window.EdgeBrowser1, &QWebEngineView::loadFinished);
+    const bool bClosed = runModal(window, [&] {
+        ownerCentre = owner.frameGeometry().center();
+        windowCentre = window.frameGeometry().center();
+        if (waitForPage(loads, window.EdgeBrowser1))
+            QTest::mouseClick(window.cxClose, Qt::LeftButton);
+    });
+    EXPECT_TRUE(bClosed);
+    EXPECT_EQ(window.EdgeBrowser1->title(), QString::fromUtf8(kPageTitle));
+    EXPECT_LE((ownerCentre - windowCentre).manhattanLength(), 2);
+}
+
+TEST(HelpWindow, F4FindsWordsOfThePageAndEscClosesTheBar)
+{
+    TFrmShortcuts window;
+    struct Step {
+        bool bBarOpen = false, bFocusInBox = false, bBarClosedByEsc = false, bFocusBackInView = false;
+        int nMatches = -1, nNoMatches = -1;
+    } seen;
+    QSignalSpy loads(window.EdgeBrowser1, &QWebEngineView::loadFinished);
+    const bool bClosed = runModal(window, [&] {
+        QWebEngineView* view = window.EdgeBrowser1;
+        if (!waitForPage(loads, view))
+            return;
+        QApplication::setActiveWindow(&window);
+        (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000);
+        QTest::keyClick(&window, Qt::Key_F4);
+        TFindBar* bar = window.FindBar;
+        seen.bBarOpen = bar->isVisible();
+        seen.bFocusInBox = QApplication::focusWidget() == bar->EdFind;
+
+        QTest::keyClicks(bar->EdFind, QStringLiteral("RTSP"));
+        (void)QTest::qWaitFor([&] { return bar->matchCount() > 0; }, 10000);
+        seen.nMatches = bar->matchCount();
+        bar->EdFind->setText(QStringLiteral("няма-такава-дума-тук"));
+        (void)QTest::qWaitFor([&] { return bar->LMatches->text() == QStringLiteral("Няма съвпадения"); }, 10000);
+        seen.nNoMatches = bar->matchCount();
+
+        QTest::keyClick(bar->EdFind, Qt::Key_Escape);
+        seen.bBarClosedByEsc = !bar->isVisible() && window.isVisible();
+        seen.bFocusBackInView = focusedIn(view) != nullptr;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    });
+    EXPECT_TRUE(bClosed) << "Ctrl+W did not close the window";
+    EXPECT_TRUE(seen.bBarOpen);
+    EXPECT_TRUE(seen.bFocusInBox);
+    EXPECT_GE(seen.nMatches, 1);
+    EXPECT_EQ(seen.nNoMatches, 0);
+    EXPECT_TRUE(seen.bBarClosedByEsc);
+    EXPECT_TRUE(seen.bFocusBackInView);
+}
+
+TEST(HelpWindow, MissingPageStillOpensAndCloses)
+{
+    TFrmShortcuts window;
+    window.PagePath = QStringLiteral("/nonexistent-zelto-folder/zelto.html");
+    QSignalSpy loads(window.EdgeBrowser1, &QWebEngineView::loadFinished);
+    bool bUsable = false;
+    const bool bClosed = runModal(window, [&] {
+        if (!QTest::qWaitFor([&] { return !loads.isEmpty(); }, 30000))
+            return;
+        window.cxFindClick(); // the window keeps working on the engine's error page
+        bUsable = window.FindBar->isVisible();
+        window.ActionClose->trigger();
+    });
+    EXPECT_TRUE(bClosed);
+    ASSERT_FALSE(loads.isEmpty());
+    EXPECT_FALSE(loads.first().first().toBool());
+    EXPECT_TRUE(bUsable);
+}

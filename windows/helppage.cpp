@@ -1,0 +1,35 @@
+#include "windows/helppage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace zelto {
+
+QString HelpPage::fileName()
+{
+    return QStringLiteral("zelto.html");
+}
+
+QString HelpPage::besideExecutable()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName());
+}
+
+QString HelpPage::installedCopy()
+{
+    return QDir(QStringLiteral(ZELTO_INSTALLED_DATA_DIR)).filePath(fileName());
+}
+
+QString HelpPage::path()
+{
+    const QString sBeside = besideExecutable();
+    if (QFileInfo::exists(sBeside))
+        return sBeside;
+    const QString sInstalled = installedCopy();
+    if (QFileInfo::exists(sInstalled))
+        return sInstalled;
+    return sBeside;
+}
+
+} // namespace zelto
