@@ -13,6 +13,17 @@
 #include "windows/skinstyler.h"
 #include "windows/svgiconengine.h"
 
+// The icon is compiled into this static library; nothing refers to its resource table, so the
+// linker would drop it unless it is registered by hand.
+static void registerProgramResources()
+{
+    static const bool bDone = [] {
+        Q_INIT_RESOURCE(zelto);
+        return true;
+    }();
+    (void)bDone;
+}
+
 namespace zelto {
 
 void ApplyProcessFormats()
@@ -35,6 +46,7 @@ void ConnectPlayerLog()
 
 QIcon ProgramIcon()
 {
+    registerProgramResources();
     QFile file(QStringLiteral(":/zelto/program-icon.svg"));
     file.open(QIODevice::ReadOnly);
     return QIcon(new SvgIconEngine(file.readAll(), QPalette::WindowText));

@@ -18,7 +18,8 @@ QString HelpPage::besideExecutable()
 
 QString HelpPage::installedCopy()
 {
-    return QDir(QStringLiteral(ZELTO_INSTALLED_DATA_DIR)).filePath(fileName());
+    const QDir data(QCoreApplication::applicationDirPath() + QStringLiteral("/" ZELTO_DATA_FROM_BIN));
+    return QDir::cleanPath(data.filePath(fileName()));
 }
 
 QString HelpPage::path()

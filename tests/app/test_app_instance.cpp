@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QMimeData>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -294,6 +297,17 @@ TEST(CommandLine, ProgramAnswersHelpVersionAndMistakes)
         EXPECT_TRUE(program.readAllStandardOutput().startsWith(c.sOut));
         EXPECT_TRUE(program.readAllStandardError().startsWith(c.sErr));
     }
+}
+
+// The names the desktop knows the program by --------------------------------------------------------
+
+TEST(DesktopIdentity, WindowsCarryTheMenuEntrysIdIconAndVersion)
+{
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral(ZELTO_APP_ID));
+    EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral(ZELTO_VERSION));
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_GT(icon.pixmap(48, 48).toImage().pixelColor(24, 24).alpha(), 0) << "the icon draws nothing";
 }
 
 // Hand-over from a second start ---------------------------------------------------------------------

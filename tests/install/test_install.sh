@@ -47,6 +47,8 @@ for icon in scalable/apps/$app_id.svg 48x48/apps/$app_id.png 256x256/apps/$app_i
 done
 file -b "$prefix/share/icons/hicolor/48x48/apps/$app_id.png" | grep -q "PNG image data, 48 x 48" || fail "48 px icon is not 48 px"
 [ -s "$prefix/share/doc/zelto/LICENSE.breeze-icons" ] || fail "icon licence not installed"
+# Where the installed program looks for its help page: share/zelto beside its bin/.
+cmp -s "$source/windows/help/zelto.html" "$prefix/bin/../share/zelto/zelto.html" || fail "help page not installed"
 
 echo "== validators"
 desktop-file-validate "$prefix/share/applications/$app_id.desktop"
@@ -91,7 +93,8 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null
 deb=$(ls "$work"/pkg/zelto_"$project_version"_*.deb)
 info=$(dpkg-deb --info "$deb")
 echo "$info" | grep -E '^ (Package|Version|Section|Depends):'
-for dep in libmpv2 libqt6widgets6 libsqlite3-0 gstreamer1.0-plugins-good qt6-qpa-plugins; do
+for dep in libmpv2 libqt6widgets6 libqt6webenginewidgets6 libsqlite3-0 libqt6webenginecore6-bin \
+           gstreamer1.0-plugins-good qt6-qpa-plugins; do
   echo "$info" | grep -qE "^ Depends:.*\b$dep\b" || fail "package does not depend on $dep"
 done
 echo "$info" | grep -q "Възпроизвеждането" || fail "no Bulgarian description"
