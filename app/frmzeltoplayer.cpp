@@ -29,6 +29,9 @@
 
 #include "app/cataloguehandles.h"
 #include "app/tabdroptarget.h"
+#include "app/elidedlabel.h"
+#include "app/toolbarfit.h"
+#include "app/windowplacement.h"
 #include "settings/scaling.h"
 #include "settings/settingchoices.h"
 #include "app/tabsheet.h"
@@ -51,6 +54,8 @@ const int kToolButtonHeight = 50;
 const int kPlayButtonWidth = 41;
 const int kFooterButtonWidth = 41;
 const int kFooterButtonHeight = 26;
+const int kVolumeWidth = 178;
+const int kVolumeLeastWidth = 100;
 
 } // namespace
 
@@ -60,6 +65,8 @@ Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : QWidget(parent)
     setWindowTitle(QString::fromUtf8(kCaption));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
     resize(kDesignClientWidth, kDesignClientHeight);
+    m_cPlacement = new TWindowPlacement(this);
+    Scale = CurrentScale(); // the toolbar is built at the screen's scale
     CreateComponents();
     // Keyboard preview: Esc typed into any control of this window leaves full screen.
     qApp->installEventFilter(this);
@@ -69,11 +76,13 @@ Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : QWidget(parent)
 
 void Tfrmzeltoplayer::CentreOnScreen()
 {
-    if (const QScreen* screen = this->screen()) {
-        QRect outer = frameGeometry();
-        outer.moveCenter(screen->availableGeometry().center());
-        move(outer.topLeft());
-    }
+    m_cPlacement->Centre();
+}
+
+double Tfrmzeltoplayer::CurrentScale() const
+{
+    const QScreen* screen = this->screen();
+    return screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
 }
 
 Tfrmzeltoplayer::~Tfrmzeltoplayer()
@@ -133,10 +142,11 @@ QToolButton* Tfrmzeltoplayer::MakeToolButton(QWidget* parent, const char* sName,
     button->setObjectName(QString::fromLatin1(sName));
     button->setToolTip(sHint);
     button->setAutoRaise(true);
-    button->setFixedSize(nWidth, nHeight);
+    button->setFixedSize(zelto::scaled(nWidth, Scale), zelto::scaled(nHeight, Scale));
     if (!sIcon.isEmpty()) {
+        const int nIcon = zelto::scaled(bLargeIcons ? 32 : 16, Scale);
         button->setIcon(bLargeIcons ? Icon32(sIcon) : Icon16(sIcon));
-        button->setIconSize(bLargeIcons ? QSize(32, 32) : QSize(16, 16));
+        button->setIconSize(QSize(nIcon, nIcon));
     }
     return button;
 }
@@ -158,7 +168,7 @@ void Tfrmzeltoplayer::CreateToolbar()
 {
     PHead = new QFrame(this);
     PHead->setObjectName(QStringLiteral("PHead"));
-    PHead->setFixedHeight(kHeadHeight);
+    PHead->setFixedHeight(zelto::scaled(kHeadHeight, Scale));
     auto* row = new QHBoxLayout(PHead);
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
@@ -180,10 +190,6 @@ void Tfrmzeltoplayer::CreateToolbar()
     SBVolume->setRange(0, 100);
     SBVolume->setPageStep(0);
     SBVolume->setValue(1);
-    // 178 wide at design size; it gives way first when the window is narrower than the toolbar's texts.
-    SBVolume->setMinimumWidth(60);
-    SBVolume->setMaximumWidth(178);
-    SBVolume->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (QWidget* widget : {static_cast<QWidget*>(SBPlay), static_cast<QWidget*>(SBPause),
                             static_cast<QWidget*>(SBStop), static_cast<QWidget*>(SBMute)})
         row->addWidget(widget);
@@ -191,13 +197,15 @@ void Tfrmzeltoplayer::CreateToolbar()
     row->addWidget(SBVolume);
     row->addSpacing(8);
 
-    Label3 = new QLabel(QStringLiteral("Hardware decoding"), PHead);
+    auto* label3 = new TElidedLabel(QStringLiteral("Hardware decoding"), PHead);
+    Label3 = label3;
     Label3->setObjectName(QStringLiteral("Label3"));
     CBHwdNew = new QComboBox(PHead);
     CBHwdNew->setObjectName(QStringLiteral("CBHwdNew"));
     CBHwdNew->addItems(zelto::hardwareDecodingChoices());
     CBHwdNew->setCurrentIndex(0);
-    Label2 = new QLabel(QStringLiteral("Макс възпроизвеждания"), PHead);
+    auto* label2 = new TElidedLabel(QStringLiteral("Макс възпроизвеждания"), PHead);
+    Label2 = label2;
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setToolTip(QStringLiteral("Максимални последни възпроизвеждания"));
     cxMAX_RECENT_FILES = new QSpinBox(PHead);
@@ -208,7 +216,7 @@ void Tfrmzeltoplayer::CreateToolbar()
     BOKM = new QPushButton(QStringLiteral("✓"), PHead);
     BOKM->setObjectName(QStringLiteral("BOKM"));
     BOKM->setToolTip(QStringLiteral("Потвърждение на максимални последни възпроизвеждания"));
-    BOKM->setFixedWidth(28);
+    BOKM->setFixedWidth(zelto::scaled(28, Scale));
     row->addWidget(Label3);
     row->addSpacing(4);
     row->addWidget(CBHwdNew);
@@ -217,8 +225,6 @@ void Tfrmzeltoplayer::CreateToolbar()
     row->addSpacing(4);
     row->addWidget(cxMAX_RECENT_FILES);
     row->addWidget(BOKM);
-    for (QLabel* label : {Label3, Label2})
-        label->setMinimumWidth(label->sizeHint().width());
     row->addStretch(1);
 
     // Right group, listed here from the left; SBExit sits at the right edge.
@@ -242,6 +248,8 @@ void Tfrmzeltoplayer::CreateToolbar()
                             kToolButtonHeight, true);
     for (QToolButton* button : {cxRecent, SBWebCam, SBRotate, SBZoom, AspectRatio, SBFullScreen, SBAbout, SBExit})
         row->addWidget(button);
+    m_cToolbarFit = new TToolbarFit(PHead, SBVolume, zelto::scaled(kVolumeWidth, Scale),
+                                    zelto::scaled(kVolumeLeastWidth, Scale), {label2, label3});
 
     connect(SBPlay, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBPlayClick);
     connect(SBPause, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBPauseClick);
@@ -317,7 +325,7 @@ void Tfrmzeltoplayer::CreateFooter()
 {
     PFoter = new QFrame(this);
     PFoter->setObjectName(QStringLiteral("PFoter"));
-    PFoter->setFixedHeight(kFooterHeight);
+    PFoter->setFixedHeight(zelto::scaled(kFooterHeight, Scale));
     auto* row = new QHBoxLayout(PFoter);
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
@@ -339,7 +347,7 @@ void Tfrmzeltoplayer::CreateFooter()
     BtnStyle = new QToolButton(PFoter);
     BtnStyle->setObjectName(QStringLiteral("BtnStyle"));
     BtnStyle->setText(QStringLiteral("Кожи"));
-    BtnStyle->setFixedWidth(90);
+    BtnStyle->setFixedWidth(zelto::scaled(90, Scale));
     BtnStyle->setMenu(PopupDevExSkin);
     BtnStyle->setPopupMode(QToolButton::MenuButtonPopup);
     CbSingleTab = new QCheckBox(QStringLiteral("Единичен таб  "), PFoter);
@@ -478,8 +486,7 @@ void Tfrmzeltoplayer::CreateFSBar()
 
 void Tfrmzeltoplayer::FormCreate()
 {
-    const QScreen* screen = this->screen();
-    Scale = screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
+    Scale = CurrentScale();
     if (!OpenCatalogue()) {
         // Nothing plays, whatever else the failed start-up skips.
         DisableEnableControls(false);
@@ -524,8 +531,11 @@ void Tfrmzeltoplayer::FormDestroy()
 void Tfrmzeltoplayer::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    // A change of the window's flags (full screen) hides and shows it again: the first show's steps run once.
+    if (!event->spontaneous() && !m_bFormShown) {
+        m_bFormShown = true;
         FormShow();
+    }
 }
 
 void Tfrmzeltoplayer::closeEvent(QCloseEvent* event)

@@ -35,6 +35,8 @@ class TTabData;
 class TTabSheet;
 class TToggleGroup;
 class TCameraList;
+class TToolbarFit;
+class TWindowPlacement;
 struct TCatalogueHandles;
 namespace zelto {
 class RegistrySettings;
@@ -243,6 +245,7 @@ private:
     // Start-up and close
     void FormCreate();
     void CentreOnScreen();
+    double CurrentScale() const;
     void FormShow();
     void FormClose();
     void FormDestroy();
@@ -294,4 +297,7 @@ private:
     TToggleGroup* m_cRecordGroup = nullptr;
     TToggleGroup* m_cFSBarGroup = nullptr;
     std::unique_ptr<TCatalogueHandles> m_cCatalogue;
+    TWindowPlacement* m_cPlacement = nullptr;
+    TToolbarFit* m_cToolbarFit = nullptr;
+    bool m_bFormShown = false;
 };

@@ -1,6 +1,9 @@
 // The remembered user choices, the skin menu and the history menu.
 #include "app/frmzeltoplayer.h"
 
+#include "app/toolbarfit.h"
+#include "app/windowplacement.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,17 +118,18 @@ void Tfrmzeltoplayer::BtnStyleClick()
 void Tfrmzeltoplayer::ReadRegWindowState()
 {
     const zelto::WindowGeometry stored = StoredSettings().ReadRegWindowState();
-    // The stored size is the outer size; the frame is whatever the window manager adds now.
-    const QSize frame = frameGeometry().size() - size();
-    const int nHeight = RegistrySettings::toScreenPixels(stored.Height, Scale) - frame.height();
-    const int nWidth = RegistrySettings::toScreenPixels(stored.Width, Scale) - frame.width();
-    resize(nWidth, nHeight);
-    setWindowState(RegistrySettings::windowStatesFor(stored.WindowState, windowState()));
+    // The stored size is the outer size; the frame is whatever the window manager puts round it.
+    const QSize outer(RegistrySettings::toScreenPixels(stored.Width, Scale),
+                      RegistrySettings::toScreenPixels(stored.Height, Scale));
+    // The design size is the least a first window gets: it is as wide as the toolbar needs.
+    m_cPlacement->RestoreOuterSize(outer, stored.WidthStored ? 0 : m_cToolbarFit->NaturalWidth(),
+                                   RegistrySettings::windowStatesFor(stored.WindowState, windowState()));
 }
 
 void Tfrmzeltoplayer::WriteRegWindowState()
 {
-    const QRect outer = frameGeometry();
+    // A maximised window stores the size it had before, which restoring it gives back at the next start.
+    const QSize outer = m_cPlacement->NormalOuterSize();
     RegistrySettings().WriteRegWindowState(RegistrySettings::windowStateCode(windowState()), outer.height(),
                                            outer.width(), Scale);
 }

@@ -9,6 +9,7 @@
 #include "app/instanceserver.h"
 #include "app/processsetup.h"
 #include "app/sessionbusguard.h"
+#include "app/signalwatcher.h"
 #include "app/singleinstancelock.h"
 #include "app/zeltoapplication.h"
 #include "catalogue/frmcamerasettings.h"
@@ -64,6 +65,7 @@ int main(int argc, char* argv[])
     ListenForLaterStarts(instanceServer, instanceLock);
 
     Tfrmzeltoplayer frmzeltoplayer;
+    zelto::CloseOnTerminationSignals(&frmzeltoplayer);
     // The catalogue editor lives hidden for the whole run; it needs the catalogue to be open.
     if (frmzeltoplayer.DatabaseOpen())
         new TFrmCameraSettings(&frmzeltoplayer);

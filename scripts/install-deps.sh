@@ -13,7 +13,7 @@ PACKAGES=(
   gstreamer1.0-libav gstreamer1.0-tools gstreamer1.0-rtsp gir1.2-gst-rtsp-server-1.0 libgstrtspserver-1.0-dev
   python3 python3-gi gir1.2-gstreamer-1.0 gir1.2-gst-plugins-base-1.0
   libgtest-dev googletest
-  xvfb xauth x11-utils xdotool imagemagick ffmpeg
+  xvfb xauth x11-utils xdotool imagemagick ffmpeg openbox
   fonts-dejavu-core dbus-x11 dbus-daemon gnome-keyring
   desktop-file-utils appstream dpkg-dev file
 )

@@ -9,6 +9,7 @@ struct WindowGeometry {
     int WindowState = 0; // 0 normal, 1 minimised, 2 maximised; anything else leaves the state alone
     int Height = 643;
     int Width = 1157;
+    bool WidthStored = false; // false: Width is the default, the least a window is given
 };
 
 // The main window's setting fields; the rest of the program reads these, never the store.

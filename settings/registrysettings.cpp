@@ -103,6 +103,7 @@ WindowGeometry RegistrySettings::ReadRegWindowState() const
     geometry.WindowState = readInteger(kWindowState, kDefaults.Window.WindowState);
     geometry.Height = readInteger(kHeight, kDefaults.Window.Height);
     geometry.Width = readInteger(kWidth, kDefaults.Window.Width);
+    geometry.WidthStored = open()->contains(kWidth);
     return geometry;
 }
 

@@ -1,0 +1,234 @@
+// The main window on a desktop with a window manager: its size and place across starts, the
+// maximised state, the toolbar at the window's scale, the first show's steps, and the close that
+// the termination signals run.
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QLayout>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <csignal>
+
+#include "app/elidedlabel.h"
+#include "app/frmzeltoplayer.h"
+#include "app/tabsheet.h"
+#include "settings/scaling.h"
+#include "tests/app/apptestsupport.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testclip.h"
+
+namespace {
+
+QVariant Stored(const char* sName)
+{
+    QSettings store(QStringLiteral("Tavo Software"), QStringLiteral("zelto"));
+    store.sync(); // another process may have written it
+    return store.value(QLatin1String(sName));
+}
+
+QSize StoredSize()
+{
+    return {Stored("Width").toInt(), Stored("Height").toInt()};
+}
+
+bool IsFramed(const QWidget* w)
+{
+    return !(w->frameGeometry().size() - w->size()).isNull();
+}
+
+// The frame's centre may sit half a pixel off the screen's with an odd size.
+bool IsCentred(const QWidget* w)
+{
+    const QPoint offset = w->frameGeometry().center() - w->screen()->availableGeometry().center();
+    return offset.manhattanLength() <= 2;
+}
+
+// Double-clicking the title bar maximises and restores the window, as openbox does by default.
+void DoubleClickTitleBar(const QWidget* w)
+{
+    const QRect frame = w->frameGeometry();
+    const QPoint point(frame.center().x(), frame.top() + (w->geometry().top() - frame.top()) / 2);
+    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(point.x()), QString::number(point.y()),
+                                                  "click", "--repeat", "2", "--delay", "100", "1"});
+}
+
+QSize AtDesignScale(const QSize& size, double fScale)
+{
+    return {zelto::roundHalfEven(size.width() / fScale), zelto::roundHalfEven(size.height() / fScale)};
+}
+
+} // namespace
+
+// Size and place ------------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, TenStartsKeepTheWindowsSizeAndPlace)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    ASSERT_TRUE(WaitUntil([&] { return IsFramed(w); }));
+    const double fScale = w->Scale;
+    // The user makes the window smaller than it came.
+    const QSize client(zelto::scaled(1000, fScale), zelto::scaled(600, fScale));
+    w->resize(client);
+    ASSERT_TRUE(WaitUntil([&] { return w->size() == client; })) << w->width() << "x" << w->height();
+    const QSize userOuter = w->frameGeometry().size();
+    CloseWindow();
+    EXPECT_EQ(StoredSize(), AtDesignScale(userOuter, fScale));
+    EXPECT_EQ(Stored("WindowState").toInt(), 0);
+    // Stored at 96 dots per inch, so at Scale 2 an odd size comes back one pixel smaller, once.
+    const QSize outer(zelto::scaled(StoredSize().width(), fScale), zelto::scaled(StoredSize().height(), fScale));
+
+    QRect first;
+    for (int nStart = 1; nStart <= 10; ++nStart) {
+        w = StartWindow();
+        ASSERT_TRUE(WaitUntil([&] { return w->frameGeometry().size() == outer && IsCentred(w); }))
+            << "start " << nStart << ": " << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        if (nStart == 1)
+            first = w->frameGeometry();
+        EXPECT_EQ(w->frameGeometry(), first) << "start " << nStart;
+        CloseWindow();
+        EXPECT_EQ(StoredSize(), AtDesignScale(outer, fScale)) << "start " << nStart;
+    }
+}
+
+TEST_F(MainWindowTest, MaximisedWindowStartsMaximisedAndRestoresItsNormalSize)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    ASSERT_TRUE(WaitUntil([&] { return IsFramed(w) && IsCentred(w); }));
+    const double fScale = w->Scale;
+    const QSize normal = w->frameGeometry().size();
+    DoubleClickTitleBar(w);
+    ASSERT_TRUE(WaitUntil([&] { return w->isMaximized() && w->frameGeometry() == w->screen()->availableGeometry(); }));
+    CloseWindow();
+    EXPECT_EQ(Stored("WindowState").toInt(), 2);
+    EXPECT_EQ(StoredSize(), AtDesignScale(normal, fScale));
+
+    w = StartWindow();
+    ASSERT_TRUE(WaitUntil([&] { return w->isMaximized() && w->frameGeometry() == w->screen()->availableGeometry(); }));
+    DoubleClickTitleBar(w);
+    ASSERT_TRUE(WaitUntil([&] { return !w->isMaximized() && w->frameGeometry().size() == normal; }))
+        << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+    CloseWindow();
+    EXPECT_EQ(Stored("WindowState").toInt(), 0);
+    EXPECT_EQ(StoredSize(), AtDesignScale(normal, fScale));
+}
+
+// The toolbar -----------------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, ToolbarKeepsItsDesignWidthsAtTheDefaultSize)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    ASSERT_TRUE(WaitUntil([&] { return IsFramed(w) && IsCentred(w); }));
+    const double fScale = w->Scale;
+    EXPECT_GE(w->frameGeometry().width(), zelto::scaled(1157, fScale));
+    EXPECT_EQ(w->SBVolume->width(), zelto::scaled(178, fScale));
+    const std::pair<QWidget*, int> designWidths[] = {
+        {w->SBPlay, 41}, {w->SBPause, 41}, {w->SBStop, 41}, {w->SBMute, 50}, {w->cxRecent, 50},
+        {w->SBWebCam, 50}, {w->SBRotate, 50}, {w->SBZoom, 50}, {w->AspectRatio, 50}, {w->SBFullScreen, 50},
+        {w->SBAbout, 60}, {w->SBExit, 50}, {w->BOKM, 28},
+    };
+    for (const auto& [control, nWidth] : designWidths)
+        EXPECT_EQ(control->width(), zelto::scaled(nWidth, fScale)) << control->objectName().toStdString();
+    for (QWidget* control : {static_cast<QWidget*>(w->CBHwdNew), static_cast<QWidget*>(w->cxMAX_RECENT_FILES)})
+        EXPECT_GE(control->width(), control->sizeHint().width()) << control->objectName().toStdString();
+    auto* label2 = qobject_cast<TElidedLabel*>(w->Label2);
+    auto* label3 = qobject_cast<TElidedLabel*>(w->Label3);
+    ASSERT_TRUE(label2 && label3);
+    EXPECT_FALSE(label2->IsElided());
+    EXPECT_FALSE(label3->IsElided());
+    EXPECT_LE(w->SBExit->geometry().right(), w->PHead->width() - 1) << "the exit button is cut off";
+
+    // Narrower windows: the labels give way first, then the volume bar, never below 100 x Scale.
+    const int nNatural = w->PHead->layout()->sizeHint().width();
+    int nLabelSlack = 0;
+    for (TElidedLabel* label : {label2, label3})
+        nLabelSlack += label->width() - label->minimumSizeHint().width();
+    struct NarrowCase {
+        int nNarrower;
+        int nVolume;
+        bool bElided;
+    };
+    const int nVolume = zelto::scaled(178, fScale);
+    const int nLeast = zelto::scaled(100, fScale);
+    const NarrowCase cases[] = {
+        {0, nVolume, false},
+        {nLabelSlack / 2, nVolume, true},
+        {nLabelSlack, nVolume, true},
+        {nLabelSlack + 30, nVolume - 30, true},
+        {nLabelSlack + (nVolume - nLeast) + 200, nLeast, true},
+    };
+    for (const NarrowCase& c : cases) {
+        w->resize(nNatural - c.nNarrower, w->height());
+        ASSERT_TRUE(WaitUntil([&] { return w->PHead->width() == nNatural - c.nNarrower; })) << c.nNarrower;
+        EXPECT_TRUE(WaitUntil([&] { return w->SBVolume->width() == c.nVolume; }, 5000))
+            << "narrower by " << c.nNarrower << ": the volume bar is " << w->SBVolume->width();
+        EXPECT_EQ(label2->IsElided() || label3->IsElided(), c.bElided) << "narrower by " << c.nNarrower;
+    }
+}
+
+// The first show's steps --------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, ShowingTheWindowAgainKeepsTabNamesNew)
+{
+    TempDir clips("zelto-clips");
+    const QString sClip = QString::fromStdString(MakeTestClip(clips.path()));
+    ASSERT_FALSE(sClip.isEmpty());
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(sClip, QStringLiteral("first"));
+    ASSERT_NE(w->ActiveTab(), nullptr);
+    const QString sFirstName = w->ActiveTab()->objectName();
+    w->Close1Click();
+
+    // Full screen on and off twice, then a bare change of the window's flags: each hides and shows it.
+    for (int i = 0; i < 2; ++i) {
+        w->VideoFullScreen(true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->VideoFullScreen(false);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+
+    w->PlayFile(sClip, QStringLiteral("second"));
+    ASSERT_NE(w->ActiveTab(), nullptr);
+    EXPECT_NE(w->ActiveTab()->objectName(), sFirstName) << "a tab name was used again";
+}
+
+// Termination signals ---------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, TerminationSignalsCloseTheProgramInOrder)
+{
+    for (int nSignal : {SIGTERM, SIGINT, SIGHUP}) {
+        QSettings store(QStringLiteral("Tavo Software"), QStringLiteral("zelto"));
+        store.clear();
+        store.setValue("Width", 1000);
+        store.setValue("Height", 600);
+        store.sync();
+
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(ZELTO_EXECUTABLE), {});
+        ASSERT_TRUE(program.waitForStarted());
+        QProcess search;
+        ASSERT_TRUE(WaitUntil([&] {
+            search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^ZELTO Player$"});
+            search.waitForFinished();
+            return search.exitCode() == 0 || program.state() != QProcess::Running;
+        }));
+        ASSERT_EQ(program.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(program.processId()), nSignal);
+        ASSERT_TRUE(program.waitForFinished(30000)) << "signal " << nSignal;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "signal " << nSignal;
+        EXPECT_EQ(program.exitCode(), 0) << "signal " << nSignal;
+        // The close wrote the window's values: the state, and the size it was given.
+        EXPECT_EQ(Stored("WindowState").toString(), QStringLiteral("0")) << "signal " << nSignal;
+        EXPECT_EQ(StoredSize(), QSize(1000, 600)) << "signal " << nSignal;
+    }
+}
