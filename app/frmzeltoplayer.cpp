@@ -123,7 +123,8 @@ void Tfrmzeltoplayer::CreateComponents()
     Splitter1->addWidget(cxPageVideo);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({kCameraPanelWidth, kDesignClientWidth - kCameraPanelWidth});
+    Splitter1->setSizes({zelto::scaled(kCameraPanelWidth, Scale),
+                         zelto::scaled(kDesignClientWidth - kCameraPanelWidth, Scale)});
     root->addWidget(Splitter1, 1);
 
     CreateFooter();
@@ -265,7 +266,7 @@ void Tfrmzeltoplayer::CreateCameraPanel()
 {
     PanelCameras = new QWidget(this);
     PanelCameras->setObjectName(QStringLiteral("PanelCameras"));
-    PanelCameras->setMinimumWidth(60);
+    PanelCameras->setMinimumWidth(zelto::scaled(60, Scale));
     auto* column = new QVBoxLayout(PanelCameras);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -274,7 +275,7 @@ void Tfrmzeltoplayer::CreateCameraPanel()
     edSearch->setObjectName(QStringLiteral("edSearch"));
     cxSearchDX = new QPushButton(QStringLiteral("Търси"), PanelCameras);
     cxSearchDX->setObjectName(QStringLiteral("cxSearchDX"));
-    cxSearchDX->setFixedHeight(22);
+    cxSearchDX->setFixedHeight(zelto::scaled(22, Scale));
     cxDBCamera = new QTreeView(PanelCameras);
     cxDBCamera->setObjectName(QStringLiteral("cxDBCamera"));
     cxDBCamera->setRootIsDecorated(false);
@@ -287,8 +288,8 @@ void Tfrmzeltoplayer::CreateCameraPanel()
     SBAdd->setObjectName(QStringLiteral("SBAdd"));
     SBAdd->setToolTip(QStringLiteral("Добавяне"));
     SBAdd->setIcon(Icon32(QStringLiteral("add")));
-    SBAdd->setIconSize(QSize(32, 32));
-    SBAdd->setFixedHeight(37);
+    SBAdd->setIconSize(QSize(zelto::scaled(32, Scale), zelto::scaled(32, Scale)));
+    SBAdd->setFixedHeight(zelto::scaled(37, Scale));
     SBAdd->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     SBAdd->setAutoRaise(true);
 

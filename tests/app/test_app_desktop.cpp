@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <functional>
 
 #include "app/elidedlabel.h"
 #include "app/frmzeltoplayer.h"
@@ -38,6 +39,11 @@ QSize StoredSize()
     return {Stored("Width").toInt(), Stored("Height").toInt()};
 }
 
+bool IsMaximisedByTheWindowManager(const QWidget* w)
+{
+    return w->isMaximized() && w->frameGeometry() == w->screen()->availableGeometry();
+}
+
 bool IsFramed(const QWidget* w)
 {
     return !(w->frameGeometry().size() - w->size()).isNull();
@@ -50,13 +56,20 @@ bool IsCentred(const QWidget* w)
     return offset.manhattanLength() <= 2;
 }
 
-// Double-clicking the title bar maximises and restores the window, as openbox does by default.
-void DoubleClickTitleBar(const QWidget* w)
+// Double-clicking the title bar maximises and restores the window, as openbox does by default. A busy
+// machine may stretch the two clicks past the double-click time: the user would click again.
+bool DoubleClickTitleBar(const QWidget* w, const std::function<bool()>& done)
 {
-    const QRect frame = w->frameGeometry();
-    const QPoint point(frame.center().x(), frame.top() + (w->geometry().top() - frame.top()) / 2);
-    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(point.x()), QString::number(point.y()),
-                                                  "click", "--repeat", "2", "--delay", "100", "1"});
+    for (int nTry = 0; nTry < 3; ++nTry) {
+        const QRect frame = w->frameGeometry();
+        const QPoint point(frame.center().x(), frame.top() + (w->geometry().top() - frame.top()) / 2);
+        QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(point.x()),
+                                                      QString::number(point.y()), "click", "--repeat", "2",
+                                                      "--delay", "100", "1"});
+        if (WaitUntil(done, 5000))
+            return true;
+    }
+    return false;
 }
 
 QSize AtDesignScale(const QSize& size, double fScale)
@@ -103,16 +116,14 @@ TEST_F(MainWindowTest, MaximisedWindowStartsMaximisedAndRestoresItsNormalSize)
     ASSERT_TRUE(WaitUntil([&] { return IsFramed(w) && IsCentred(w); }));
     const double fScale = w->Scale;
     const QSize normal = w->frameGeometry().size();
-    DoubleClickTitleBar(w);
-    ASSERT_TRUE(WaitUntil([&] { return w->isMaximized() && w->frameGeometry() == w->screen()->availableGeometry(); }));
+    ASSERT_TRUE(DoubleClickTitleBar(w, [&] { return IsMaximisedByTheWindowManager(w); }));
     CloseWindow();
     EXPECT_EQ(Stored("WindowState").toInt(), 2);
     EXPECT_EQ(StoredSize(), AtDesignScale(normal, fScale));
 
     w = StartWindow();
-    ASSERT_TRUE(WaitUntil([&] { return w->isMaximized() && w->frameGeometry() == w->screen()->availableGeometry(); }));
-    DoubleClickTitleBar(w);
-    ASSERT_TRUE(WaitUntil([&] { return !w->isMaximized() && w->frameGeometry().size() == normal; }))
+    ASSERT_TRUE(WaitUntil([&] { return IsMaximisedByTheWindowManager(w); }));
+    EXPECT_TRUE(DoubleClickTitleBar(w, [&] { return !w->isMaximized() && w->frameGeometry().size() == normal; }))
         << w->frameGeometry().width() << "x" << w->frameGeometry().height();
     CloseWindow();
     EXPECT_EQ(Stored("WindowState").toInt(), 0);

@@ -244,7 +244,9 @@ TEST_F(MainWindowTest, CleanAccountStartsWithDefaults)
     EXPECT_FALSE(w->CbSingleTab->isChecked());
     EXPECT_EQ(w->MAX_RECENT, 20);
     EXPECT_EQ(w->cxMAX_RECENT_FILES->value(), 20);
-    EXPECT_EQ(w->frameGeometry().size(), QSize(1157, 643) * w->Scale);
+    // The design width is the least: the window is as wide as its toolbar needs.
+    EXPECT_GE(w->frameGeometry().width(), qRound(1157 * w->Scale));
+    EXPECT_EQ(w->frameGeometry().height(), qRound(643 * w->Scale));
     EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());
     // Reads never write a default back.
     EXPECT_TRUE(QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).allKeys().isEmpty());
