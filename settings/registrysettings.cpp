@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <limits>
+
 namespace zelto {
 
 namespace {
@@ -102,8 +104,12 @@ WindowGeometry RegistrySettings::ReadRegWindowState() const
     WindowGeometry geometry;
     geometry.WindowState = readInteger(kWindowState, kDefaults.Window.WindowState);
     geometry.Height = readInteger(kHeight, kDefaults.Window.Height);
-    geometry.Width = readInteger(kWidth, kDefaults.Window.Width);
-    geometry.WidthStored = open()->contains(kWidth);
+    // A width that is absent or unreadable leaves the default, which the window may widen.
+    const int nNoWidth = std::numeric_limits<int>::min();
+    const int nWidth = readInteger(kWidth, nNoWidth);
+    geometry.WidthStored = nWidth != nNoWidth;
+    if (geometry.WidthStored)
+        geometry.Width = nWidth;
     return geometry;
 }
 

@@ -319,6 +319,9 @@ TEST_F(MainWindowTest, ValueOfTheWrongTypeIsReportedOnceAndItsDefaultTaken)
 {
     const BadValueCase cases[] = {{"Height", "zz"}, {"Width", "1157px"}, {"WindowState", "max"},
                                   {"SingleTab", "yes"}, {"MAX_RECENT_FILES", "many"}};
+    // The default size, as a clean account gets it.
+    const QSize defaultSize = StartWindow()->frameGeometry().size();
+    CloseWindow();
     for (const BadValueCase& c : cases) {
         SCOPED_TRACE(c.sName);
         QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).clear();
@@ -330,7 +333,7 @@ TEST_F(MainWindowTest, ValueOfTheWrongTypeIsReportedOnceAndItsDefaultTaken)
         EXPECT_TRUE(responder.texts().first().contains(QLatin1String(c.sName)));
         EXPECT_TRUE(responder.texts().first().contains(QLatin1String(c.sValue)));
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(w->frameGeometry().size(), QSize(1157, 643) * w->Scale);
+        EXPECT_EQ(w->frameGeometry().size(), defaultSize);
         EXPECT_FALSE(w->SingleTab);
         EXPECT_EQ(w->MAX_RECENT, 20);
         // The rest of the start-up ran: the playback group is off and the history menu is built.
