@@ -10,9 +10,9 @@ TElidedLabel::TElidedLabel(const QString& sText, QWidget* parent) : QLabel(sText
 
 QSize TElidedLabel::minimumSizeHint() const
 {
-    // A first letter and the ellipsis stay readable.
+    // A first letter and the ellipsis stay readable (a pixel more, as advances are rounded down).
     const QString sShortest = text().left(1) + QChar(0x2026);
-    return {fontMetrics().horizontalAdvance(sShortest) + 2 * margin(), QLabel::minimumSizeHint().height()};
+    return {fontMetrics().horizontalAdvance(sShortest) + 1 + 2 * margin(), QLabel::minimumSizeHint().height()};
 }
 
 bool TElidedLabel::IsElided() const

@@ -20,7 +20,7 @@ public:
     void RestoreOuterSize(const QSize& outer, int nMinClientWidth, Qt::WindowStates states);
     // The outer size of the window in its normal state.
     QSize NormalOuterSize() const;
-    // Centres the window's frame on the available part of its screen.
+    // Centres the window's frame on its screen's available area.
     void Centre();
 
 protected:
