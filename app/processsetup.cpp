@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QLocale>
 
+#include <malloc.h>
+
 #include <clocale>
 
 #include "player/mpvbaseplayer.h"
@@ -32,6 +34,16 @@ void ApplyProcessFormats()
     QLocale::setDefault(QLocale::c());
 }
 
+// Picture buffers of a closed camera go back to the system when freed. glibc otherwise raises its
+// mmap threshold after the first large buffer is freed; from then on every picture buffer lands in
+// the heaps of libmpv's short-lived threads, which keep their pages: about 1 MB for every camera
+// opened and closed.
+void KeepLargeBuffersOutOfTheHeaps()
+{
+    const int kLargeBuffer = 128 * 1024; // glibc's own starting value, now fixed
+    mallopt(M_MMAP_THRESHOLD, kLargeBuffer);
+}
+
 // The engine knows no Qt: its lines enter the program's log here, from whichever thread they come.
 void ConnectPlayerLog()
 {
@@ -54,6 +66,7 @@ QIcon ProgramIcon()
 
 void SetUpApplication()
 {
+    KeepLargeBuffersOutOfTheHeaps();
     ApplyProcessFormats();
     QApplication::setOrganizationName(QStringLiteral("Tavo Software"));
     QApplication::setApplicationName(QStringLiteral("zelto"));
