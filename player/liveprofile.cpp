@@ -41,20 +41,20 @@ std::string TLiveProfile::FileOptions(const std::string& sUrl)
         return {};
     }
     using namespace mpvname;
-    // libavformat's own options; the socket time-out (microseconds) is an RTSP option only:
-    // for rtmp the same name would turn the player into a listening server.
-    std::string sLavf = std::string(kLavfNoBuffer);
-    const std::string sScheme = SchemeOf(sUrl);
-    if (sScheme == "rtsp" || sScheme == "rtsps") {
-        sLavf += std::string(",") + kLavfTimeout + "=" + std::to_string(kConnectTimeoutSeconds * 1000000);
-    }
     std::string sOptions;
-    // No cache and no stream-info probe: the picture starts with the first key frame.
+    // No cache, and a stream-info probe that ends with the first key frame. The probe stays:
+    // without it the recorder lacks the picture size and codec header and writes nothing. What
+    // it reads is kept and played, so it costs no key-frame interval.
     sOptions += Option(kCache, kNo);
     sOptions += Option(kCachePause, kNo);
-    sOptions += Option(kDemuxerLavfProbeInfo, kLiveProbeInfo);
     sOptions += Option(kDemuxerLavfAnalyzeDuration, kLiveAnalyzeDuration);
-    sOptions += Option(kDemuxerLavfO, "[" + sLavf + "]");
+    const std::string sScheme = SchemeOf(sUrl);
+    if (sScheme == "rtsp" || sScheme == "rtsps") {
+        // libavformat's socket time-out (microseconds), so a silent server ends the stream.
+        // An RTSP word only: for rtmp the same name would make the player a listening server.
+        sOptions += Option(kDemuxerLavfO, std::string("[") + kLavfTimeout + "=" +
+                                              std::to_string(kConnectTimeoutSeconds * 1000000) + "]");
+    }
     sOptions += Option(kStreamBufferSize, kLiveStreamBufferSize);
     // A stream announced with audio whose audio comes late must not hold the picture back:
     // once this much video waits, the silent track counts as ended.

@@ -64,7 +64,6 @@ constexpr const char* kCdromDevice = "cdrom-device";
 // Per-file options of live streams.
 constexpr const char* kCache = "cache";
 constexpr const char* kCachePause = "cache-pause";
-constexpr const char* kDemuxerLavfProbeInfo = "demuxer-lavf-probe-info";
 constexpr const char* kDemuxerLavfAnalyzeDuration = "demuxer-lavf-analyzeduration";
 constexpr const char* kDemuxerLavfO = "demuxer-lavf-o";
 constexpr const char* kStreamBufferSize = "stream-buffer-size";
@@ -74,9 +73,7 @@ constexpr const char* kVdLavcThreads = "vd-lavc-threads";
 constexpr const char* kInterpolation = "interpolation";
 constexpr const char* kVideoLatencyHacks = "video-latency-hacks";
 constexpr const char* kUntimed = "untimed";
-constexpr const char* kLavfNoBuffer = "fflags=+nobuffer";
 constexpr const char* kLavfTimeout = "timeout";
-constexpr const char* kLiveProbeInfo = "nostreams";
 constexpr const char* kLiveAnalyzeDuration = "0.1";
 constexpr const char* kLiveStreamBufferSize = "4KiB";
 constexpr const char* kLiveDemuxerMaxBytes = "512KiB";

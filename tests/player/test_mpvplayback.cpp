@@ -180,13 +180,13 @@ TEST_F(PlayerTest, LiveOptionsEndWithTheLiveStream)
     };
     cPlayer->OpenFile(LiveUrl("vga"), true);
     ASSERT_TRUE(WaitForPosition(0.5));
-    EXPECT_EQ(Option("demuxer-lavf-probe-info"), "nostreams");
+    EXPECT_EQ(Option("demuxer-lavf-analyzeduration"), "0.100000");
     EXPECT_EQ(Option("untimed"), "yes");
     EXPECT_EQ(Option("cache"), "no");
     cPlayer->OpenFile(LongClip(), true);
     ASSERT_TRUE(cRecorder.WaitFor([&] { return Option("path") == LongClip(); }));
     ASSERT_TRUE(WaitForPosition(0.5));
-    EXPECT_EQ(Option("demuxer-lavf-probe-info"), "auto");
+    EXPECT_EQ(Option("demuxer-lavf-analyzeduration"), "0.000000");
     EXPECT_EQ(Option("untimed"), "no");
     EXPECT_EQ(Option("cache"), "auto");
 }
