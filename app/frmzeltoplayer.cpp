@@ -343,6 +343,10 @@ void Tfrmzeltoplayer::CreateFooter()
     row->addWidget(SBScreenShot);
     row->addWidget(SBRecord);
     row->addWidget(SBStopRecording);
+    LConnection = new QLabel(PFoter);
+    LConnection->setObjectName(QStringLiteral("LConnection"));
+    row->addSpacing(8);
+    row->addWidget(LConnection);
     row->addStretch(1);
 
     BtnStyle = new QToolButton(PFoter);
@@ -585,6 +589,7 @@ void Tfrmzeltoplayer::DisableAllUI()
 {
     DisableEnableControls(false);
     SBPlay->setEnabled(true);
+    LConnection->clear();
 }
 
 void Tfrmzeltoplayer::VideoFullScreen(bool IsON)

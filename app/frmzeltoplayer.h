@@ -156,6 +156,7 @@ public:
     QLabel* Label3 = nullptr;
     QComboBox* CBHwdNew = nullptr;
     QLabel* Label2 = nullptr;
+    QLabel* LConnection = nullptr; // the active camera's connection state, in the footer
     QSpinBox* cxMAX_RECENT_FILES = nullptr;
     QPushButton* BOKM = nullptr;
     QToolButton* SBExit = nullptr;
@@ -253,6 +254,11 @@ private:
     void CloseCatalogue();
     void SetUpCameraList();
     void FormKeyPress(QChar Key);
+
+    // Camera connections
+    void WatchConnection(TTabSheet* sheet);
+    void RetryConnectionNow(TTabSheet* sheet);
+    void ShowConnectionText();
 
     // Tabs
     TTabSheet* FindTabByUrl(const QString& url) const;

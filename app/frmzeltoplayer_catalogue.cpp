@@ -1,6 +1,8 @@
 // The camera catalogue the window owns, the play button, the login retry and the About box.
 #include "app/frmzeltoplayer.h"
 
+#include "app/connectionstate.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QTabWidget>
@@ -158,7 +160,7 @@ void Tfrmzeltoplayer::RetryLogin(TTabSheet* sheet, const QString& sUser, const Q
     TTabData* data = sheet->Data.get();
     data->Filename = zelto::AddCredentialsToURL(data->Filename, sUser, sPassword);
     if (data->Player)
-        data->Player->OpenFile(data->Filename.toStdString(), true);
+        data->Connection->Open(data->Filename);
 }
 
 // About ------------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include "app/ratiolabel.h"
 #include "player/mpvnames.h"
+#include "app/connectionstate.h"
 #include "app/tabsheet.h"
 #include "app/togglegroup.h"
 #include "player/mpvbaseplayer.h"
@@ -127,8 +128,11 @@ void Tfrmzeltoplayer::OnErrorNotice(std::uint64_t nId, const QString& sPrefix, c
         return;
     }
     // A closed tab's player has nothing left to retry.
-    if (TTabSheet* sheet = TabOfPlayer(nId))
+    if (TTabSheet* sheet = TabOfPlayer(nId)) {
+        if (sheet->Data->Connection)
+            sheet->Data->Connection->ReportError(sMsg);
         ApplyPlayerStateError(sheet->Data->Player.get(), sMsg);
+    }
 }
 
 void Tfrmzeltoplayer::RefuseLogin(std::uint64_t nId)

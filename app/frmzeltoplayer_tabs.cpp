@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "player/mpvnames.h"
+#include "app/connectionstate.h"
 #include "app/tabsheet.h"
 #include "app/togglegroup.h"
 #include "app/videopanel.h"
@@ -89,6 +90,7 @@ void Tfrmzeltoplayer::PlayFile(const QString& url, const QString& Title)
     if (TTabSheet* existing = FindTabByUrl(url)) {
         cxPageVideo->setCurrentWidget(existing);
         LoadFile();
+        RetryConnectionNow(existing);
         return;
     }
     RecordPlay(url, Title);
@@ -119,7 +121,7 @@ void Tfrmzeltoplayer::ReuseActiveTab(const QString& url, const QString& Title)
     if (HardwareDecoding != QLatin1String("no"))
         player->SetHardwareDecoding(HardwareDecoding.toStdString());
     ConnectPlayerCallbacks(player, data->PlayerId, false);
-    player->OpenFile(url.toStdString(), true);
+    data->Connection->Open(url);
     StartPlaybackControls();
     if (cPlayer)
         cPlayer->Mute(false);
@@ -145,11 +147,13 @@ void Tfrmzeltoplayer::CreateTab(const QString& url, const QString& Title)
     data->Player = std::make_unique<TMPVBasePlayer>();
     data->PlayerId = ++s_nLastPlayerId;
     TMPVBasePlayer* player = data->Player.get();
+    data->Connection = std::make_unique<TConnectionState>(player);
     player->InitPlayer(panel->windowHandleText().toStdString(), "", "", "", false, kEventWait, nullptr, nullptr);
     if (HardwareDecoding != QLatin1String("no"))
         player->SetHardwareDecoding(HardwareDecoding.toStdString());
     ConnectPlayerCallbacks(player, data->PlayerId, true);
-    player->OpenFile(url.toStdString(), true);
+    WatchConnection(sheet);
+    data->Connection->Open(url);
 
     StartPlaybackControls();
     DisableEnableControls(true);
@@ -180,6 +184,7 @@ void Tfrmzeltoplayer::LoadFile()
     if (!sheet)
         return;
     cPlayer = sheet->Data ? sheet->Data->Player.get() : nullptr;
+    ShowConnectionText();
 }
 
 void Tfrmzeltoplayer::CloseActiveTab()
@@ -235,6 +240,7 @@ void Tfrmzeltoplayer::FreeAllTabPlayers()
         TTabSheet* sheet = TabAt(i);
         if (!sheet || !sheet->Data || !sheet->Data->Player)
             continue;
+        sheet->Data->Connection.reset(); // it watches the player that goes now
         sheet->Data->Player->Stop();
         players.push_back(std::move(sheet->Data->Player));
     }
@@ -303,4 +309,5 @@ void Tfrmzeltoplayer::cxPageVideoChange()
         DisableAllUI();
         ResetCaption();
     }
+    ShowConnectionText();
 }

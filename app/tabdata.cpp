@@ -1,5 +1,6 @@
 #include "app/tabdata.h"
 
+#include "app/connectionstate.h"
 #include "player/mpvbaseplayer.h"
 
 TTabData::TTabData(const QString& sFilename, const QString& sTitle) : Filename(sFilename), Title(sTitle) {}
@@ -11,6 +12,7 @@ TTabData::~TTabData()
 
 void TTabData::FreePlayer()
 {
+    Connection.reset();
     if (!Player)
         return;
     Player->Stop();

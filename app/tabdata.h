@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+class TConnectionState;
 class TMPVBasePlayer;
 
 // What a playback tab carries. It owns the tab's player.
@@ -15,6 +16,8 @@ public:
 
     QString Filename;                       // the address the player last opened
     std::unique_ptr<TMPVBasePlayer> Player; // may be none
+    // Opens the player's addresses and, for a camera, watches and reconnects it; goes first.
+    std::unique_ptr<TConnectionState> Connection;
     QString Title;
     QString DefaultAspect;                  // empty until the picture-shape probe has run
     // Never reused within the run, unlike an address: queued player notices find their tab by it.

@@ -934,11 +934,24 @@ int TMPVBasePlayer::OpenFile(const std::string& sFullName, bool bReset)
     // when the next file starts. ("replace" is also libmpv's default without the flag.)
     const std::string sLiveOptions = TLiveProfile::FileOptions(sFullName);
     m_bLive.store(!sLiveOptions.empty());
+    ShowIdleScreen(sLiveOptions.empty());
     const int nResult =
         sLiveOptions.empty() ? Command({mpvname::kLoadFile, sFullName, bReset ? mpvname::kReplace : ""})
                              : Command({mpvname::kLoadFile, sFullName, mpvname::kReplace, sLiveOptions});
     SetPropertyBool(mpvname::kPause, false);
     return nResult;
+}
+
+// libmpv's idle screen invites to drop files; a camera that is connecting or has failed
+// shows its own state text instead.
+void TMPVBasePlayer::ShowIdleScreen(bool bShow)
+{
+    if (bShow == m_bIdleScreen) {
+        return;
+    }
+    m_bIdleScreen = bShow;
+    Command({mpvname::kChangeList, mpvname::kScriptOpts, mpvname::kAppend,
+             bShow ? mpvname::kOscIdleScreenOn : mpvname::kOscIdleScreenOff});
 }
 
 int TMPVBasePlayer::Pause()

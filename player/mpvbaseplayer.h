@@ -222,6 +222,7 @@ private:
     void ApplyTrackList(mpv_event_property* pProp);
     void NotifyPropertyChanged(std::uint64_t nID, mpv_event_property* pProp);
     void ReadFileName();
+    void ShowIdleScreen(bool bShow);
     int ObserveProperty(const std::string& sName, std::uint64_t nID, mpv_format eFmt);
     int SetProperty(const std::string& sName, mpv_format eFmt, void* pData, std::uint64_t nID,
                     const char* sLabel);
@@ -245,6 +246,7 @@ private:
     std::uint32_t m_nAPIVer = 0;
     std::atomic<bool> m_bLogEvents{false};
     std::atomic<bool> m_bLive{false};
+    bool m_bIdleScreen = true;
     std::atomic<double> m_fLenInSec{0};
     std::atomic<double> m_fCurSec{0};
     std::atomic<double> m_fLenMax{0};

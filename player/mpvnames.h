@@ -79,10 +79,14 @@ constexpr const char* kLiveStreamBufferSize = "4KiB";
 constexpr const char* kLiveDemuxerMaxBytes = "512KiB";
 constexpr const char* kLiveAudioBuffer = "0.05";
 constexpr const char* kLiveDecoderThreads = "1";
+constexpr const char* kScriptOpts = "script-opts";
+constexpr const char* kChangeList = "change-list";
+constexpr const char* kAppend = "append";
+constexpr const char* kOscIdleScreenOff = "osc-idlescreen=no";
+constexpr const char* kOscIdleScreenOn = "osc-idlescreen=yes";
 // Properties a live tab watches.
 constexpr const char* kEofReached = "eof-reached";
 constexpr const char* kIdleActive = "idle-active";
-constexpr const char* kVideoParams = "video-params";
 
 // Commands and their words.
 constexpr const char* kLoadFile = "loadfile";

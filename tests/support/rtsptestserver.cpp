@@ -107,9 +107,13 @@ bool RtspTestServer::Start(const std::string& user, const std::string& password)
     posix_spawn_file_actions_init(&cActions);
     posix_spawn_file_actions_adddup2(&cActions, yIn[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&cActions, yOut[1], STDOUT_FILENO);
+    m_sUser = user;
+    m_sPassword = password;
+    // Started again, the peer takes the port it had, as a camera that comes back does.
+    const std::string sPort = "--port=" + std::to_string(m_nPort);
     char* yArgv[] = {const_cast<char*>(kPython), const_cast<char*>(ZELTO_RTSP_PEER_SCRIPT),
                      const_cast<char*>(sLogArgument.c_str()), const_cast<char*>(user.c_str()),
-                     const_cast<char*>(password.c_str()), nullptr};
+                     const_cast<char*>(password.c_str()), const_cast<char*>(sPort.c_str()), nullptr};
     const int nErr = posix_spawn(&m_nPid, kPython, &cActions, nullptr, yArgv, environ);
     posix_spawn_file_actions_destroy(&cActions);
     close(yIn[0]);
@@ -122,6 +126,60 @@ bool RtspTestServer::Start(const std::string& user, const std::string& password)
     }
     m_nPort = ReadReadyPort(kReadyTimeoutMs);
     return m_nPort > 0;
+}
+
+void RtspTestServer::Signal(int nSignal)
+{
+    if (m_nPid > 0) {
+        kill(m_nPid, nSignal);
+    }
+}
+
+void RtspTestServer::Suspend() { Signal(SIGSTOP); }
+void RtspTestServer::Continue() { Signal(SIGCONT); }
+
+void RtspTestServer::Kill()
+{
+    if (m_nPid > 0) {
+        kill(m_nPid, SIGKILL);
+        waitpid(m_nPid, nullptr, 0);
+        m_nPid = -1;
+    }
+    CloseFd(m_nStdin);
+    CloseFd(m_nStdout);
+}
+
+bool RtspTestServer::Restart()
+{
+    const int nPort = m_nPort;
+    Kill();
+    m_nPort = nPort;
+    if (Start(m_sUser, m_sPassword) && m_nPort == nPort) {
+        return true;
+    }
+    StopProcess();
+    return false;
+}
+
+bool RtspTestServer::NextLine(std::string& sLine, int nTimeoutMs)
+{
+    sLine.clear();
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    while (m_nStdout >= 0 && std::chrono::steady_clock::now() < tEnd) {
+        pollfd cPoll{m_nStdout, POLLIN, 0};
+        if (poll(&cPoll, 1, 20) <= 0) {
+            continue;
+        }
+        char c;
+        if (read(m_nStdout, &c, 1) <= 0) {
+            return false;
+        }
+        if (c == '\n') {
+            return true;
+        }
+        sLine += c;
+    }
+    return false;
 }
 
 int RtspTestServer::ReadReadyPort(int nTimeoutMs)
@@ -156,6 +214,7 @@ void RtspTestServer::StopProcess()
     CloseFd(m_nStdin);
     if (m_nPid > 0) {
         kill(m_nPid, SIGTERM);
+        kill(m_nPid, SIGCONT);  // a suspended peer must run to end
         if (!WaitForExit(m_nPid, kStopTimeoutMs)) {
             kill(m_nPid, SIGKILL);
             waitpid(m_nPid, nullptr, 0);

@@ -26,6 +26,15 @@ public:
 
     // Every request the peer has had so far, one line each: "<METHOD> <path> <user:password or ->".
     std::vector<std::string> requests() const;
+    // A camera dying and coming back, or hanging: the peer killed outright, started again on
+    // the same port, stopped and continued (SIGSTOP / SIGCONT).
+    void Kill();
+    bool Restart();
+    void Suspend();
+    void Continue();
+    // The peer's next line of output after "READY" (the flip mounts report there); false when
+    // none came within nTimeoutMs.
+    bool NextLine(std::string& sLine, int nTimeoutMs);
 
     static constexpr const char* kUser = "viewer";
     static constexpr const char* kPassword = "s3cret";
@@ -33,6 +42,7 @@ public:
 private:
     bool Start(const std::string& user, const std::string& password);
     int ReadReadyPort(int nTimeoutMs);
+    void Signal(int nSignal);
     void StopProcess();
 
     pid_t m_nPid = -1;
@@ -40,4 +50,6 @@ private:
     int m_nStdout = -1;
     int m_nPort = 0;
     std::string m_sLogPath;
+    std::string m_sUser;
+    std::string m_sPassword;
 };

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class TMPVBasePlayer;
+
+// What a camera (a live address) is doing, watched on the UI thread, and its automatic
+// reconnection. Every address of a tab or pane goes through Open; for files and http(s)
+// addresses it only opens and stays silent.
+//
+// connecting -> playing <-> stalled (no new frame for 5 s)
+//     |            |
+//     v            v
+//   failed    disconnected -> reconnecting in N s (1, 2, 4, 8, 16, then every 30) -> connecting
+//
+// A refused login is not retried; whoever asks for new credentials opens again.
+class TConnectionState : public QObject {
+    Q_OBJECT
+public:
+    enum EState { csIdle, csConnecting, csPlaying, csStalled, csDisconnected, csWaiting, csLoginRefused };
+    enum EReason { crNone, crUnreachable, crRefused, crNotFound, crTimedOut, crLogin };
+
+    // player: not owned; it must outlive this object (the tab frees this first).
+    explicit TConnectionState(TMPVBasePlayer* player, QObject* parent = nullptr);
+
+    // Opens url in the player (replacing what plays) and, for a live address, watches it.
+    void Open(const QString& url);
+    // An error line of libmpv from this player: remembered as the reason of a failure.
+    void ReportError(const QString& sMsg);
+    // Play or a double-click on the camera: a camera that waits for its next attempt, or
+    // failed, is opened at once.
+    void RetryNow();
+    // No more attempts; the player is left as it is.
+    void Cancel();
+
+    EState State() const { return m_eState; }
+    bool IsLive() const { return m_bLive; }
+    // The footer text: the state, the reason of a failure, the seconds to the next attempt.
+    QString Text() const;
+    // The text on the picture: as the footer, but nothing while the picture is live.
+    QString PictureText() const;
+
+    static EReason ReasonOf(const QString& sMsg);
+    // Seconds before attempt nAttempt (0-based) after a failure.
+    static int BackoffSeconds(int nAttempt);
+
+    static constexpr int kStallSeconds = 5;
+    static constexpr int kPollMs = 250;
+
+signals:
+    void textChanged(const QString& sText);
+    // The camera was opened again by itself after a failure or a drop.
+    void reopened();
+
+private:
+    void Tick();
+    void TickOpening(bool bAdvanced, bool bEnded);
+    void TickPlaying(bool bAdvanced, bool bEnded);
+    void TickWaiting();
+    void Reopen();
+    void Fail();
+    void SetState(EState eState);
+    void Announce();
+    void ShowOnPicture();
+    bool PlayerEnded() const;
+    int SecondsToNextAttempt() const;
+
+    TMPVBasePlayer* m_cPlayer;
+    QTimer m_cPoll;
+    QElapsedTimer m_cSince;       // since the last open, or since the last new frame
+    qint64 m_nDueMs = 0;          // when the next attempt starts, on m_cClock
+    QElapsedTimer m_cClock;
+    QString m_sUrl;
+    bool m_bLive = false;
+    EState m_eState = csIdle;
+    EReason m_eReason = crNone;
+    int m_nAttempt = 0;
+    double m_fLastPos = 0;
+    QString m_sAnnounced;
+    QString m_sShownText;
+    int m_nShownSecond = -1;
+};

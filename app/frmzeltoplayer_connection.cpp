@@ -1,0 +1,31 @@
+// The connection state of camera tabs in the footer, and Play as an immediate new attempt.
+#include "app/frmzeltoplayer.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTabWidget>
+
+#include "app/connectionstate.h"
+#include "app/tabsheet.h"
+
+void Tfrmzeltoplayer::WatchConnection(TTabSheet* sheet)
+{
+    QPointer<TTabSheet> watched = sheet;
+    connect(sheet->Data->Connection.get(), &TConnectionState::textChanged, this, [this, watched] {
+        if (watched && watched == ActiveTab())
+            ShowConnectionText();
+    });
+}
+
+void Tfrmzeltoplayer::RetryConnectionNow(TTabSheet* sheet)
+{
+    if (sheet->Data && sheet->Data->Connection)
+        sheet->Data->Connection->RetryNow();
+}
+
+void Tfrmzeltoplayer::ShowConnectionText()
+{
+    TTabSheet* sheet = ActiveTab();
+    const bool bCamera = sheet && sheet->Data && sheet->Data->Connection;
+    LConnection->setText(bCamera ? sheet->Data->Connection->Text() : QString());
+}

@@ -1,0 +1,140 @@
+// A camera tab says what its camera does and reconnects by itself: the RTSP peer killed,
+// started again on its port, stopped and continued, or never there.
+#include <QLabel>
+#include <QTabWidget>
+
+#include "app/connectionstate.h"
+#include "app/frmzeltoplayer.h"
+#include "app/tabsheet.h"
+#include "player/mpvbaseplayer.h"
+#include "tests/app/apptestsupport.h"
+
+namespace {
+
+const int kLongWaitMs = 60000;
+
+// Each test gets a peer of its own: they kill and stop it.
+class ConnectionTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_cServer.ok()) << "the RTSP peer did not start";
+        MainWindowTest::SetUp();
+    }
+
+    // Opens url in a new tab and records every state text its camera reports.
+    TConnectionState* Open(const QString& url)
+    {
+        Tfrmzeltoplayer* w = m_cWindow.get();
+        w->PlayFile(url, QStringLiteral("Камера"));
+        TConnectionState* connection = w->ActiveTab()->Data->Connection.get();
+        QObject::connect(connection, &TConnectionState::textChanged,
+                         [this](const QString& sText) { m_yTexts << sText; });
+        return connection;
+    }
+
+    bool SaidSomething(const QString& sPart) const
+    {
+        for (const QString& sText : m_yTexts)
+            if (sText.contains(sPart))
+                return true;
+        return false;
+    }
+
+    static bool WaitState(TConnectionState* connection, TConnectionState::EState eState,
+                          int nTimeoutMs = kLongWaitMs)
+    {
+        return WaitUntil([&] { return connection->State() == eState; }, nTimeoutMs);
+    }
+
+    RtspTestServer m_cServer;
+    QStringList m_yTexts;
+};
+
+} // namespace
+
+TEST(ConnectionRules, ReasonsAndBackoff)
+{
+    const std::pair<const char*, TConnectionState::EReason> yCases[] = {
+        {"tcp: Connection to tcp://127.0.0.1:1?timeout=0 failed: Connection refused", TConnectionState::crRefused},
+        {"rtsp: method DESCRIBE failed: 404 Not Found", TConnectionState::crNotFound},
+        {"rtsp: method DESCRIBE failed: 401 Unauthorized", TConnectionState::crLogin},
+        {"tcp: Connection to tcp://10.1.1.1:554 failed: No route to host", TConnectionState::crUnreachable},
+        {"tcp: Connection to tcp://10.1.1.1:554 failed: Network is unreachable", TConnectionState::crUnreachable},
+        {"Failed to resolve hostname cam.local: Name or service not known", TConnectionState::crUnreachable},
+        {"tcp: Connection to tcp://10.1.1.1:554 failed: Connection timed out", TConnectionState::crTimedOut},
+        {"avformat_open_input() failed", TConnectionState::crNone},
+    };
+    for (const auto& [sMsg, eReason] : yCases)
+        EXPECT_EQ(TConnectionState::ReasonOf(QString::fromLatin1(sMsg)), eReason) << sMsg;
+    QList<int> yDelays;
+    for (int i = 0; i < 8; ++i)
+        yDelays << TConnectionState::BackoffSeconds(i);
+    EXPECT_EQ(yDelays, QList<int>({1, 2, 4, 8, 16, 30, 30, 30}));
+}
+
+TEST_F(ConnectionTest, CameraThatDiesIsReopenedWhenItComesBack)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    TConnectionState* connection = Open(QString::fromStdString(m_cServer.url("vga")));
+    ASSERT_TRUE(WaitState(connection, TConnectionState::csPlaying));
+    EXPECT_EQ(w->LConnection->text(), QStringLiteral("На живо"));
+
+    m_cServer.Kill();
+    ASSERT_TRUE(WaitState(connection, TConnectionState::csWaiting));
+    EXPECT_TRUE(w->LConnection->text().contains(QStringLiteral("Ново свързване след")));
+    ASSERT_TRUE(m_cServer.Restart());
+    ASSERT_TRUE(WaitState(connection, TConnectionState::csPlaying));
+
+    EXPECT_TRUE(SaidSomething(QStringLiteral("Връзката е прекъсната"))) << m_yTexts.join('|').toStdString();
+    EXPECT_TRUE(SaidSomething(QStringLiteral("Ново свързване след"))) << m_yTexts.join('|').toStdString();
+    EXPECT_EQ(w->LConnection->text(), QStringLiteral("На живо"));
+    EXPECT_EQ(w->cxPageVideo->count(), 1);
+}
+
+// A hanging camera: its frozen picture is marked, a new connection to it gives up, and it plays
+// again once it answers.
+TEST_F(ConnectionTest, HangingCameraIsMarkedGivenUpOnAndRecovers)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    TConnectionState* connection = Open(QString::fromStdString(m_cServer.url("vga")));
+    ASSERT_TRUE(WaitState(connection, TConnectionState::csPlaying));
+
+    m_cServer.Suspend();
+    ASSERT_TRUE(WaitState(connection, TConnectionState::csStalled));
+    EXPECT_TRUE(w->LConnection->text().startsWith(QStringLiteral("Няма нов кадър от")));
+    ASSERT_TRUE(WaitUntil([&] { return SaidSomething(QStringLiteral("Камерата не отговаря")); }, kLongWaitMs))
+        << m_yTexts.join('|').toStdString();
+
+    m_cServer.Continue();
+    ASSERT_TRUE(WaitState(connection, TConnectionState::csPlaying));
+}
+
+TEST_F(ConnectionTest, FailuresAreNamedAndPlayTriesAgainAtOnce)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    const std::pair<QString, QString> yCases[] = {
+        {QStringLiteral("rtsp://viewer:s3cret@127.0.0.1:1/none"), QStringLiteral("Връзката е отказана")},
+        {QString::fromStdString(m_cServer.url("none")), QStringLiteral("Адресът не е намерен")},
+    };
+    for (const auto& [sUrl, sReason] : yCases) {
+        SCOPED_TRACE(sUrl.toStdString());
+        TConnectionState* connection = Open(sUrl);
+        ASSERT_TRUE(WaitState(connection, TConnectionState::csWaiting));
+        EXPECT_TRUE(w->LConnection->text().startsWith(sReason)) << w->LConnection->text().toStdString();
+        EXPECT_FALSE(w->LConnection->text().contains(QStringLiteral("s3cret")));
+        // libmpv's invitation to drop files is not what a failed camera shows.
+        std::string sScriptOpts;
+        w->cPlayer->GetPropertyString("script-opts", sScriptOpts, false);
+        EXPECT_NE(sScriptOpts.find("osc-idlescreen=no"), std::string::npos);
+
+        // Wait for a pause long enough to see Play cut it short.
+        ASSERT_TRUE(WaitUntil([&] { return w->LConnection->text().endsWith(QStringLiteral("след 4 с")); },
+                              kLongWaitMs));
+        w->PlayFile(sUrl, QStringLiteral("Камера"));
+        EXPECT_EQ(connection->State(), TConnectionState::csConnecting);
+        w->SBStopClick();
+        EXPECT_EQ(w->cxPageVideo->count(), 0);
+        EXPECT_TRUE(w->LConnection->text().isEmpty());
+    }
+}
