@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, ToolbarKeepsItsDesignWidthsAtTheDefaultSize)
 
 // The first show's steps --------------------------------------------------------------------------------
 
-TEST_F(MainWindowTest, ShowingTheWindowAgainKeepsTabNamesNew)
+TEST_F(MainWindowTest, ShowingTheWindowAgainKeepsTabNamesNewAndTheNormalSize)
 {
     TempDir clips("zelto-clips");
     const QString sClip = QString::fromStdString(MakeTestClip(clips.path()));
@@ -195,6 +195,8 @@ TEST_F(MainWindowTest, ShowingTheWindowAgainKeepsTabNamesNew)
     ASSERT_NE(w->ActiveTab(), nullptr);
     const QString sFirstName = w->ActiveTab()->objectName();
     w->Close1Click();
+    ASSERT_TRUE(WaitUntil([&] { return IsFramed(w) && IsCentred(w); }));
+    const QSize normal = w->frameGeometry().size();
 
     // Full screen on and off twice, then a bare change of the window's flags: each hides and shows it.
     for (int i = 0; i < 2; ++i) {
@@ -210,6 +212,12 @@ TEST_F(MainWindowTest, ShowingTheWindowAgainKeepsTabNamesNew)
     w->PlayFile(sClip, QStringLiteral("second"));
     ASSERT_NE(w->ActiveTab(), nullptr);
     EXPECT_NE(w->ActiveTab()->objectName(), sFirstName) << "a tab name was used again";
+    // Full screen is no size of the user's: the normal one is stored.
+    EXPECT_TRUE(WaitUntil([&] { return w->frameGeometry().size() == normal; }))
+        << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+    const double fScale = w->Scale;
+    CloseWindow();
+    EXPECT_EQ(StoredSize(), AtDesignScale(normal, fScale));
 }
 
 // Termination signals ---------------------------------------------------------------------------------
