@@ -76,6 +76,14 @@ void TConnectionState::RetryNow()
     emit reopened();
 }
 
+void TConnectionState::SetHidden(bool bHidden)
+{
+    m_bHidden = bHidden;
+    // Shown again, the picture has a key-frame interval to come back before it counts as stalled.
+    m_cSince.start();
+    m_fLastPos = m_cPlayer->CurrentSeconds();
+}
+
 void TConnectionState::Cancel()
 {
     m_cPoll.stop();
@@ -139,7 +147,8 @@ bool TConnectionState::PlayerEnded() const
         return false;
     bool bEof = false;
     bool bIdle = false;
-    m_cPlayer->GetPropertyBool(mpvname::kEofReached, bEof, false);
+    if (!m_bHidden)
+        m_cPlayer->GetPropertyBool(mpvname::kEofReached, bEof, false);
     m_cPlayer->GetPropertyBool(mpvname::kIdleActive, bIdle, false);
     return bEof || bIdle;
 }
@@ -148,7 +157,9 @@ void TConnectionState::Tick()
 {
     const double fPos = m_cPlayer->CurrentSeconds();
     // A new frame moves the position on; a new stream starts it again from 0.
-    const bool bAdvanced = fPos > m_fLastPos && m_cPlayer->GetState() != mpsLoading;
+    const bool bLoaded = m_cPlayer->GetState() != mpsLoading;
+    // A hidden tab shows no frames to count: a loaded stream is as good as a playing one.
+    const bool bAdvanced = bLoaded && (fPos > m_fLastPos || m_bHidden);
     m_fLastPos = fPos;
     switch (m_eState) {
     case csConnecting:

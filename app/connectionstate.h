@@ -35,6 +35,9 @@ public:
     void RetryNow();
     // No more attempts; the player is left as it is.
     void Cancel();
+    // The tab is not seen and its player decodes no picture. libmpv then reports the end of a
+    // stream without a picture to play; only a connection that goes idle counts as lost.
+    void SetHidden(bool bHidden);
 
     EState State() const { return m_eState; }
     bool IsLive() const { return m_bLive; }
@@ -75,6 +78,7 @@ private:
     QElapsedTimer m_cClock;
     QString m_sUrl;
     bool m_bLive = false;
+    bool m_bHidden = false;
     EState m_eState = csIdle;
     EReason m_eReason = crNone;
     int m_nAttempt = 0;

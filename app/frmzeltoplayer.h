@@ -259,6 +259,7 @@ private:
     void WatchConnection(TTabSheet* sheet);
     void RetryConnectionNow(TTabSheet* sheet);
     void ShowConnectionText();
+    void DecodeShownTabOnly();
 
     // Tabs
     TTabSheet* FindTabByUrl(const QString& url) const;

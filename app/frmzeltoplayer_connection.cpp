@@ -7,6 +7,8 @@
 
 #include "app/connectionstate.h"
 #include "app/tabsheet.h"
+#include "player/mpvbaseplayer.h"
+#include "player/mpvnames.h"
 
 void Tfrmzeltoplayer::WatchConnection(TTabSheet* sheet)
 {
@@ -21,6 +23,25 @@ void Tfrmzeltoplayer::RetryConnectionNow(TTabSheet* sheet)
 {
     if (sheet->Data && sheet->Data->Connection)
         sheet->Data->Connection->RetryNow();
+}
+
+void Tfrmzeltoplayer::DecodeShownTabOnly()
+{
+    // Eight tabs would otherwise decode eight pictures for the one that is seen. The track comes
+    // back with the next key frame.
+    TTabSheet* shown = ActiveTab();
+    for (int i = 0; i < cxPageVideo->count(); ++i) {
+        TTabSheet* sheet = TabAt(i);
+        if (!sheet || !sheet->Data || !sheet->Data->Player)
+            continue;
+        const bool bHide = sheet != shown;
+        if (bHide == sheet->Data->VideoHidden)
+            continue;
+        sheet->Data->VideoHidden = bHide;
+        if (sheet->Data->Connection)
+            sheet->Data->Connection->SetHidden(bHide);
+        sheet->Data->Player->SetPropertyString(mpvname::kVid, bHide ? mpvname::kNo : mpvname::kAuto);
+    }
 }
 
 void Tfrmzeltoplayer::ShowConnectionText()

@@ -185,6 +185,7 @@ void Tfrmzeltoplayer::LoadFile()
         return;
     cPlayer = sheet->Data ? sheet->Data->Player.get() : nullptr;
     ShowConnectionText();
+    DecodeShownTabOnly();
 }
 
 void Tfrmzeltoplayer::CloseActiveTab()
@@ -310,4 +311,5 @@ void Tfrmzeltoplayer::cxPageVideoChange()
         ResetCaption();
     }
     ShowConnectionText();
+    DecodeShownTabOnly();
 }

@@ -104,6 +104,7 @@ constexpr const char* kSubRemove = "sub-remove";
 // Values.
 constexpr const char* kYes = "yes";
 constexpr const char* kNo = "no";
+constexpr const char* kAuto = "auto";
 constexpr const char* kNull = "null";
 constexpr const char* kVFlip = "vflip";
 constexpr const char* kHFlip = "hflip";

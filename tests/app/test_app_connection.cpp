@@ -47,6 +47,8 @@ protected:
         return WaitUntil([&] { return connection->State() == eState; }, nTimeoutMs);
     }
 
+    TTabData* DataOf(int nIndex) const { return m_cWindow->TabAt(nIndex)->Data.get(); }
+
     RtspTestServer m_cServer;
     QStringList m_yTexts;
 };
@@ -137,4 +139,35 @@ TEST_F(ConnectionTest, FailuresAreNamedAndPlayTriesAgainAtOnce)
         EXPECT_EQ(w->cxPageVideo->count(), 0);
         EXPECT_TRUE(w->LConnection->text().isEmpty());
     }
+}
+
+// Only the tab that is seen decodes its picture; the others keep their connection and get their
+// picture back when shown.
+TEST_F(ConnectionTest, HiddenTabsDecodeNoPicture)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    const auto PictureWidth = [](TMPVBasePlayer* player) {
+        std::int64_t nWidth = 0;
+        player->GetPropertyInt64("video-params/w", nWidth, false);
+        return nWidth;
+    };
+    TConnectionState* first = Open(QString::fromStdString(m_cServer.url("vga")));
+    ASSERT_TRUE(WaitState(first, TConnectionState::csPlaying));
+    TMPVBasePlayer* firstPlayer = w->cPlayer;
+    ASSERT_TRUE(WaitUntil([&] { return PictureWidth(firstPlayer) == 640; }));
+
+    TConnectionState* second = Open(QString::fromStdString(m_cServer.url("pal")));
+    ASSERT_TRUE(WaitState(second, TConnectionState::csPlaying));
+    ASSERT_TRUE(WaitUntil([&] { return PictureWidth(w->cPlayer) == 720; }));
+    std::string sTrack;
+    firstPlayer->GetPropertyString("vid", sTrack, false);
+    EXPECT_EQ(sTrack, "no");
+    EXPECT_EQ(PictureWidth(firstPlayer), 0);
+    EXPECT_EQ(first->State(), TConnectionState::csPlaying);
+
+    w->cxPageVideo->setCurrentIndex(0);
+    ASSERT_TRUE(WaitUntil([&] { return PictureWidth(firstPlayer) == 640; }));
+    w->cPlayer->GetPropertyString("vid", sTrack, false);
+    EXPECT_NE(sTrack, "no");
+    EXPECT_EQ(PictureWidth(DataOf(1)->Player.get()), 0);
 }
