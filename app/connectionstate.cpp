@@ -49,14 +49,13 @@ void TConnectionState::Reopen()
     m_eReason = crNone;
     m_fLastPos = m_cPlayer->CurrentSeconds();
     m_cSince.start();
-    m_cPlayer->OpenFile(m_sUrl.toStdString(), true);
-    if (!m_bLive) {
-        m_cPoll.stop();
-        SetState(csIdle);
-        return;
+    if (m_bVideoOff) {
+        m_bVideoOff = false;
+        m_cPlayer->SetPropertyString(mpvname::kVid, mpvname::kAuto);
     }
-    SetState(csConnecting);
+    m_cPlayer->OpenFile(m_sUrl.toStdString(), true);
     m_cPoll.start();
+    SetState(m_bLive ? csConnecting : csIdle);
 }
 
 void TConnectionState::ReportError(const QString& sMsg)
@@ -78,10 +77,24 @@ void TConnectionState::RetryNow()
 
 void TConnectionState::SetHidden(bool bHidden)
 {
+    if (bHidden == m_bHidden)
+        return;
     m_bHidden = bHidden;
     // Shown again, the picture has a key-frame interval to come back before it counts as stalled.
     m_cSince.start();
     m_fLastPos = m_cPlayer->CurrentSeconds();
+    ApplyVideo();
+}
+
+void TConnectionState::ApplyVideo()
+{
+    // libmpv gives up a stream that finishes loading without any track to play, so the picture
+    // goes off only once the stream has loaded.
+    const bool bOff = m_bHidden && m_cPlayer->GetState() != mpsLoading;
+    if (bOff == m_bVideoOff)
+        return;
+    m_bVideoOff = bOff;
+    m_cPlayer->SetPropertyString(mpvname::kVid, bOff ? mpvname::kNo : mpvname::kAuto);
 }
 
 void TConnectionState::Cancel()
@@ -147,7 +160,8 @@ bool TConnectionState::PlayerEnded() const
         return false;
     bool bEof = false;
     bool bIdle = false;
-    if (!m_bHidden)
+    // Without its picture, a stream without sound reads as ended; only going idle counts then.
+    if (!m_bVideoOff)
         m_cPlayer->GetPropertyBool(mpvname::kEofReached, bEof, false);
     m_cPlayer->GetPropertyBool(mpvname::kIdleActive, bIdle, false);
     return bEof || bIdle;
@@ -155,11 +169,14 @@ bool TConnectionState::PlayerEnded() const
 
 void TConnectionState::Tick()
 {
+    ApplyVideo();
+    if (!m_bLive)
+        return;
     const double fPos = m_cPlayer->CurrentSeconds();
     // A new frame moves the position on; a new stream starts it again from 0.
     const bool bLoaded = m_cPlayer->GetState() != mpsLoading;
     // A hidden tab shows no frames to count: a loaded stream is as good as a playing one.
-    const bool bAdvanced = bLoaded && (fPos > m_fLastPos || m_bHidden);
+    const bool bAdvanced = bLoaded && (fPos > m_fLastPos || m_bVideoOff);
     m_fLastPos = fPos;
     switch (m_eState) {
     case csConnecting:

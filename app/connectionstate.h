@@ -35,9 +35,10 @@ public:
     void RetryNow();
     // No more attempts; the player is left as it is.
     void Cancel();
-    // The tab is not seen and its player decodes no picture. libmpv then reports the end of a
-    // stream without a picture to play; only a connection that goes idle counts as lost.
+    // The tab is not seen: its player decodes no picture (it still receives and records), and
+    // gets it back, with the next key frame, when shown.
     void SetHidden(bool bHidden);
+    bool IsHidden() const { return m_bHidden; }
 
     EState State() const { return m_eState; }
     bool IsLive() const { return m_bLive; }
@@ -60,6 +61,7 @@ signals:
 
 private:
     void Tick();
+    void ApplyVideo();
     void TickOpening(bool bAdvanced, bool bEnded);
     void TickPlaying(bool bAdvanced, bool bEnded);
     void TickWaiting();
@@ -79,6 +81,7 @@ private:
     QString m_sUrl;
     bool m_bLive = false;
     bool m_bHidden = false;
+    bool m_bVideoOff = false;  // the player's video track is switched off
     EState m_eState = csIdle;
     EReason m_eReason = crNone;
     int m_nAttempt = 0;

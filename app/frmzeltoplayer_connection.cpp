@@ -7,8 +7,6 @@
 
 #include "app/connectionstate.h"
 #include "app/tabsheet.h"
-#include "player/mpvbaseplayer.h"
-#include "player/mpvnames.h"
 
 void Tfrmzeltoplayer::WatchConnection(TTabSheet* sheet)
 {
@@ -32,15 +30,8 @@ void Tfrmzeltoplayer::DecodeShownTabOnly()
     TTabSheet* shown = ActiveTab();
     for (int i = 0; i < cxPageVideo->count(); ++i) {
         TTabSheet* sheet = TabAt(i);
-        if (!sheet || !sheet->Data || !sheet->Data->Player)
-            continue;
-        const bool bHide = sheet != shown;
-        if (bHide == sheet->Data->VideoHidden)
-            continue;
-        sheet->Data->VideoHidden = bHide;
-        if (sheet->Data->Connection)
-            sheet->Data->Connection->SetHidden(bHide);
-        sheet->Data->Player->SetPropertyString(mpvname::kVid, bHide ? mpvname::kNo : mpvname::kAuto);
+        if (sheet && sheet->Data && sheet->Data->Connection)
+            sheet->Data->Connection->SetHidden(sheet != shown);
     }
 }
 

@@ -22,8 +22,6 @@ public:
     QString DefaultAspect;                  // empty until the picture-shape probe has run
     // Never reused within the run, unlike an address: queued player notices find their tab by it.
     std::uint64_t PlayerId = 0;
-    // The tab is not the one shown: its player decodes no video (it still receives and records).
-    bool VideoHidden = false;
 
     // Stop, then free (which joins the player's event thread).
     void FreePlayer();
