@@ -134,6 +134,7 @@ void Tfrmzeltoplayer::CreateComponents()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &Tfrmzeltoplayer::Timer1Timer);
+    ConnectVideoControls();
 }
 
 QToolButton* Tfrmzeltoplayer::MakeToolButton(QWidget* parent, const char* sName, const QString& sHint,
@@ -612,6 +613,9 @@ void Tfrmzeltoplayer::VideoFullScreen(bool IsON)
         if (bFrameless)
             setWindowFlag(Qt::FramelessWindowHint, false);
         showNormal();
+        // The floating bar belongs to full screen only.
+        if (FSBar)
+            FSBar->hide();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "app/refusalmatcher.h"
+#include "app/screenshotnames.h"
 #include "player/mpvplayerstate.h"
 
 class QAction;
@@ -37,6 +39,7 @@ class TToggleGroup;
 class TCameraList;
 class TToolbarFit;
 class TWindowPlacement;
+class TfrmMulticam;
 struct TCatalogueHandles;
 namespace zelto {
 class RegistrySettings;
@@ -140,6 +143,38 @@ public:
     // Help and the local capture window ----------------------------------------------------------
     void N9Click();
     void AHelpExecute();
+    // Video controls -----------------------------------------------------------------------------
+    void SBZoomClick();
+    void SBRotateClick();
+    void AspectRatioClick();
+    void Zoom1Click(QAction* Sender);
+    void Zoom2Click(QAction* Sender);
+    void D1Click(QAction* Sender);
+    void EnterZoom1Click(QAction* Sender);
+    void AZoomPlusExecute();
+    void AZoomMinusExecute();
+    void ZoomCheck(QAction* Sender);
+    void RotateCheck(QAction* Sender);
+    void NormalPosition1Click(QAction* Sender);
+    void Rotate90clockwise1Click(QAction* Sender);
+    void Rotate180clockwise1Click(QAction* Sender);
+    void Rotate270clockwise1Click(QAction* Sender);
+    void A1Click(QAction* Sender);
+    void SBFullScreenClick();
+    void PVideoDblClick();
+    void FSBarMouseMove(QWidget* Sender, int X, int Y);
+    void SBMuteClick();
+    void SBVolumeScroll(int ScrollPos);
+    void SBRecordClick();
+    void SBStopRecordingClick();
+    void SBScreenShotClick();
+
+    // The four-pane window ----------------------------------------------------------------------
+    // Plays url in the pane named exactly "Cam1" ... "Cam4"; any other pane is left alone.
+    void PlayCam(const QString& url, QWidget* Pvideo);
+    // Frees cPlayer1 ... cPlayer4 in that order.
+    void FreePanePlayers();
+    QPointer<TfrmMulticam> frmMulticam; // made at start-up right after this window
 
     // Components (object names equal these names) ------------------------------------------
     QFrame* PHead = nullptr;
@@ -294,6 +329,16 @@ private:
     zelto::RegistrySettings StoredSettings();
     void SelectHardwareDecodingEntry();
 
+    // Video controls
+    void ConnectVideoControls();
+    void RotateTo(QAction* Sender, const char* sDegrees);
+    // True when sMsg told of a recording that libmpv could not write; it has been reported then.
+    bool RecordingErrorConsumed(TTabSheet* sheet, const QString& sMsg);
+    std::unique_ptr<TMPVBasePlayer>* PaneSlot(const QString& sPane);
+
+    zelto::TScreenShotNames m_cScreenShotNames;
+    std::uint64_t m_nRecordNoteId = 0; // the recording player whose last error line is m_sRecordNote
+    QString m_sRecordNote;
     bool m_bDatabaseOpen = false;
     bool m_bHistoryErrorShown = false;
     TCameraList* m_cCameraList = nullptr; // a child of this window, made once the catalogue is open

@@ -129,6 +129,8 @@ void Tfrmzeltoplayer::OnErrorNotice(std::uint64_t nId, const QString& sPrefix, c
     }
     // A closed tab's player has nothing left to retry.
     if (TTabSheet* sheet = TabOfPlayer(nId)) {
+        if (RecordingErrorConsumed(sheet, sMsg))
+            return;
         if (sheet->Data->Connection)
             sheet->Data->Connection->ReportError(sMsg);
         ApplyPlayerStateError(sheet->Data->Player.get(), sMsg);

@@ -142,7 +142,8 @@ void Tfrmzeltoplayer::CreateTab(const QString& url, const QString& Title)
     sheet->Data = std::make_unique<TTabData>(url, Title);
     TTabData* data = sheet->Data.get();
     TVideoPanel* panel = sheet->VideoPanel();
-    connect(panel, &TVideoPanel::doubleClicked, this, [this] { VideoFullScreen(PHead->isVisible()); });
+    connect(panel, &TVideoPanel::doubleClicked, this, &Tfrmzeltoplayer::PVideoDblClick);
+    connect(panel, &TVideoPanel::mouseMoved, this, [this, panel](int nX, int nY) { FSBarMouseMove(panel, nX, nY); });
 
     data->Player = std::make_unique<TMPVBasePlayer>();
     data->PlayerId = ++s_nLastPlayerId;

@@ -13,6 +13,7 @@
 #include "app/singleinstancelock.h"
 #include "app/zeltoapplication.h"
 #include "catalogue/frmcamerasettings.h"
+#include "catalogue/frmmulticam.h"
 #include "settings/datapaths.h"
 #include "settings/logcategories.h"
 #include "windows/webviewsetup.h"
@@ -66,6 +67,7 @@ int main(int argc, char* argv[])
 
     Tfrmzeltoplayer frmzeltoplayer;
     zelto::CloseOnTerminationSignals(&frmzeltoplayer);
+    new TfrmMulticam(&frmzeltoplayer); // hidden, for the whole run; the window deletes it
     // The catalogue editor lives hidden for the whole run; it needs the catalogue to be open.
     if (frmzeltoplayer.DatabaseOpen())
         new TFrmCameraSettings(&frmzeltoplayer);

@@ -20,6 +20,7 @@ public:
     std::unique_ptr<TConnectionState> Connection;
     QString Title;
     QString DefaultAspect;                  // empty until the picture-shape probe has run
+    QString RecordFile;                     // what the player records into; empty when not recording
     // Never reused within the run, unlike an address: queued player notices find their tab by it.
     std::uint64_t PlayerId = 0;
 

@@ -21,6 +21,8 @@
 #include "catalogue/cameralist.h"
 #include "catalogue/cameramodel.h"
 #include "catalogue/cameraquery.h"
+#include "catalogue/frmmulticam.h"
+#include "catalogue/streamaddress.h"
 #include "windows/iconlists.h"
 
 using zelto::CameraFields;
@@ -260,13 +262,13 @@ void TFrmCameraSettings::CreateMenu()
     N6 = MakeMenuItem("N6", QStringLiteral("Маркира/Размаркира"), &TFrmCameraSettings::SBMarkUnmarkClick);
     N7 = MakeMenuItem("N7", QStringLiteral("Маркира всичко"), &TFrmCameraSettings::SBMarkAllClick);
     N8 = MakeMenuItem("N8", QStringLiteral("Размаркира всичко"), &TFrmCameraSettings::SBClearClick);
-    // The four panes of the multicam window; they stay off until that window exists.
-    Cam1 = MakeMenuItem("Cam1", QStringLiteral("Камера 1"), nullptr);
-    Cam2 = MakeMenuItem("Cam2", QStringLiteral("Камера 2"), nullptr);
-    Cam3 = MakeMenuItem("Cam3", QStringLiteral("Камера 3"), nullptr);
-    Cam4 = MakeMenuItem("Cam4", QStringLiteral("Камера 4"), nullptr);
+    // The four panes of the multicam window; they stay off without that window.
+    Cam1 = MakeMenuItem("Cam1", QStringLiteral("Камера 1"), &TFrmCameraSettings::Cam1Click);
+    Cam2 = MakeMenuItem("Cam2", QStringLiteral("Камера 2"), &TFrmCameraSettings::Cam2Click);
+    Cam3 = MakeMenuItem("Cam3", QStringLiteral("Камера 3"), &TFrmCameraSettings::Cam3Click);
+    Cam4 = MakeMenuItem("Cam4", QStringLiteral("Камера 4"), &TFrmCameraSettings::Cam4Click);
     for (QAction* pane : {Cam1, Cam2, Cam3, Cam4})
-        pane->setEnabled(false);
+        pane->setEnabled(m_cOwner->frmMulticam != nullptr);
 
     DBSelect->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBSelect, &QWidget::customContextMenuRequested, this,
@@ -455,6 +457,41 @@ void TFrmCameraSettings::SBPauseClick()
 void TFrmCameraSettings::SBStopClick()
 {
     m_cOwner->SBStopClick();
+}
+
+// The four-pane window --------------------------------------------------------------------------------
+
+void TFrmCameraSettings::PlayInPane(const char* sPane)
+{
+    StartAction();
+    TfrmMulticam* multicam = m_cOwner->frmMulticam;
+    if (!multicam || CatalogueEmpty() || !ChechGrid())
+        return;
+    // Shown first, so the pane has its native window before a player is bound to it.
+    multicam->show();
+    multicam->raise();
+    QWidget* pane = multicam->findChild<QWidget*>(QLatin1String(sPane));
+    m_cOwner->PlayCam(zelto::PlayRow(m_cQuery.currentRecord()), pane);
+}
+
+void TFrmCameraSettings::Cam1Click()
+{
+    PlayInPane("Cam1");
+}
+
+void TFrmCameraSettings::Cam2Click()
+{
+    PlayInPane("Cam2");
+}
+
+void TFrmCameraSettings::Cam3Click()
+{
+    PlayInPane("Cam3");
+}
+
+void TFrmCameraSettings::Cam4Click()
+{
+    PlayInPane("Cam4");
 }
 
 void TFrmCameraSettings::DBSelectDblClick()

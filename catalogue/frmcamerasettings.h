@@ -53,6 +53,10 @@ public:
     void SBLastClick();
     void DBSelectDblClick();
     void DBSelectTitleClick(int nColumn);
+    void Cam1Click();
+    void Cam2Click();
+    void Cam3Click();
+    void Cam4Click();
 
     static const QString CopyPrefix; // "Копие на "
     static const QString DeleteQuestion;
@@ -117,6 +121,8 @@ private:
     void MoveToField(zelto::TCameraField eField);
     void OnCheckFailed(zelto::TCameraField eField);
     void RepaintGrid();
+    // Plays the current row in the pane of the four-pane window named sPane.
+    void PlayInPane(const char* sPane);
 
     Tfrmzeltoplayer* m_cOwner;
     zelto::TCameraModel& m_cModel;

@@ -106,6 +106,7 @@ constexpr const char* kYes = "yes";
 constexpr const char* kNo = "no";
 constexpr const char* kAuto = "auto";
 constexpr const char* kNull = "null";
+constexpr const char* kOwnAspect = "-1"; // "video-aspect": the picture's own shape
 constexpr const char* kVFlip = "vflip";
 constexpr const char* kHFlip = "hflip";
 constexpr const char* kLogLevel = "terminal-default";

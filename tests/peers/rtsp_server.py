@@ -17,7 +17,8 @@ frame of the new colour leaves the source.
 
 Usage: rtsp_server.py [--port=N] [--log=FILE] [user password]  (default: any free port)
 With --log it appends one line per request to FILE: "<METHOD> <path> <user:password>"
-as the client's Basic credentials give them, or "-".
+as the client's Basic credentials give them, or "-"; and "CLOSED - -" when a
+client's connection ends.
 Prints "READY <port>" once serving. Ends when stdin closes or on SIGTERM, so a
 test that dies leaves no server behind.
 """
@@ -184,9 +185,14 @@ def log_requests(server, path):
         log.flush()
         return GstRtsp.RTSPStatusCode.OK
 
+    def on_closed(_client):
+        log.write("CLOSED - -\n")
+        log.flush()
+
     def on_client(_server, client):
         for method in REQUESTS:
             client.connect(f"pre-{method}-request", on_request, method)
+        client.connect("closed", on_closed)
 
     server.connect("client-connected", on_client)
 

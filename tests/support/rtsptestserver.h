@@ -24,7 +24,8 @@ public:
     std::string urlWithCredentials(const std::string& mount, const std::string& user,
                                    const std::string& password) const;
 
-    // Every request the peer has had so far, one line each: "<METHOD> <path> <user:password or ->".
+    // Every request the peer has had so far, one line each: "<METHOD> <path> <user:password or ->",
+    // and "CLOSED - -" for each client connection that has ended.
     std::vector<std::string> requests() const;
     // A camera dying and coming back, or hanging: the peer killed outright, started again on
     // the same port, stopped and continued (SIGSTOP / SIGCONT).

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace zelto {
+
+// The file a recording goes into, from the name chosen in the save dialog: with the "Video Files (mp4)"
+// entry the extension is replaced by ".mp4" (added when there is none); with "All Files" the name stays.
+QString RecordingTarget(const QString& sChosen, bool bVideoFilter);
+
+} // namespace zelto

@@ -1,0 +1,514 @@
+// The picture and sound controls against the RTSP peer: zoom, rotation, aspect, volume and mute,
+// full screen with its floating bar, recording and screenshots.
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <unistd.h>
+
+#include "app/frmzeltoplayer.h"
+#include "app/recordingtarget.h"
+#include "app/screenshotnames.h"
+#include "app/tabsheet.h"
+#include "app/videopanel.h"
+#include "player/mpvbaseplayer.h"
+#include "settings/datapaths.h"
+#include "tests/app/apptestsupport.h"
+
+namespace {
+
+const char* const kVideoFilter = "Video Files (mp4) (*.mp4)";
+const char* const kAllFilesFilter = "All Files (*)";
+
+QStringList Ticked(QMenu* menu)
+{
+    QStringList yNames;
+    for (QAction* item : menu->actions())
+        if (item->isChecked())
+            yNames << item->objectName();
+    return yNames;
+}
+
+double ReadZoom(TMPVBasePlayer* player)
+{
+    double fZoom = -100;
+    player->GetPropertyDouble("video-zoom", fZoom, false);
+    return fZoom;
+}
+
+QString ReadText(TMPVBasePlayer* player, const char* sName)
+{
+    std::string sValue;
+    player->GetPropertyString(sName, sValue, false);
+    return QString::fromStdString(sValue);
+}
+
+// Answers the save dialog with a file and a filter entry, and a question about overwriting with Yes.
+ModalResponder::Handler SaveAs(const QString& sFile, const char* sFilter)
+{
+    return [sFile, sFilter](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->selectNameFilter(QString::fromLatin1(sFilter));
+            // Typed into the name box, as the user does.
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(sFile);
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog makes its own accept() protected
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            yes ? yes->click() : box->accept();
+        }
+    };
+}
+
+struct Probe {
+    QString sFormat;
+    int nStreams = 0;
+    int nWidth = 0;
+    int nHeight = 0;
+    double fSeconds = 0;
+};
+
+// What ffprobe reads from a recorded file.
+Probe ProbeFile(const QString& sPath)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                   QStringLiteral("format=format_name,duration,nb_streams:stream=codec_type,width,height"),
+                   QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), sPath});
+    ffprobe.waitForFinished(30000);
+    Probe probe;
+    for (const QString& sLine : QString::fromUtf8(ffprobe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString sKey = sLine.section(QLatin1Char('='), 0, 0);
+        const QString sValue = sLine.section(QLatin1Char('='), 1);
+        if (sKey == QLatin1String("format_name"))
+            probe.sFormat = sValue;
+        else if (sKey == QLatin1String("nb_streams"))
+            probe.nStreams = sValue.toInt();
+        else if (sKey == QLatin1String("width"))
+            probe.nWidth = sValue.toInt();
+        else if (sKey == QLatin1String("height"))
+            probe.nHeight = sValue.toInt();
+        else if (sKey == QLatin1String("duration"))
+            probe.fSeconds = sValue.toDouble();
+    }
+    return probe;
+}
+
+} // namespace
+
+// Helpers without a stream ----------------------------------------------------------------------------
+
+TEST(VideoControlHelpers, RecordingTargetFollowsTheChosenFilter)
+{
+    struct Case {
+        const char* sChosen;
+        bool bVideoFilter;
+        const char* sExpected;
+    };
+    const Case cases[] = {
+        {"/data/clip", true, "/data/clip.mp4"},
+        {"/data/clip.avi", true, "/data/clip.mp4"},
+        {"/data/clip.mp4", true, "/data/clip.mp4"},
+        {"/data/my.rec.mkv", true, "/data/my.rec.mp4"},
+        {"/da.ta/clip", true, "/da.ta/clip.mp4"},
+        {"/data/.hidden", true, "/data/.hidden.mp4"},
+        {"/data/clip", false, "/data/clip"},
+        {"/data/clip.mkv", false, "/data/clip.mkv"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zelto::RecordingTarget(QString::fromUtf8(c.sChosen), c.bVideoFilter), QString::fromUtf8(c.sExpected))
+            << c.sChosen;
+}
+
+TEST(VideoControlHelpers, ScreenShotNamesPackTheTimeAndNeverRepeat)
+{
+    // 2024-03-15 13:45:59: year 44, month 3, day 15, hour 13, minute 45, 29 two-second steps.
+    const QDateTime tWhen(QDate(2024, 3, 15), QTime(13, 45, 59));
+    const std::int32_t nExpected = (44 << 25) | (3 << 21) | (15 << 16) | (13 << 11) | (45 << 5) | 29;
+    EXPECT_EQ(zelto::PackedDosDateTime(tWhen), nExpected);
+    // From 2044 on the top bit is set: the number is written as negative, as a signed 32-bit value.
+    EXPECT_LT(zelto::PackedDosDateTime(QDateTime(QDate(2045, 1, 1), QTime(0, 0))), 0);
+
+    TempDir folder("zelto-shots");
+    const QString sFolder = QString::fromStdString(folder.path());
+    const QString sStem = QStringLiteral("ScreenShot_%1").arg(nExpected);
+    zelto::TScreenShotNames names;
+    EXPECT_EQ(names.Take(sFolder, tWhen), sStem + QStringLiteral(".png"));
+    // Requested and not written yet, then written: either way the name is taken.
+    EXPECT_EQ(names.Take(sFolder, tWhen.addSecs(-1)), sStem + QStringLiteral("_2.png"));
+    QFile(QDir(sFolder).filePath(sStem + QStringLiteral(".png"))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(names.Take(sFolder, tWhen), sStem + QStringLiteral("_3.png"));
+    // A file left by an earlier run counts too.
+    zelto::TScreenShotNames later;
+    EXPECT_EQ(later.Take(sFolder, tWhen), sStem + QStringLiteral("_2.png"));
+}
+
+// Zoom, rotation, aspect -------------------------------------------------------------------------------
+
+TEST_F(StreamTest, ZoomStepsKeysAndTypedValues)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("Z"));
+    ASSERT_TRUE(WaitPlaying());
+    TMPVBasePlayer* player = w->cPlayer;
+
+    for (int i = 0; i < 10; ++i)
+        w->Zoom1->trigger();
+    EXPECT_NEAR(ReadZoom(player), 1.0, 1e-6);
+    EXPECT_EQ(Ticked(w->PopupZoom), QStringList{QStringLiteral("Zoom1")});
+
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_NEAR(ReadZoom(player), 0.9, 1e-6);
+    EXPECT_EQ(Ticked(w->PopupZoom), QStringList{QStringLiteral("Zoom2")});
+    QTest::keyClick(w, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_NEAR(ReadZoom(player), 1.0, 1e-6);
+    EXPECT_EQ(Ticked(w->PopupZoom), QStringList{QStringLiteral("Zoom1")});
+
+    struct Typed {
+        const char* sText; // nullptr: the box is cancelled
+        bool bError;
+        double fZoom;      // after the answer
+        const char* sTick; // after the answer
+    };
+    const Typed cases[] = {
+        {"1,5", true, 1.0, "Zoom1"},     {"abc", true, 1.0, "Zoom1"},     {"   ", false, 1.0, "Zoom1"},
+        {nullptr, false, 1.0, "Zoom1"},  {" -0.5 ", false, -0.5, "EnterZoom1"}, {"2.25", false, 2.25, "EnterZoom1"},
+    };
+    for (const Typed& c : cases) {
+        ModalResponder responder([&c](QWidget* modal) {
+            auto* box = qobject_cast<QInputDialog*>(modal);
+            if (box && c.sText)
+                box->setTextValue(QString::fromUtf8(c.sText));
+            if (box && !c.sText)
+                box->reject();
+            else
+                ModalResponder::Accept(modal);
+        });
+        w->EnterZoom1->trigger();
+        ASSERT_GE(responder.count(), 1);
+        EXPECT_EQ(responder.texts().first(), QStringLiteral("Zoom "));
+        const QStringList yErrors = responder.texts().mid(1);
+        EXPECT_EQ(yErrors, c.bError ? QStringList{QStringLiteral("Enter valid zoom")} : QStringList()) << c.sText;
+        EXPECT_NEAR(ReadZoom(player), c.fZoom, 1e-6) << (c.sText ? c.sText : "cancel");
+        EXPECT_EQ(Ticked(w->PopupZoom), QStringList{QString::fromLatin1(c.sTick)}) << (c.sText ? c.sText : "cancel");
+    }
+
+    w->D1->trigger();
+    std::int64_t nZoom = -1;
+    EXPECT_EQ(player->GetPropertyInt64("video-zoom", nZoom, false), 0);
+    EXPECT_EQ(nZoom, 0);
+    EXPECT_EQ(Ticked(w->PopupZoom), QStringList{QStringLiteral("D1")});
+}
+
+TEST_F(StreamTest, RotationAndAspectItemsSetThePictureAndTickOneItem)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("R"));
+    w->Timer1->stop(); // the shape probe stays undone: the default aspect is not known yet
+    ASSERT_TRUE(WaitPlaying());
+    TMPVBasePlayer* player = w->cPlayer;
+
+    const std::pair<QAction*, const char*> rotations[] = {{w->Rotate90clockwise1, "90"},
+                                                           {w->Rotate180clockwise1, "180"},
+                                                           {w->Rotate270clockwise1, "270"},
+                                                           {w->NormalPosition1, "0"}};
+    for (const auto& rotation : rotations) {
+        rotation.first->trigger();
+        EXPECT_EQ(ReadText(player, "video-rotate"), QString::fromLatin1(rotation.second));
+        EXPECT_EQ(Ticked(w->PopupRotate), QStringList{rotation.first->objectName()});
+    }
+
+    struct Aspect {
+        const char* sItem;
+        const char* sRead; // "video-aspect" as libmpv reads it back afterwards
+    };
+    const Aspect aspects[] = {{"N41", "1.333333"},   {"N21", "2.350000"}, {"N11", "1.000000"},
+                              {"N1491", "1.600000"}, {"A1", "1.777778"},  {"N541", "1.375000"}};
+    for (const Aspect& aspect : aspects) {
+        QAction* item = w->PopupAspectRatio->findChild<QAction*>(QString::fromLatin1(aspect.sItem));
+        ASSERT_NE(item, nullptr) << aspect.sItem;
+        item->trigger();
+        // libmpv applies the shape with the next picture.
+        EXPECT_TRUE(WaitUntil([&] { return ReadText(player, "video-aspect") == QLatin1String(aspect.sRead); }, 5000))
+            << aspect.sItem << " reads " << ReadText(player, "video-aspect").toStdString();
+        EXPECT_EQ(Ticked(w->PopupAspectRatio), QStringList{QString::fromLatin1(aspect.sItem)});
+    }
+
+    // After the probe the default is the stream's own shape, written as it measured it.
+    w->Timer1->start();
+    ASSERT_TRUE(WaitUntil([&] { return !w->Timer1->isActive(); }));
+    EXPECT_EQ(w->GetTabData()->DefaultAspect, QStringLiteral("1.777778"));
+    w->A1->trigger();
+    EXPECT_EQ(ReadText(player, "video-aspect"), QStringLiteral("1.777778"));
+    EXPECT_EQ(Ticked(w->PopupAspectRatio), QStringList{QStringLiteral("A1")});
+}
+
+// Sound ----------------------------------------------------------------------------------------------------
+
+TEST_F(StreamTest, VolumeBarAndMuteButton)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("V"));
+    ASSERT_TRUE(WaitPlaying());
+    TMPVBasePlayer* player = w->cPlayer;
+    auto muteIcon = [&] { return w->SBMute->property("iconName").toString(); };
+    // The user moves the bar to nPos, at a pace the player's reports keep up with.
+    auto moveBar = [&](int nPos) {
+        w->SBVolume->setSliderPosition(nPos); // as a drag does: the bar reports a move
+        if (nPos > 0) {
+            ASSERT_TRUE(WaitUntil([&] { return player->Volume() == nPos; })) << nPos;
+        }
+    };
+
+    moveBar(50);
+    EXPECT_FALSE(player->Mute());
+    EXPECT_EQ(muteIcon(), QStringLiteral("speaker"));
+
+    // Straight to 0: nothing is written, and the last reported volume (50) says "not muted".
+    moveBar(0);
+    EXPECT_EQ(player->Volume(), 50);
+    EXPECT_FALSE(player->Mute());
+    EXPECT_EQ(muteIcon(), QStringLiteral("speaker"));
+
+    // Down through 1 to 0: muted, the volume stays at 1.
+    for (int nPos : {20, 5, 2, 1, 0})
+        moveBar(nPos);
+    ASSERT_TRUE(WaitUntil([&] { return player->Mute(); }));
+    EXPECT_EQ(player->Volume(), 1);
+    EXPECT_EQ(muteIcon(), QStringLiteral("SpeakerMute"));
+
+    // Up again in one jump: unmuted at once, whatever the player reported last.
+    moveBar(30);
+    EXPECT_FALSE(player->Mute());
+    EXPECT_EQ(muteIcon(), QStringLiteral("speaker"));
+
+    // The mute button: muting puts the bar at 0; unmuting always gives volume 100.
+    w->SBMute->click();
+    ASSERT_TRUE(WaitUntil([&] { return player->Mute(); }));
+    EXPECT_EQ(muteIcon(), QStringLiteral("SpeakerMute"));
+    EXPECT_EQ(w->SBVolume->value(), 0);
+    w->SBMute->click();
+    ASSERT_TRUE(WaitUntil([&] { return !player->Mute() && player->Volume() == 100; }));
+    EXPECT_EQ(muteIcon(), QStringLiteral("speaker"));
+}
+
+// Full screen -------------------------------------------------------------------------------------------
+
+TEST_F(StreamTest, FullScreenByDoubleClickAndEscWithTheFloatingBar)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("F"));
+    ASSERT_TRUE(WaitPlaying());
+    TVideoPanel* panel = w->ActiveTab()->VideoPanel();
+    auto layout = [&] {
+        return QStringList{w->PanelCameras->isVisible() ? "cameras" : "-", w->PHead->isVisible() ? "head" : "-",
+                           w->PFoter->isVisible() ? "footer" : "-",
+                           w->cxPageVideo->tabBar()->isVisible() ? "tabs" : "-",
+                           w->windowFlags().testFlag(Qt::FramelessWindowHint) ? "borderless" : "border",
+                           w->isMaximized() ? "maximised" : "normal",
+                           w->cxPageVideo->palette().color(QPalette::Window) == Qt::black ? "black" : "face"};
+    };
+    const QStringList yWindowed{"cameras", "head", "footer", "tabs", "border", "normal", "face"};
+
+    // Without a window manager nothing resizes a maximised window: it covers the screen from the start.
+    w->setGeometry(0, 0, 1920, 1080);
+    QTest::mouseDClick(panel, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_EQ(layout(), (QStringList{"-", "-", "-", "-", "borderless", "maximised", "black"}));
+    ASSERT_TRUE(WaitUntil([&] { return panel->height() == 1080; }));
+    w->Scale = 1.0;
+    struct Move {
+        int nY;
+        bool bShown; // afterwards
+    };
+    const Move moves[] = {{1001, true}, {950, true}, {880, true}, {879, false}, {1000, false}, {950, false},
+                          {1079, true}};
+    for (const Move& move : moves) {
+        QTest::mouseMove(panel, QPoint(400, move.nY));
+        ASSERT_TRUE(WaitUntil([&] { return w->FSBar->isVisible() == move.bShown; })) << move.nY;
+    }
+    EXPECT_EQ(w->FSBar->geometry(), QRect(0, 1080 - w->FSBar->height(), 1920, w->FSBar->height()));
+    EXPECT_TRUE(w->FSBarPlay->isChecked());
+    EXPECT_FALSE(w->FSBarPause->isChecked());
+    EXPECT_TRUE(w->FSBarStop->isEnabled());
+
+    // Esc from any control leaves full screen, and the bar goes with it.
+    QTest::keyClick(w->cxPageVideo, Qt::Key_Escape);
+    EXPECT_EQ(layout(), yWindowed);
+    EXPECT_FALSE(w->FSBar->isVisible());
+
+    // The toolbar button toggles too; a double-click on the picture leaves.
+    w->SBFullScreen->click();
+    EXPECT_EQ(layout().mid(0, 5), (QStringList{"-", "-", "-", "-", "borderless"}));
+    QTest::mouseDClick(panel, Qt::LeftButton);
+    EXPECT_EQ(layout(), yWindowed);
+}
+
+// Recording -------------------------------------------------------------------------------------------------
+
+class RecordingTest : public StreamTest {
+protected:
+    // Plays the HD stream, records it into sFile through the save dialog with sFilter for about nMs.
+    Tfrmzeltoplayer* StartRecording(const QString& sFile, const char* sFilter, int nMs = 3000)
+    {
+        Tfrmzeltoplayer* w = StartWindow();
+        w->PlayFile(Url("hd"), QStringLiteral("Rec"));
+        EXPECT_TRUE(WaitPlaying());
+        {
+            ModalResponder responder(SaveAs(sFile, sFilter));
+            w->SBRecord->click();
+        }
+        EXPECT_TRUE(w->SBRecord->isChecked());
+        QTest::qWait(nMs);
+        return w;
+    }
+    QString Target(const char* sName) const { return QDir(QString::fromStdString(m_cData->path())).filePath(sName); }
+};
+
+TEST_F(RecordingTest, EachWayOfEndingLeavesACompletePlayableFile)
+{
+    enum class End { StopButton, CloseTab, Quit };
+    for (End eEnd : {End::StopButton, End::CloseTab, End::Quit}) {
+        const QString sFile = Target(eEnd == End::StopButton ? "stop" : eEnd == End::CloseTab ? "tab" : "quit");
+        Tfrmzeltoplayer* w = StartRecording(sFile, kVideoFilter);
+        EXPECT_EQ(w->GetTabData()->RecordFile, sFile + QStringLiteral(".mp4"));
+        if (eEnd == End::StopButton) {
+            w->SBStopRecording->click();
+            EXPECT_FALSE(w->SBRecord->isChecked());
+            EXPECT_TRUE(w->SBStopRecording->isChecked());
+        } else if (eEnd == End::CloseTab) {
+            w->C1->trigger();
+        } else {
+            w->SBExit->click();
+        }
+        // The file is complete once libmpv has let go of it; the stop button keeps the player running.
+        ASSERT_TRUE(WaitUntil([&] { return ProbeFile(sFile + QStringLiteral(".mp4")).fSeconds >= 2.0; }, 15000));
+        const Probe probe = ProbeFile(sFile + QStringLiteral(".mp4"));
+        EXPECT_TRUE(probe.sFormat.contains(QLatin1String("mp4"))) << probe.sFormat.toStdString();
+        EXPECT_EQ(probe.nStreams, 1);
+        EXPECT_EQ(probe.nWidth, 1280);
+        EXPECT_EQ(probe.nHeight, 720);
+        CloseWindow();
+    }
+}
+
+TEST_F(RecordingTest, AllFilesKeepsTheChosenName)
+{
+    // A name with an extension other than .mp4 records in that format, into exactly that name.
+    Tfrmzeltoplayer* w = StartRecording(Target("clip.mkv"), kAllFilesFilter, 2500);
+    EXPECT_EQ(w->GetTabData()->RecordFile, Target("clip.mkv"));
+    w->SBStopRecording->click();
+    ASSERT_TRUE(WaitUntil([&] { return ProbeFile(Target("clip.mkv")).fSeconds >= 1.0; }, 15000));
+    EXPECT_TRUE(ProbeFile(Target("clip.mkv")).sFormat.contains(QLatin1String("matroska")));
+    EXPECT_FALSE(QFileInfo::exists(Target("clip.mp4")));
+}
+
+// A file libmpv cannot make or write releases the record button and says why, once.
+TEST_F(RecordingTest, AFailedRecordingIsReportedOnce)
+{
+    const QString sFull = Target("full.mp4");
+    ASSERT_EQ(symlink("/dev/full", sFull.toLocal8Bit().constData()), 0);
+    struct Case {
+        QString sFile;
+        const char* sFilter;
+        const char* sReason;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/proc/zelto_record.mp4"), kVideoFilter, "Failed opening output file."},
+        {sFull, kVideoFilter, "Writing header failed."},
+        // libmpv picks the format by the extension; without one there is nothing to record into.
+        {Target("noextension"), kAllFilesFilter, "Output format not found."},
+    };
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("Rec"));
+    ASSERT_TRUE(WaitPlaying());
+    for (const Case& c : cases) {
+        QStringList yShown; // message boxes other than the question about replacing a file
+        {
+            ModalResponder responder(SaveAs(c.sFile, c.sFilter));
+            w->SBRecord->click();
+            ASSERT_TRUE(WaitUntil([&] { return !w->SBRecord->isChecked(); }, 15000)) << c.sReason;
+            QTest::qWait(1000); // room for a second report, which must not come
+            for (int i = 0; i < responder.count(); ++i)
+                if (responder.classes()[i] == QLatin1String("QMessageBox")
+                    && !responder.texts()[i].contains(QLatin1String("already exists")))
+                    yShown << responder.texts()[i];
+        }
+        std::string sRecorded;
+        w->cPlayer->GetPropertyString("stream-record", sRecorded, false);
+        EXPECT_EQ(sRecorded, "");
+        EXPECT_TRUE(w->GetTabData()->RecordFile.isEmpty());
+        EXPECT_EQ(yShown, QStringList{QString::fromLatin1(c.sReason) + QLatin1Char('\n') + c.sFile});
+    }
+    EXPECT_EQ(w->cxPageVideo->count(), 1); // nothing else happened to the tab
+}
+
+TEST_F(StreamTest, RecordAndStopRecordingWithoutATabSpringBack)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    for (QToolButton* button : {w->SBRecord, w->SBStopRecording}) {
+        button->setEnabled(true);
+        button->click();
+        EXPECT_FALSE(button->isChecked()) << button->objectName().toStdString();
+    }
+}
+
+// Screenshots -------------------------------------------------------------------------------------------------
+
+TEST_F(StreamTest, ScreenShotsGoIntoTheScreenshotsFolderAndNeverReplaceEachOther)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("S"));
+    ASSERT_TRUE(WaitPlaying());
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer->CurrentSeconds() > 1.0; }));
+    const QDir folder(DataFile(QStringLiteral("screenshots")));
+    auto shots = [&] { return folder.entryList({QStringLiteral("ScreenShot_*.png")}, QDir::Files); };
+
+    w->SBScreenShot->click();
+    w->SBScreenShot->click();
+    ASSERT_TRUE(WaitUntil([&] { return shots().size() == 2; }));
+    QStringList yNames = shots();
+    yNames.sort();
+    EXPECT_TRUE(yNames[0].startsWith(QLatin1String("ScreenShot_")));
+    for (const QString& sName : yNames) {
+        QImage picture;
+        ASSERT_TRUE(WaitUntil([&] { return picture.load(folder.filePath(sName)); })) << sName.toStdString();
+        EXPECT_EQ(picture.size(), QSize(1280, 720));
+        // The test pattern's bars: far from black.
+        EXPECT_GT(qGray(picture.pixel(100, 100)), 100) << sName.toStdString();
+    }
+}
+
+TEST_F(StreamTest, AScreenshotsFolderThatCannotBeMadeIsReported)
+{
+    // A plain file where the folder should be.
+    QFile blocker(DataFile(QStringLiteral("screenshots")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("S"));
+    ASSERT_TRUE(WaitPlaying());
+    ModalResponder responder(ModalResponder::Accept);
+    w->SBScreenShot->click();
+    ASSERT_EQ(responder.count(), 1);
+    EXPECT_TRUE(responder.texts().first().endsWith(QLatin1Char('\n') + DataFile(QStringLiteral("screenshots"))))
+        << responder.texts().first().toStdString();
+    EXPECT_TRUE(QFileInfo(DataFile(QStringLiteral("screenshots"))).isFile());
+}
