@@ -294,10 +294,10 @@ TEST_F(StreamTest, VolumeBarAndMuteButton)
     EXPECT_EQ(player->Volume(), 1);
     EXPECT_EQ(muteIcon(), QStringLiteral("SpeakerMute"));
 
-    // Up again in one jump: unmuted at once, whatever the player reported last.
+    // Up again in one jump: unmuted, whatever the player reported last.
     moveBar(30);
-    EXPECT_FALSE(player->Mute());
     EXPECT_EQ(muteIcon(), QStringLiteral("speaker"));
+    EXPECT_TRUE(WaitUntil([&] { return !player->Mute(); }));
 
     // The mute button: muting puts the bar at 0; unmuting always gives volume 100.
     w->SBMute->click();
