@@ -18,6 +18,7 @@
 
 #include "app/frmzeltoplayer.h"
 #include "app/processsetup.h"
+#include "app/sessionbusguard.h"
 #include "app/videopanel.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
@@ -113,8 +114,10 @@ int main(int argc, char* argv[])
     const std::string sOnly = argc > 2 ? argv[2] : "";
     IsolateUserFolders();
     int nQtArgc = 1;
+    TSessionBusGuard busGuard;
     QApplication app(nQtArgc, argv);
     zelto::SetUpApplication();
+    busGuard.Settle();
     TempDir data("zelto-bench");
     zelto::DataPaths::setFolderOverride(QString::fromStdString(data.path()));
     RtspTestServer server;

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/sessionbusguard.h"
 #include "windows/webviewsetup.h"
 
 int main(int argc, char** argv)
 {
     zelto::WebViewSetup::beforeApplication();
+    TSessionBusGuard busGuard;
     QApplication app(argc, argv);
+    busGuard.Settle();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ZELTO Player"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
