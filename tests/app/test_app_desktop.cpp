@@ -2,6 +2,7 @@
 // maximised state, the toolbar at the window's scale, the first show's steps, and the close that
 // the termination signals run.
 #include <QApplication>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -18,8 +19,11 @@
 #include <functional>
 
 #include "app/elidedlabel.h"
+#include "app/signalwatcher.h"
 #include "app/frmzeltoplayer.h"
 #include "app/tabsheet.h"
+#include "player/mpvbaseplayer.h"
+#include "player/mpvnames.h"
 #include "settings/scaling.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/tempdir.h"
@@ -250,4 +254,32 @@ TEST_F(MainWindowTest, TerminationSignalsCloseTheProgramInOrder)
         EXPECT_EQ(Stored("WindowState").toString(), QStringLiteral("0")) << "signal " << nSignal;
         EXPECT_EQ(StoredSize(), QSize(1000, 600)) << "signal " << nSignal;
     }
+}
+
+TEST_F(MainWindowTest, TerminationSignalFinishesTheRecording)
+{
+    TempDir folder("zelto-record");
+    const QString sClip = QString::fromStdString(MakeTestClip(folder.path(), 30.0));
+    ASSERT_FALSE(sClip.isEmpty());
+    Tfrmzeltoplayer* w = StartWindow();
+    zelto::CloseOnTerminationSignals(w);
+    w->PlayFile(sClip, QStringLiteral("clip"));
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer && w->cPlayer->GetState() == mpsPlay; }));
+    const QString sRecording = QString::fromStdString(folder.file("recording.mp4"));
+    ASSERT_EQ(w->cPlayer->SetPropertyString(mpvname::kStreamRecord, sRecording.toStdString()), 0);
+    // Two seconds of picture go to the recording; the file shows little of it until it is closed.
+    const double fStart = w->cPlayer->CurrentSeconds();
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer->CurrentSeconds() > fStart + 2.0; }));
+    ASSERT_TRUE(QFileInfo::exists(sRecording));
+
+    std::raise(SIGTERM);
+    ASSERT_TRUE(WaitUntil([&] { return !w->isVisible(); }));
+    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    // An mp4 is readable only once its writer has been closed: the index goes at the end.
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                                            sRecording});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    EXPECT_GE(probe.readAllStandardOutput().trimmed().toDouble(), 1.0);
 }
