@@ -216,6 +216,18 @@ TEST_F(MainWindowTest, ShowingTheWindowAgainKeepsTabNamesNewAndTheNormalSize)
     w->PlayFile(sClip, QStringLiteral("second"));
     ASSERT_NE(w->ActiveTab(), nullptr);
     EXPECT_NE(w->ActiveTab()->objectName(), sFirstName) << "a tab name was used again";
+    QStringList names{sFirstName, w->ActiveTab()->objectName()};
+
+    // The toolbar's full screen, twice on and off while the tab plays.
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer && w->cPlayer->GetState() == mpsPlay; }));
+    for (int i = 0; i < 4; ++i) {
+        w->SBFullScreen->click();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        ASSERT_TRUE(WaitUntil([&] { return w->isMaximized() == (i % 2 == 0); })) << i;
+    }
+    w->PlayFile(QStringLiteral("file://") + sClip, QStringLiteral("third"));
+    ASSERT_EQ(w->cxPageVideo->count(), 2);
+    EXPECT_FALSE(names.contains(w->ActiveTab()->objectName())) << "a tab name was used again";
     // Full screen is no size of the user's: the normal one is stored.
     EXPECT_TRUE(WaitUntil([&] { return w->frameGeometry().size() == normal; }))
         << w->frameGeometry().width() << "x" << w->frameGeometry().height();
