@@ -71,8 +71,8 @@ void TConnectionState::RetryNow()
     if (!m_bLive || (m_eState != csWaiting && m_eState != csDisconnected))
         return;
     m_nAttempt = 0;
+    emit aboutToReopen();
     Reopen();
-    emit reopened();
 }
 
 void TConnectionState::SetHidden(bool bHidden)
@@ -234,8 +234,8 @@ void TConnectionState::TickPlaying(bool bAdvanced, bool bEnded)
 void TConnectionState::TickWaiting()
 {
     if (m_cClock.elapsed() >= m_nDueMs) {
+        emit aboutToReopen();
         Reopen();
-        emit reopened();
         return;
     }
     Announce();

@@ -56,8 +56,9 @@ public:
 
 signals:
     void textChanged(const QString& sText);
-    // The camera was opened again by itself after a failure or a drop.
-    void reopened();
+    // The camera is about to be opened again after a failure or a drop (a recording in progress
+    // moves to its next file now, before the new stream would overwrite the old one).
+    void aboutToReopen();
 
 private:
     void Tick();

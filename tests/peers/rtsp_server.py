@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """RTSP peer for the tests: live H.264 test pictures on 127.0.0.1.
 
-Mounts: /hd 1280x720, /pal 720x576, /vga 640x480, and /secure 640x480, which
+Mounts: /hd 1280x720, /fullhd 1920x1080, /pal 720x576, /vga 640x480, and /secure 640x480, which
 demands HTTP Basic credentials (viewer / s3cret, or the user and password given
 as the two arguments). Anonymous clients may reach /secure's factory but not
 build its media, so the server answers 401.
@@ -46,6 +46,7 @@ MOUNTS = {
     "/secure": (640, 480),
     "/inband": (640, 480),
     "/lateaudio": (640, 480),
+    "/fullhd": (1920, 1080),
     "/flip720": (1280, 720),
     "/flip1080": (1920, 1080),
 }
