@@ -295,6 +295,7 @@ private:
     void RetryConnectionNow(TTabSheet* sheet);
     void ShowConnectionText();
     void DecodeShownTabOnly();
+    void ContinueRecording(TTabSheet* sheet);
 
     // Tabs
     TTabSheet* FindTabByUrl(const QString& url) const;

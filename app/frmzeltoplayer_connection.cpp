@@ -6,7 +6,10 @@
 #include <QTabWidget>
 
 #include "app/connectionstate.h"
+#include "app/recordingtarget.h"
 #include "app/tabsheet.h"
+#include "player/mpvbaseplayer.h"
+#include "player/mpvnames.h"
 
 void Tfrmzeltoplayer::WatchConnection(TTabSheet* sheet)
 {
@@ -15,6 +18,24 @@ void Tfrmzeltoplayer::WatchConnection(TTabSheet* sheet)
         if (watched && watched == ActiveTab())
             ShowConnectionText();
     });
+    connect(sheet->Data->Connection.get(), &TConnectionState::aboutToReopen, this, [this, watched] {
+        if (watched)
+            ContinueRecording(watched);
+    });
+}
+
+void Tfrmzeltoplayer::ContinueRecording(TTabSheet* sheet)
+{
+    // Before the camera is opened again: the new stream would otherwise start the file anew. Moving
+    // on also closes the file recorded so far, complete.
+    TTabData* data = sheet->Data.get();
+    if (!data || !data->Player || data->RecordFile.isEmpty())
+        return;
+    if (data->RecordFile != data->RecordContinuedAs)
+        data->RecordFirstFile = data->RecordFile;
+    data->RecordContinuedAs = zelto::RecordingContinuation(data->RecordFirstFile);
+    data->RecordFile = data->RecordContinuedAs;
+    data->Player->SetPropertyString(mpvname::kStreamRecord, data->RecordFile.toStdString());
 }
 
 void Tfrmzeltoplayer::RetryConnectionNow(TTabSheet* sheet)

@@ -8,4 +8,8 @@ namespace zelto {
 // entry the extension is replaced by ".mp4" (added when there is none); with "All Files" the name stays.
 QString RecordingTarget(const QString& sChosen, bool bVideoFilter);
 
+// Where a recording goes on after its camera was reopened: the first file's name with "_2", "_3", ...
+// before the extension, the first such name that does not exist yet.
+QString RecordingContinuation(const QString& sFirst);
+
 } // namespace zelto

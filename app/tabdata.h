@@ -21,6 +21,10 @@ public:
     QString Title;
     QString DefaultAspect;                  // empty until the picture-shape probe has run
     QString RecordFile;                     // what the player records into; empty when not recording
+    // A recording that went on across reconnections: the file it began with, and the part it went
+    // on into last (RecordFile differs from it once the user starts another recording).
+    QString RecordFirstFile;
+    QString RecordContinuedAs;
     // Never reused within the run, unlike an address: queued player notices find their tab by it.
     std::uint64_t PlayerId = 0;
 

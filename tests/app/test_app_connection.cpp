@@ -1,10 +1,14 @@
 // A camera tab says what its camera does and reconnects by itself: the RTSP peer killed,
 // started again on its port, stopped and continued, or never there.
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTabWidget>
+#include <QTest>
 
 #include "app/connectionstate.h"
 #include "app/frmzeltoplayer.h"
+#include "app/recordingtarget.h"
 #include "app/tabsheet.h"
 #include "player/mpvbaseplayer.h"
 #include "tests/app/apptestsupport.h"
@@ -12,6 +16,11 @@
 namespace {
 
 const int kLongWaitMs = 60000;
+
+void Pump(int nMs)
+{
+    QTest::qWait(nMs);
+}
 
 // Each test gets a peer of its own: they kill and stop it.
 class ConnectionTest : public MainWindowTest {
@@ -75,12 +84,39 @@ TEST(ConnectionRules, ReasonsAndBackoff)
     EXPECT_EQ(yDelays, QList<int>({1, 2, 4, 8, 16, 30, 30, 30}));
 }
 
+// The codec of the first video stream of a file, as ffprobe reads it; empty when it cannot.
+QString VideoCodecOf(const QString& sFile)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                            "stream=codec_name", "-of", "csv=p=0", sFile});
+    probe.waitForFinished(30000);
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+}
+
+TEST(ConnectionRules, RecordingGoesOnIntoTheFirstFreePart)
+{
+    TempDir dir("zelto-parts");
+    const QString sFirst = QString::fromStdString(dir.path()) + QStringLiteral("/cam.v1.mp4");
+    EXPECT_EQ(zelto::RecordingContinuation(sFirst), QString::fromStdString(dir.path()) + "/cam.v1_2.mp4");
+    QFile(QString::fromStdString(dir.path()) + "/cam.v1_2.mp4").open(QIODevice::WriteOnly);
+    EXPECT_EQ(zelto::RecordingContinuation(sFirst), QString::fromStdString(dir.path()) + "/cam.v1_3.mp4");
+    EXPECT_EQ(zelto::RecordingContinuation(QStringLiteral("/tmp/.hidden")), QStringLiteral("/tmp/.hidden_2"));
+}
+
+// The camera dies while it records, and comes back on its port: the tab plays again and the
+// recording has gone on into a second file, both of them complete.
 TEST_F(ConnectionTest, CameraThatDiesIsReopenedWhenItComesBack)
 {
     Tfrmzeltoplayer* w = StartWindow();
     TConnectionState* connection = Open(QString::fromStdString(m_cServer.url("vga")));
     ASSERT_TRUE(WaitState(connection, TConnectionState::csPlaying));
     EXPECT_EQ(w->LConnection->text(), QStringLiteral("На живо"));
+    TempDir records("zelto-records");
+    const QString sFirst = QString::fromStdString(records.path()) + QStringLiteral("/cam.mp4");
+    DataOf(0)->RecordFile = sFirst;
+    w->cPlayer->SetPropertyString("stream-record", sFirst.toStdString());
+    Pump(2000);
 
     m_cServer.Kill();
     ASSERT_TRUE(WaitState(connection, TConnectionState::csWaiting));
@@ -92,6 +128,12 @@ TEST_F(ConnectionTest, CameraThatDiesIsReopenedWhenItComesBack)
     EXPECT_TRUE(SaidSomething(QStringLiteral("Ново свързване след"))) << m_yTexts.join('|').toStdString();
     EXPECT_EQ(w->LConnection->text(), QStringLiteral("На живо"));
     EXPECT_EQ(w->cxPageVideo->count(), 1);
+
+    Pump(2000);
+    w->SBStopRecordingClick();
+    const QString sSecond = QString::fromStdString(records.path()) + QStringLiteral("/cam_2.mp4");
+    EXPECT_EQ(VideoCodecOf(sFirst), QStringLiteral("h264"));
+    EXPECT_EQ(VideoCodecOf(sSecond), QStringLiteral("h264"));
 }
 
 // A hanging camera: its frozen picture is marked, a new connection to it gives up, and it plays
