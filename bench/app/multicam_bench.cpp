@@ -25,6 +25,7 @@
 #include "app/processsetup.h"
 #include "app/videopanel.h"
 #include "bench/support/median.h"
+#include "bench/support/resident.h"
 #include "catalogue/frmmulticam.h"
 #include "player/liveprofile.h"
 #include "player/mpvbaseplayer.h"
@@ -37,19 +38,11 @@
 namespace {
 
 using zelto::bench::Median;
+using zelto::bench::ResidentKiB;
 
 const int kPanes = 4;
 const int kSettleMs = 2000;
 const int kMeasureMs = 6000;
-
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string sLine; std::getline(status, sLine);)
-        if (sLine.rfind("VmRSS:", 0) == 0)
-            return std::strtol(sLine.c_str() + 6, nullptr, 10);
-    return 0;
-}
 
 double ProcessorSeconds()
 {

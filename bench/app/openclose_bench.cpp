@@ -20,6 +20,7 @@
 #include "app/processsetup.h"
 #include "app/sessionbusguard.h"
 #include "app/videopanel.h"
+#include "bench/support/resident.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
 #include "tests/support/isolatedhome.h"
@@ -28,17 +29,9 @@
 
 namespace {
 
-const int kWarmUp = 10;
+using zelto::bench::ResidentKiB;
 
-// Resident set size in KiB.
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string sLine; std::getline(status, sLine);)
-        if (sLine.rfind("VmRSS:", 0) == 0)
-            return std::strtol(sLine.c_str() + 6, nullptr, 10);
-    return 0;
-}
+const int kWarmUp = 10;
 
 struct Growth {
     double fRawKiB = 0;     // per cycle, as measured
