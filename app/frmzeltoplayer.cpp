@@ -474,6 +474,7 @@ void Tfrmzeltoplayer::CreateFSBar()
     m_cFSBarGroup = new TToggleGroup(this);
     auto makeButton = [&](const char* sName, QToolButton* model, const QString& sIcon) {
         auto* button = MakeToolButton(FsPan, sName, model->toolTip(), sIcon, nButtonWidth, FSBar->height(), true);
+        button->setIcon(IconOnBlack32(sIcon));
         m_cFSBarGroup->addButton(button);
         row->addWidget(button);
         return button;
@@ -554,7 +555,8 @@ bool Tfrmzeltoplayer::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget->window() == this) {
+        // The floating bar is a window of its own; Esc over it leaves full screen too.
+        if (widget->window() == this || (FSBar && widget->window() == FSBar)) {
             auto* keyEvent = static_cast<QKeyEvent*>(event);
             if (keyEvent->key() == Qt::Key_Escape)
                 FormKeyPress(QChar(27));

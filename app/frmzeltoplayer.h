@@ -276,6 +276,8 @@ private:
     void PopupUnder(QMenu* menu, QWidget* button);
     static QIcon Icon32(const QString& sName);
     static QIcon Icon16(const QString& sName);
+    // The 32-pixel icons in a light ink, for the black floating bar.
+    static QIcon IconOnBlack32(const QString& sName);
     void SetMuteIcon(bool bMuted);
 
     // Start-up and close

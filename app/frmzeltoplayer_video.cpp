@@ -26,6 +26,7 @@
 #include "player/mpvnames.h"
 #include "settings/datapaths.h"
 #include "settings/scaling.h"
+#include "windows/iconlists.h"
 
 namespace {
 
@@ -249,6 +250,14 @@ void Tfrmzeltoplayer::A1Click(QAction* Sender)
 }
 
 // Full screen ------------------------------------------------------------------------------------------
+
+QIcon Tfrmzeltoplayer::IconOnBlack32(const QString& sName)
+{
+    // Full screen switches the skin off: the normal ink would be dark on the bar's black.
+    static const zelto::SvgIconList s_cList(32, {QStringLiteral("play"), QStringLiteral("pause"), QStringLiteral("stop")},
+                                            1.0, QPalette::BrightText);
+    return s_cList.icon(sName);
+}
 
 void Tfrmzeltoplayer::SBFullScreenClick()
 {

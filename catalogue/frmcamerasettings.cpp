@@ -472,6 +472,11 @@ void TFrmCameraSettings::PlayInPane(const char* sPane)
     multicam->raise();
     QWidget* pane = multicam->findChild<QWidget*>(QLatin1String(sPane));
     m_cOwner->PlayCam(zelto::PlayRow(m_cQuery.currentRecord()), pane);
+    // The editor is modal: left behind the four-pane window, it could not be reached for the next pane.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void TFrmCameraSettings::Cam1Click()

@@ -1,5 +1,6 @@
 // The four-pane window, filled from the catalogue editor's "Камера 1" ... "Камера 4", against the RTSP peer.
 #include <QAction>
+#include <QApplication>
 #include <QTabWidget>
 #include <QTest>
 
@@ -151,6 +152,18 @@ TEST_F(MulticamTest, PanesPlayTheirOwnStreamsUntilReplacedOrClosed)
     const int nClosedBeforeQuit = Closed();
     CloseWindow();
     EXPECT_TRUE(WaitUntil([&] { return Closed() == nClosedBeforeQuit + 1; }));
+}
+
+// The editor is modal: after an assignment it stays in front, within reach for the next pane.
+TEST_F(MulticamTest, TheEditorStaysInFrontOfTheFourPanes)
+{
+    Start({Rtsp("A", "vga")});
+    m_cEditor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_cEditor));
+    Assign("A", 4);
+    EXPECT_TRUE(m_cMulticam->isVisible());
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == m_cEditor; }));
+    m_cEditor->hide();
 }
 
 TEST_F(MulticamTest, ARowFailingTheCheckTouchesNothing)

@@ -1,6 +1,7 @@
 // The picture and sound controls against the RTSP peer: zoom, rotation, aspect, volume and mute,
 // full screen with its floating bar, recording and screenshots.
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -172,8 +173,9 @@ TEST_F(StreamTest, ZoomStepsKeysAndTypedValues)
     EXPECT_NEAR(ReadZoom(player), 1.0, 1e-6);
     EXPECT_EQ(Ticked(w->PopupZoom), QStringList{QStringLiteral("Zoom1")});
 
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // Shortcuts need the window active; under a busy X server that can take a while.
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w; }));
     QTest::keyClick(w, Qt::Key_G, Qt::ControlModifier);
     EXPECT_NEAR(ReadZoom(player), 0.9, 1e-6);
     EXPECT_EQ(Ticked(w->PopupZoom), QStringList{QStringLiteral("Zoom2")});
@@ -349,8 +351,8 @@ TEST_F(StreamTest, FullScreenByDoubleClickAndEscWithTheFloatingBar)
     EXPECT_FALSE(w->FSBarPause->isChecked());
     EXPECT_TRUE(w->FSBarStop->isEnabled());
 
-    // Esc from any control leaves full screen, and the bar goes with it.
-    QTest::keyClick(w->cxPageVideo, Qt::Key_Escape);
+    // Esc leaves full screen, also when typed over the bar (a window of its own), and the bar goes too.
+    QTest::keyClick(w->FSBarPause, Qt::Key_Escape);
     EXPECT_EQ(layout(), yWindowed);
     EXPECT_FALSE(w->FSBar->isVisible());
 
