@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include "app/cataloguehandles.h"
+#include "app/connectionstate.h"
 #include "app/tabdroptarget.h"
 #include "app/elidedlabel.h"
 #include "app/toolbarfit.h"
@@ -527,8 +528,7 @@ void Tfrmzeltoplayer::FormClose()
 void Tfrmzeltoplayer::FormDestroy()
 {
     cPlayer = nullptr; // the tabs own their players, and the close sequence has freed them
-    for (std::unique_ptr<TMPVBasePlayer>* pane : {&cPlayer1, &cPlayer2, &cPlayer3, &cPlayer4})
-        pane->reset();
+    FreePanePlayers();
     delete FSBar;
     FSBar = nullptr;
     FsPan = nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -33,6 +34,7 @@ class QToolButton;
 class QTreeView;
 class QFileDialog;
 class TMPVBasePlayer;
+class TConnectionState;
 class TTabData;
 class TTabSheet;
 class TToggleGroup;
@@ -338,6 +340,8 @@ private:
     // True when sMsg told of a recording that libmpv could not write; it has been reported then.
     bool RecordingErrorConsumed(TTabSheet* sheet, const QString& sMsg);
     std::unique_ptr<TMPVBasePlayer>* PaneSlot(const QString& sPane);
+    // The connection of each pane's camera, by the pane's player slot; freed before the player.
+    std::map<const void*, std::unique_ptr<TConnectionState>> m_cPaneConnections;
 
     zelto::TScreenShotNames m_cScreenShotNames;
     std::uint64_t m_nRecordNoteId = 0; // the recording player whose last error line is m_sRecordNote

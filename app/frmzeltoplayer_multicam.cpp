@@ -1,6 +1,7 @@
 // The players of the four-pane window, which this window owns.
 #include "app/frmzeltoplayer.h"
 
+#include "app/connectionstate.h"
 #include "app/videopanel.h"
 #include "player/mpvbaseplayer.h"
 
@@ -26,6 +27,7 @@ void Tfrmzeltoplayer::PlayCam(const QString& url, QWidget* Pvideo)
     if (!slot)
         return;
     // The old stream stops before the new one starts: a pane never has two players.
+    m_cPaneConnections.erase(slot);
     slot->reset();
     *slot = std::make_unique<TMPVBasePlayer>();
     TMPVBasePlayer* player = slot->get();
@@ -33,11 +35,15 @@ void Tfrmzeltoplayer::PlayCam(const QString& url, QWidget* Pvideo)
                        kEventWait, nullptr, nullptr);
     if (HardwareDecoding != QLatin1String("no"))
         player->SetHardwareDecoding(HardwareDecoding.toStdString());
-    player->OpenFile(url.toStdString(), true);
+    // A pane reconnects as a tab does, and shows its state on the picture (it has no footer).
+    std::unique_ptr<TConnectionState>& connection = m_cPaneConnections[slot];
+    connection = std::make_unique<TConnectionState>(player);
+    connection->Open(url);
 }
 
 void Tfrmzeltoplayer::FreePanePlayers()
 {
+    m_cPaneConnections.clear();
     for (std::unique_ptr<TMPVBasePlayer>* pane : {&cPlayer1, &cPlayer2, &cPlayer3, &cPlayer4})
         pane->reset();
 }

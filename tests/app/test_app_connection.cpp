@@ -8,6 +8,7 @@
 
 #include "app/connectionstate.h"
 #include "app/frmzeltoplayer.h"
+#include "catalogue/frmmulticam.h"
 #include "app/recordingtarget.h"
 #include "app/tabsheet.h"
 #include "player/mpvbaseplayer.h"
@@ -212,4 +213,27 @@ TEST_F(ConnectionTest, HiddenTabsDecodeNoPicture)
     w->cPlayer->GetPropertyString("vid", sTrack, false);
     EXPECT_NE(sTrack, "no");
     EXPECT_EQ(PictureWidth(DataOf(1)->Player.get()), 0);
+}
+
+// A pane of the four-pane window reconnects as a tab does.
+TEST_F(ConnectionTest, PaneCameraIsReopenedWhenItComesBack)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    auto* multicam = new TfrmMulticam(w);
+    QWidget* pane = multicam->findChild<QWidget*>(QStringLiteral("Cam1"));
+    ASSERT_NE(pane, nullptr);
+    w->PlayCam(QString::fromStdString(m_cServer.url("vga")), pane);
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer1 && w->cPlayer1->CurrentSeconds() > 1.0; }));
+    m_cServer.Kill();
+    Pump(1500);
+    const double fBefore = w->cPlayer1->CurrentSeconds();
+    ASSERT_TRUE(m_cServer.Restart());
+    // The stream plays again from its own start.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const double fNow = w->cPlayer1->CurrentSeconds();
+            return fNow > 0.2 && fNow < fBefore - 0.1;
+        },
+        kLongWaitMs));
+    w->FreePanePlayers();
 }
