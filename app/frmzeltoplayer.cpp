@@ -260,6 +260,7 @@ void Tfrmzeltoplayer::CreateToolbar()
     connect(SBExit, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBExitClick);
     connect(SBAbout, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBAboutClick);
     connect(cxRecent, &QToolButton::clicked, this, &Tfrmzeltoplayer::cxRecentClick);
+    connect(SBWebCam, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBWebCamClick);
     connect(CBHwdNew, &QComboBox::activated, this, [this](int) { CBHwdNewPropertiesChange(); });
     connect(BOKM, &QPushButton::clicked, this, &Tfrmzeltoplayer::BOKMClick);
 }

@@ -145,6 +145,8 @@ public:
     // Help and the local capture window ----------------------------------------------------------
     void N9Click();
     void AHelpExecute();
+    void SBWebCamClick();
+
     // Video controls -----------------------------------------------------------------------------
     void SBZoomClick();
     void SBRotateClick();

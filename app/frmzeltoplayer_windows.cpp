@@ -2,6 +2,7 @@
 #include "app/frmzeltoplayer.h"
 
 #include "windows/frmshortcuts.h"
+#include "windows/frmwebcamera.h"
 
 void Tfrmzeltoplayer::N9Click()
 {
@@ -11,4 +12,9 @@ void Tfrmzeltoplayer::N9Click()
 void Tfrmzeltoplayer::AHelpExecute()
 {
     N9Click();
+}
+
+void Tfrmzeltoplayer::SBWebCamClick()
+{
+    TFrmWebCamera::execute(this);
 }

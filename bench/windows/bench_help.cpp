@@ -1,0 +1,99 @@
+// F1 in the main window to the help page loaded, against a bare web view loading the same file.
+// Prints medians and their ratio (target: at most 1.1). Run under an X server (xvfb-run -a).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <cstdio>
+#include <vector>
+
+#include "app/frmzeltoplayer.h"
+#include "app/processsetup.h"
+#include "bench/support/median.h"
+#include "settings/datapaths.h"
+#include "tests/support/isolatedhome.h"
+#include "tests/support/tempdir.h"
+#include "windows/frmshortcuts.h"
+#include "windows/helppage.h"
+#include "windows/webviewsetup.h"
+
+namespace {
+
+const int kRounds = 15;
+
+// From the F1 key to the help window's page loaded; the window is closed at once.
+double HelpMs(Tfrmzeltoplayer& w)
+{
+    QElapsedTimer timer;
+    double fMs = -1;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* help = w.findChild<TFrmShortcuts*>();
+        if (!help || help->property("benchWatched").toBool())
+            return;
+        help->setProperty("benchWatched", true);
+        QObject::connect(help->EdgeBrowser1, &QWebEngineView::loadFinished, help, [&, help] {
+            fMs = timer.nsecsElapsed() / 1e6;
+            help->close();
+        });
+    });
+    watch.start();
+    timer.start();
+    QTest::keyClick(w.edSearch, Qt::Key_F1);
+    return fMs;
+}
+
+double BareMs()
+{
+    QElapsedTimer timer;
+    timer.start();
+    QWebEngineView view;
+    view.resize(869, 409);
+    view.show();
+    bool bDone = false;
+    double fMs = -1;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&] {
+        fMs = timer.nsecsElapsed() / 1e6;
+        bDone = true;
+    });
+    view.setUrl(QUrl::fromLocalFile(zelto::HelpPage::path()));
+    (void)QTest::qWaitFor([&] { return bDone; }, 30000);
+    return fMs;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    IsolateUserFolders();
+    zelto::WebViewSetup::beforeApplication();
+    QApplication app(argc, argv);
+    zelto::SetUpApplication();
+    TempDir data("zelto-bench-help");
+    zelto::DataPaths::setFolderOverride(QString::fromStdString(data.path()));
+
+    Tfrmzeltoplayer w;
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    QApplication::setActiveWindow(&w);
+    (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }, 5000);
+
+    HelpMs(w); // warm-up: the engine and its processes start once per run
+    BareMs();
+    std::vector<double> yHelp, yBare;
+    for (int i = 0; i < kRounds; ++i) {
+        yHelp.push_back(HelpMs(w));
+        yBare.push_back(BareMs());
+    }
+    const double fHelp = zelto::bench::Median(yHelp);
+    const double fBare = zelto::bench::Median(yBare);
+    std::printf("help window, F1 to page loaded (%d rounds): median %.1f ms\n", kRounds, fHelp);
+    std::printf("bare web view, same file:                   median %.1f ms\n", fBare);
+    std::printf("ratio window / bare: %.2f (target <= 1.1)\n", fBare > 0 ? fHelp / fBare : 0.0);
+    return 0;
+}
