@@ -2,10 +2,12 @@
 // Prints medians and their ratio (target: at most 1.1). Run under an X server (xvfb-run -a).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -48,21 +50,28 @@ double HelpMs(Tfrmzeltoplayer& w)
     return fMs;
 }
 
+// A plain top-level window holding only a web view on the same profile, loading the same file.
 double BareMs()
 {
     QElapsedTimer timer;
     timer.start();
-    QWebEngineView view;
-    view.resize(869, 409);
-    view.show();
-    bool bDone = false;
+    QWidget host;
+    host.resize(869, 461);
+    auto* view = new QWebEngineView(&host);
+    view->setPage(new QWebEnginePage(zelto::WebViewSetup::profile(), view));
+    view->resize(host.size());
+    host.show();
+    // An event loop of its own, as the modal window has: a polling wait would slow the engine down.
+    QEventLoop loop;
     double fMs = -1;
-    QObject::connect(&view, &QWebEngineView::loadFinished, [&] {
+    QObject::connect(view, &QWebEngineView::loadFinished, &loop, [&] {
         fMs = timer.nsecsElapsed() / 1e6;
-        bDone = true;
+        loop.quit();
     });
-    view.setUrl(QUrl::fromLocalFile(zelto::HelpPage::path()));
-    (void)QTest::qWaitFor([&] { return bDone; }, 30000);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    view->setUrl(QUrl::fromLocalFile(zelto::HelpPage::path()));
+    loop.exec();
+    delete view; // the page goes before the profile
     return fMs;
 }
 
