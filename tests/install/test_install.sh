@@ -94,7 +94,7 @@ deb=$(ls "$work"/pkg/zelto_"$project_version"_*.deb)
 info=$(dpkg-deb --info "$deb")
 echo "$info" | grep -E '^ (Package|Version|Section|Depends):'
 for dep in libmpv2 libqt6widgets6 libqt6webenginewidgets6 libsqlite3-0 libqt6webenginecore6-bin \
-           gstreamer1.0-plugins-good qt6-qpa-plugins; do
+           gstreamer1.0-plugins-good gstreamer1.0-x qt6-qpa-plugins; do
   echo "$info" | grep -qE "^ Depends:.*\b$dep\b" || fail "package does not depend on $dep"
 done
 echo "$info" | grep -q "Възпроизвеждането" || fail "no Bulgarian description"
