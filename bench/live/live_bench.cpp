@@ -145,6 +145,8 @@ void DrainPeer(RtspTestServer& peer)
 std::vector<double> FlipLatencies(RtspTestServer& peer, Watcher& watcher)
 {
     DrainPeer(peer);
+    // Only flips the watcher saw from before they happened count.
+    const double fWatchedSince = Now() + 0.1;
     std::vector<std::pair<double, EColour>> yFlips;
     std::string sLine;
     const double fEnd = Now() + (kFlips + 2) * 2.5;
@@ -154,7 +156,7 @@ std::vector<double> FlipLatencies(RtspTestServer& peer, Watcher& watcher)
             continue;
         double fTime = 0;
         char sColour[16] = {};
-        if (std::sscanf(sLine.c_str(), "%15s %lf", sColour, &fTime) == 2)
+        if (std::sscanf(sLine.c_str(), "%15s %lf", sColour, &fTime) == 2 && fTime > fWatchedSince)
             yFlips.emplace_back(fTime, std::string(sColour) == "WHITE" ? clWhite : clBlack);
     }
     Pump(1.0);

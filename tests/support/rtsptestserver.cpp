@@ -165,9 +165,10 @@ bool RtspTestServer::NextLine(std::string& sLine, int nTimeoutMs)
 {
     sLine.clear();
     const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    while (m_nStdout >= 0 && std::chrono::steady_clock::now() < tEnd) {
+    // At least one look, so a time-out of 0 still takes what is there.
+    for (bool bFirst = true; m_nStdout >= 0 && (bFirst || std::chrono::steady_clock::now() < tEnd); bFirst = false) {
         pollfd cPoll{m_nStdout, POLLIN, 0};
-        if (poll(&cPoll, 1, 20) <= 0) {
+        if (poll(&cPoll, 1, nTimeoutMs > 0 ? 20 : 0) <= 0) {
             continue;
         }
         char c;
