@@ -225,15 +225,9 @@ TEST_F(ConnectionTest, PaneCameraIsReopenedWhenItComesBack)
     w->PlayCam(QString::fromStdString(m_cServer.url("vga")), pane);
     ASSERT_TRUE(WaitUntil([&] { return w->cPlayer1 && w->cPlayer1->CurrentSeconds() > 1.0; }));
     m_cServer.Kill();
-    Pump(1500);
-    const double fBefore = w->cPlayer1->CurrentSeconds();
+    // Opened again (and failing while the camera is away), then playing once it is back.
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer1->GetState() == mpsLoading; }, kLongWaitMs));
     ASSERT_TRUE(m_cServer.Restart());
-    // The stream plays again from its own start.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const double fNow = w->cPlayer1->CurrentSeconds();
-            return fNow > 0.2 && fNow < fBefore - 0.1;
-        },
-        kLongWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer1->GetState() == mpsPlay; }, kLongWaitMs));
     w->FreePanePlayers();
 }
