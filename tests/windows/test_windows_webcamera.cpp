@@ -281,7 +281,8 @@ TEST_F(WebCameraWindow, BrokenSourceReportsItsErrorAndNoDeviceStaysBlack)
     window->SBStartClick();
     QTest::qWait(300);
     EXPECT_TRUE(answers.yTexts.isEmpty());
-    EXPECT_FALSE(showsPicture(window->VideoWindow));
+    // Asked of the sink, not of the screen: other test programs share the X server and their windows may lie on top.
+    EXPECT_TRUE(window->FilterGraph()->grabFrame().isNull()) << "the sink received a frame with no device";
 }
 
 TEST_F(WebCameraWindow, FullScreenByDoubleClickOrButtonAndBackByDoubleClickOrEsc)
