@@ -66,6 +66,15 @@ void TConnectionState::ReportError(const QString& sMsg)
         m_eReason = eReason;
 }
 
+void TConnectionState::RefuseLogin()
+{
+    if (!m_bLive)
+        return;
+    m_eReason = crLogin;
+    if (m_eState == csWaiting || m_eState == csDisconnected)
+        Fail();
+}
+
 void TConnectionState::RetryNow()
 {
     if (!m_bLive || (m_eState != csWaiting && m_eState != csDisconnected))

@@ -30,6 +30,9 @@ public:
     void Open(const QString& url);
     // An error line of libmpv from this player: remembered as the reason of a failure.
     void ReportError(const QString& sMsg);
+    // The camera refused the login; the refusal may have been reported by another player, so it
+    // comes here apart from this player's own lines. No further attempt is made.
+    void RefuseLogin();
     // Play or a double-click on the camera: a camera that waits for its next attempt, or
     // failed, is opened at once.
     void RetryNow();

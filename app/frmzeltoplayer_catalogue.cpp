@@ -108,7 +108,8 @@ void Tfrmzeltoplayer::LoginRefused(TTabSheet* sheet)
 {
     if (m_bPromptOpen) {
         // One prompt at a time; each further refusal gets its own prompt afterwards, for its own tab.
-        m_yPendingLogins.append(sheet->Data->PlayerId);
+        if (!m_yPendingLogins.contains(sheet->Data->PlayerId))
+            m_yPendingLogins.append(sheet->Data->PlayerId);
         return;
     }
     AskLogin(sheet);

@@ -139,8 +139,11 @@ void Tfrmzeltoplayer::OnErrorNotice(std::uint64_t nId, const QString& sPrefix, c
 
 void Tfrmzeltoplayer::RefuseLogin(std::uint64_t nId)
 {
-    if (TTabSheet* sheet = TabOfPlayer(nId))
+    if (TTabSheet* sheet = TabOfPlayer(nId)) {
+        if (sheet->Data->Connection)
+            sheet->Data->Connection->RefuseLogin();
         LoginRefused(sheet);
+    }
 }
 
 void Tfrmzeltoplayer::ApplyPlayerStateChanged(TMPVBasePlayer* player, TMPVPlayerState eState)

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <sstream>
 #include <string>
@@ -65,6 +66,22 @@ TEST_F(StreamTest, RightCredentialsPlayTheRefusedStream)
         QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).clear();
         zelto::PlayHistory().clear();
     }
+}
+
+TEST_F(StreamTest, ARefusedCameraWaitsForTheAnswerWithoutBeingTriedAgain)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    // The user takes a few seconds to answer; the reconnection must not try the refused login
+    // meanwhile, or every new refusal would queue another prompt for the same camera.
+    ModalResponder responder([](QWidget* modal) {
+        QTimer::singleShot(5000, modal, [modal] {
+            AnswerPrompt(RtspTestServer::kUser, RtspTestServer::kPassword, true)(modal);
+        });
+    });
+    w->PlayFile(UrlWithCredentials("secure", "viewer", "wrong"), QStringLiteral("Вход"));
+    ASSERT_TRUE(WaitPlaying(30000));
+    QTest::qWait(2000);
+    EXPECT_EQ(responder.count(), 1) << responder.classes().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(StreamTest, CancelClosesTheRefusedTab)
