@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "settings/urluserinfo.h"
+
 namespace zelto {
 
 namespace {
@@ -56,6 +58,14 @@ bool AddressText::Normalize(const QString& sText, const QString& sWorkingFolder,
     }
     sAddress = QDir::cleanPath(file.absoluteFilePath());
     return true;
+}
+
+QString AddressText::Title(const QString& sAddress)
+{
+    if (hasScheme(sAddress))
+        return UrlUserInfo(sAddress).masked();
+    const QString sName = QFileInfo(sAddress).fileName();
+    return sName.isEmpty() ? sAddress : sName;
 }
 
 QStringList AddressText::FromMimeData(const QMimeData* data)

@@ -17,6 +17,9 @@ public:
     // True for a text that another process may hand over as it is: a URL or an absolute path,
     // without line breaks or other control characters.
     static bool IsPlain(const QString& sAddress);
+    // What a tab opened by an address not in the catalogue is called: a local file by its name,
+    // anything else by the address with its password masked.
+    static QString Title(const QString& sAddress);
     // The addresses a drop carries (its URLs, else the lines of its text); unusable items are left out.
     static QStringList FromMimeData(const QMimeData* data);
 };

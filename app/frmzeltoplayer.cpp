@@ -507,6 +507,7 @@ void Tfrmzeltoplayer::FormCreate()
         [this] { ReadRegStyle(); },            [this] { ReadRegWindowState(); },
         [this] { ReadRegSingleTab(); },        [this] { ReadRegMaxRecentFiles(); },
         [this] { LoadHistoryToMenu(); },       [this] { SetUpCameraList(); },
+        [this] { ReadRegMaxTabsAtOnce(); },
     };
     for (const std::function<void()>& fnStep : steps)
         TZeltoApplication::Run(fnStep);

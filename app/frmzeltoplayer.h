@@ -67,6 +67,7 @@ public:
     bool SingleTab = false;
     QString SkinName;
     std::int32_t MAX_RECENT = 0;
+    std::int32_t MAX_TABS_AT_ONCE = 16; // a batch of addresses opens more new tabs only when the user agrees
     double Scale = 1.0;
     int TabSerial = 0;
 
@@ -120,6 +121,7 @@ public:
     void WriteRegSingleTab();
     void ReadRegMaxRecentFiles();
     void WriteRegMaxRecentFiles();
+    void ReadRegMaxTabsAtOnce();
     void SkinDevExClick(QAction* Sender);
     void BtnStyleClick();
     void CBHwdNewPropertiesChange();
@@ -132,7 +134,9 @@ public:
     void ClearHistoryClick();
     void cxRecentClick();
 
-    // Addresses from a second start or a drop: each plays as a history entry without a title.
+    // Addresses from the command line, a second start or a drop: each plays under the name of its
+    // catalogue camera, else of its file, else as its masked address. More new tabs than
+    // MAX_TABS_AT_ONCE open only when the user agrees, and none opens once the machine runs short.
     void PlayAddresses(const QStringList& yAddresses);
     void BringToFront();
     // What a second start hands over: played, and the window brought forward.
@@ -313,6 +317,14 @@ private:
     void ResetCaption();
     void RecordPlay(const QString& url, const QString& Title);
     void FreeAllTabPlayers();
+
+    // Addresses from outside
+    QString TitleOfAddress(const QString& sAddress) const;
+    bool OpensNewTab(const QString& url);
+    int NewTabCount(const QStringList& yAddresses);
+    QStringList AddressesAgreedTo(const QStringList& yAddresses);
+    bool AllAddressesAgreedTo(int nNewTabs);
+    void SayAddressesLeftOut(const QStringList& yLeftOut, const QString& sWhy);
 
     // Player events
     void ConnectPlayerCallbacks(TMPVBasePlayer* player, std::uint64_t nId, bool bErrorToo);

@@ -2,6 +2,7 @@
 
 #include "catalogue/cameradatabase.h"
 #include "catalogue/sqlitestatement.h"
+#include "catalogue/streamaddress.h"
 #include "settings/logcategories.h"
 #include "settings/passwordprotector.h"
 
@@ -275,6 +276,15 @@ bool TCameraQuery::locate(const QString& sName)
             return moveTo(i);
     }
     return false;
+}
+
+QString TCameraQuery::nameOfAddress(const QString& sUrl) const
+{
+    for (const Row& row : m_yRows) {
+        if (SameStreamAddress(PlayRow(row.rec), sUrl))
+            return row.rec.NAME;
+    }
+    return QString();
 }
 
 // ---- bookmarks -------------------------------------------------------------------------------

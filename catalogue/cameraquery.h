@@ -98,6 +98,9 @@ public:
 
     // Finds the row whose NAME is exactly sName and makes it current.
     bool locate(const QString& sName);
+    // The NAME of the first row that plays sUrl, user information left out of the comparison;
+    // empty when no row does. The current row does not move.
+    QString nameOfAddress(const QString& sUrl) const;
 
     TBookmark bookmark() const;
     TBookmark bookmarkAt(int nIndex) const;

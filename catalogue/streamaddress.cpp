@@ -44,6 +44,11 @@ QString AddCredentialsToURL(const QString& sUrl, const QString& sUser, const QSt
     return sUrl.left(tail) + userInfo(sUser, sPassword) + sUrl.mid(tail);
 }
 
+bool SameStreamAddress(const QString& sUrl, const QString& sOther)
+{
+    return UrlUserInfo(sUrl).withUserInfo(QString(), QString()) == UrlUserInfo(sOther).withUserInfo(QString(), QString());
+}
+
 QString MaskPasswordInURL(const QString& sUrl)
 {
     return UrlUserInfo(sUrl).masked();

@@ -16,6 +16,9 @@ QString PlayRow(const CameraRecord& row);
 // correct a wrong stored password.
 QString AddCredentialsToURL(const QString& sUrl, const QString& sUser, const QString& sPassword);
 
+// True when both addresses name the same stream, whatever user information either carries.
+bool SameStreamAddress(const QString& sUrl, const QString& sOther);
+
 // The address as captions and hints show it: its password masked.
 QString MaskPasswordInURL(const QString& sUrl);
 

@@ -19,6 +19,8 @@ struct MainSettings {
     WindowGeometry Window;
     bool SingleTab = false;
     int MAX_RECENT = 20;
+    // More new tabs than this from one batch of addresses are opened only when the user agrees.
+    int MAX_TABS_AT_ONCE = 16;
     double Scale = 1.0; // the window's dots per inch / 96, set by the main window, never stored
 };
 

@@ -20,12 +20,18 @@ const QString kHeight = QStringLiteral("Height");
 const QString kWidth = QStringLiteral("Width");
 const QString kSingleTab = QStringLiteral("SingleTab");
 const QString kMaxRecentFiles = QStringLiteral("MAX_RECENT_FILES");
+const QString kMaxTabsAtOnce = QStringLiteral("MAX_TABS_AT_ONCE");
 
 const MainSettings kDefaults;
 
 QString notAnInteger(const QString& sName, const QString& sText, const QString& sFile)
 {
     return QStringLiteral("Настройката „%1“ не е цяло число („%2“) в „%3“.").arg(sName, sText, sFile);
+}
+
+QString notPositive(const QString& sName, int nValue, const QString& sFile)
+{
+    return QStringLiteral("Настройката „%1“ трябва да е поне 1 („%2“) в „%3“.").arg(sName).arg(nValue).arg(sFile);
 }
 
 } // namespace
@@ -71,11 +77,16 @@ int RegistrySettings::readInteger(const QString& sName, int nDefault) const
     const int nValue = sText.trimmed().toInt(&bOk);
     if (bOk)
         return nValue;
-    const StoreError error(notAnInteger(sName, sText, store->fileName()));
+    badValue(notAnInteger(sName, sText, store->fileName()));
+    return nDefault;
+}
+
+void RegistrySettings::badValue(const QString& sError) const
+{
+    const StoreError error(sError);
     if (!m_fnBadValue)
         throw error;
     m_fnBadValue(error);
-    return nDefault;
 }
 
 void RegistrySettings::write(const QString& sName, const QVariant& value) const
@@ -98,6 +109,16 @@ bool RegistrySettings::ReadRegSingleTab() const { return readInteger(kSingleTab,
 void RegistrySettings::WriteRegSingleTab(bool bSingleTab) const { write(kSingleTab, bSingleTab ? 1 : 0); }
 int RegistrySettings::ReadRegMaxRecentFiles() const { return readInteger(kMaxRecentFiles, kDefaults.MAX_RECENT); }
 void RegistrySettings::WriteRegMaxRecentFiles(int nMaxRecent) const { write(kMaxRecentFiles, nMaxRecent); }
+void RegistrySettings::WriteRegMaxTabsAtOnce(int nMaxTabs) const { write(kMaxTabsAtOnce, nMaxTabs); }
+
+int RegistrySettings::ReadRegMaxTabsAtOnce() const
+{
+    const int nMaxTabs = readInteger(kMaxTabsAtOnce, kDefaults.MAX_TABS_AT_ONCE);
+    if (nMaxTabs >= 1)
+        return nMaxTabs;
+    badValue(notPositive(kMaxTabsAtOnce, nMaxTabs, open()->fileName()));
+    return kDefaults.MAX_TABS_AT_ONCE;
+}
 
 WindowGeometry RegistrySettings::ReadRegWindowState() const
 {
@@ -129,6 +150,7 @@ MainSettings RegistrySettings::readAll(double fScale) const
     settings.Window = ReadRegWindowState();
     settings.SingleTab = ReadRegSingleTab();
     settings.MAX_RECENT = ReadRegMaxRecentFiles();
+    settings.MAX_TABS_AT_ONCE = ReadRegMaxTabsAtOnce();
     return settings;
 }
 

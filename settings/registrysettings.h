@@ -40,6 +40,9 @@ public:
     void WriteRegSingleTab(bool bSingleTab) const;
     int ReadRegMaxRecentFiles() const;
     void WriteRegMaxRecentFiles(int nMaxRecent) const;
+    // A bound below 1 is as bad as text: it would ask about every single address.
+    int ReadRegMaxTabsAtOnce() const;
+    void WriteRegMaxTabsAtOnce(int nMaxTabs) const;
 
     // Every read, in the start-up order; Scale stays as given.
     MainSettings readAll(double fScale) const;
@@ -57,6 +60,8 @@ private:
     QString readText(const QString& sName, const QString& sDefault) const;
     int readInteger(const QString& sName, int nDefault) const;
     void write(const QString& sName, const QVariant& value) const;
+    // Throws sError, or hands it to the bad-value handler; the caller then takes the default.
+    void badValue(const QString& sError) const;
 
     QString m_sIniPath; // empty: the organisation/application store
     BadValueHandler m_fnBadValue;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -460,7 +461,7 @@ TEST_F(StreamTest, DroppedAddressOrFilePlaysInATab)
     QMimeData link;
     link.setText(Url("vga") + QLatin1Char('\n')); // a link dragged from a browser's address bar
     ASSERT_TRUE(DropOn(w->cxPageVideo, &link));
-    ASSERT_EQ(w->cxPageVideo->count(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return w->cxPageVideo->count() == 1; }));
     EXPECT_EQ(w->windowTitle(), Url("vga"));
     EXPECT_TRUE(WaitPlaying());
 
@@ -471,7 +472,7 @@ TEST_F(StreamTest, DroppedAddressOrFilePlaysInATab)
     QMimeData file;
     file.setUrls({QUrl::fromLocalFile(QString::fromStdString(sClip))});
     ASSERT_TRUE(DropOn(w->cxPageVideo->currentWidget(), &file));
-    ASSERT_EQ(w->cxPageVideo->count(), 2);
-    EXPECT_EQ(w->windowTitle(), QString::fromStdString(sClip));
+    ASSERT_TRUE(WaitUntil([&] { return w->cxPageVideo->count() == 2; }));
+    EXPECT_EQ(w->windowTitle(), QFileInfo(QString::fromStdString(sClip)).fileName());
     EXPECT_TRUE(WaitPlaying());
 }

@@ -287,6 +287,39 @@ TEST_F(QueryTest, ClosingPostsThePendingRowAndReportsARefusal)
     EXPECT_FALSE(QSelect->isActive());
 }
 
+struct AddressNameCase {
+    const char* url;
+    const char* name; // "" when no camera plays it
+};
+
+// An address that arrives from outside finds the camera that plays it, whoever logs in.
+TEST_F(QueryTest, NameOfAddressFindsTheCameraThatPlaysItWhateverTheUserInformation)
+{
+    openCatalogue();
+    addCamera(QStringLiteral("Двор"), QStringLiteral("10.0.0.5:554/live"), QStringLiteral("rtsp"),
+              QStringLiteral("admin"), QStringLiteral("s3cret"));
+    addCamera(QStringLiteral("Вход"), QStringLiteral("rtsp://viewer:pw@10.0.0.6/main"));
+    addCamera(QStringLiteral("Клип"), QStringLiteral("/home/u/clip.mp4"), QStringLiteral("local file"));
+    ASSERT_TRUE(QSelect->locate(QStringLiteral("Клип")));
+    const AddressNameCase cases[] = {
+        {"rtsp://admin:s3cret@10.0.0.5:554/live", "Двор"},
+        {"rtsp://10.0.0.5:554/live", "Двор"},
+        {"rtsp://other:wrong@10.0.0.5:554/live", "Двор"},
+        {"rtsp://10.0.0.6/main", "Вход"},
+        {"rtsp://admin:x@10.0.0.6/main", "Вход"},
+        {"/home/u/clip.mp4", "Клип"},
+        {"rtsp://10.0.0.5:554/live2", ""},
+        {"rtsp://10.0.0.5/live", ""},
+        {"http://10.0.0.5:554/live", ""},
+        {"/home/u/other.mp4", ""},
+    };
+    for (const AddressNameCase& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(QSelect->nameOfAddress(QString::fromUtf8(c.url)), QString::fromUtf8(c.name));
+    }
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("NAME")), QStringLiteral("Клип")) << "the current row stays";
+}
+
 TEST_F(QueryTest, PasswordIsProtectedAtRestAndPlainOldValuesStillPlay)
 {
     openCatalogue();

@@ -3,6 +3,7 @@
 #include "settings/storeerror.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,42 @@ TEST_F(Settings, TextWhereANumberBelongsIsAnErrorNamingTheValue)
         EXPECT_TRUE(error.message().contains(QStringLiteral("tall")));
     }
     EXPECT_EQ(RegistrySettings(path()).ReadRegStyle(), QStringLiteral("DevExpressStyle")) << "other values still read";
+}
+
+struct TabBoundCase {
+    const char* file;
+    int nRead;
+    const char* said; // part of the message about a bad value; nullptr when none is due
+};
+
+// The bound of tabs opened at once: absent or unusable, it is the default, and an unusable one is said.
+TEST_F(Settings, TabBoundReadsItsDefaultForAnUnusableValue)
+{
+    const TabBoundCase cases[] = {
+        {"", 16, nullptr},
+        {"[General]\nMAX_TABS_AT_ONCE=40\n", 40, nullptr},
+        {"[General]\nMAX_TABS_AT_ONCE=1\n", 1, nullptr},
+        {"[General]\nMAX_TABS_AT_ONCE=0\n", 16, "(„0“)"},
+        {"[General]\nMAX_TABS_AT_ONCE=-3\n", 16, "(„-3“)"},
+        {"[General]\nMAX_TABS_AT_ONCE=many\n", 16, "(„many“)"},
+    };
+    for (const TabBoundCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(c.file);
+        QStringList said;
+        RegistrySettings settings(path());
+        settings.onBadValue([&](const StoreError& error) { said << error.message(); });
+        EXPECT_EQ(settings.readAll(1.0).MAX_TABS_AT_ONCE, c.nRead);
+        if (!c.said) {
+            EXPECT_TRUE(said.isEmpty()) << qPrintable(said.join(QLatin1Char('\n')));
+            continue;
+        }
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said.first().contains(QStringLiteral("MAX_TABS_AT_ONCE"))) << qPrintable(said.first());
+        EXPECT_TRUE(said.first().contains(QString::fromUtf8(c.said))) << qPrintable(said.first());
+    }
+    RegistrySettings(path()).WriteRegMaxTabsAtOnce(3);
+    EXPECT_EQ(RegistrySettings(path()).ReadRegMaxTabsAtOnce(), 3);
 }
 
 TEST_F(Settings, RefusedWriteIsAnErrorNamingTheFile)
