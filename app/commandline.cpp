@@ -61,6 +61,8 @@ QString CommandLine::HelpText()
         "\n"
         "Each ADDRESS (a stream URL such as rtsp://camera/stream, or a media file) plays in a tab of\n"
         "its own. When ZELTO Player is already running, the addresses open in its window.\n"
+        "More than MAX_TABS_AT_ONCE new tabs (16 unless the settings say otherwise) open only\n"
+        "when you agree.\n"
         "\n"
         "  -h, --help     show this help and exit\n"
         "      --version  show the version and exit\n");
