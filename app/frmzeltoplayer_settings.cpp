@@ -25,6 +25,13 @@ namespace {
 
 const char* const kClearHistoryCaption = "Изтриване на последни възпроизвеждания";
 
+// A damaged history file that an operation moved aside: the user learns where it went (the log has it already).
+void TellIfSetAside(QWidget* parent, const zelto::PlayHistory& history)
+{
+    if (!history.setAsideNotice().isEmpty())
+        QMessageBox::warning(parent, parent->windowTitle(), history.setAsideNotice());
+}
+
 } // namespace
 
 void Tfrmzeltoplayer::ReportStoreError(const zelto::StoreError& error)
@@ -187,8 +194,9 @@ void Tfrmzeltoplayer::BOKMClick()
 
 void Tfrmzeltoplayer::RecordPlay(const QString& url, const QString& Title)
 {
+    zelto::PlayHistory history;
     try {
-        zelto::PlayHistory().AddToHistory(Title, url, MAX_RECENT);
+        history.AddToHistory(Title, url, MAX_RECENT);
     } catch (const zelto::StoreError& error) {
         // An unwritable history must not stop the camera from playing: say so once, play anyway.
         if (!m_bHistoryErrorShown) {
@@ -196,6 +204,7 @@ void Tfrmzeltoplayer::RecordPlay(const QString& url, const QString& Title)
             QMessageBox::warning(this, windowTitle(), error.message());
         }
     }
+    TellIfSetAside(this, history);
     LoadHistoryToMenu();
 }
 
@@ -229,11 +238,13 @@ void Tfrmzeltoplayer::HistoryItemClick(QAction* Sender)
 
 void Tfrmzeltoplayer::ClearHistoryClick()
 {
+    zelto::PlayHistory history;
     try {
-        zelto::PlayHistory().clear();
+        history.clear();
     } catch (const zelto::StoreError& error) {
         ReportStoreError(error);
     }
+    TellIfSetAside(this, history);
     LoadHistoryToMenu();
 }
 
