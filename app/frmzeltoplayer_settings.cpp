@@ -169,9 +169,10 @@ void Tfrmzeltoplayer::CbSingleTabPropertiesChange()
 
 void Tfrmzeltoplayer::ReadRegMaxRecentFiles()
 {
-    MAX_RECENT = StoredSettings().ReadRegMaxRecentFiles();
-    // The field takes a stored limit outside 1..200 unchanged; the spin box shows it clamped.
-    cxMAX_RECENT_FILES->setValue(MAX_RECENT);
+    // A stored limit outside what the spin box offers is taken as the spin box shows it, so the
+    // limit in use is the one the user sees.
+    cxMAX_RECENT_FILES->setValue(StoredSettings().ReadRegMaxRecentFiles());
+    MAX_RECENT = cxMAX_RECENT_FILES->value();
 }
 
 void Tfrmzeltoplayer::WriteRegMaxRecentFiles()
