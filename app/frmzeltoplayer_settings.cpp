@@ -25,6 +25,13 @@ namespace {
 
 const char* const kClearHistoryCaption = "Изтриване на последни възпроизвеждания";
 
+// A damaged history file that an operation moved aside: the user learns where it went (the log has it already).
+void TellIfSetAside(QWidget* parent, const zelto::PlayHistory& history)
+{
+    if (!history.setAsideNotice().isEmpty())
+        QMessageBox::warning(parent, parent->windowTitle(), history.setAsideNotice());
+}
+
 } // namespace
 
 void Tfrmzeltoplayer::ReportStoreError(const zelto::StoreError& error)
@@ -162,9 +169,10 @@ void Tfrmzeltoplayer::CbSingleTabPropertiesChange()
 
 void Tfrmzeltoplayer::ReadRegMaxRecentFiles()
 {
-    MAX_RECENT = StoredSettings().ReadRegMaxRecentFiles();
-    // The field takes a stored limit outside 1..200 unchanged; the spin box shows it clamped.
-    cxMAX_RECENT_FILES->setValue(MAX_RECENT);
+    // A stored limit outside what the spin box offers is taken as the spin box shows it, so the
+    // limit in use is the one the user sees.
+    cxMAX_RECENT_FILES->setValue(StoredSettings().ReadRegMaxRecentFiles());
+    MAX_RECENT = cxMAX_RECENT_FILES->value();
 }
 
 void Tfrmzeltoplayer::WriteRegMaxRecentFiles()
@@ -192,8 +200,9 @@ void Tfrmzeltoplayer::ReadRegMaxTabsAtOnce()
 
 void Tfrmzeltoplayer::RecordPlay(const QString& url, const QString& Title)
 {
+    zelto::PlayHistory history;
     try {
-        zelto::PlayHistory().AddToHistory(Title, url, MAX_RECENT);
+        history.AddToHistory(Title, url, MAX_RECENT);
     } catch (const zelto::StoreError& error) {
         // An unwritable history must not stop the camera from playing: say so once, play anyway.
         if (!m_bHistoryErrorShown) {
@@ -201,6 +210,7 @@ void Tfrmzeltoplayer::RecordPlay(const QString& url, const QString& Title)
             QMessageBox::warning(this, windowTitle(), error.message());
         }
     }
+    TellIfSetAside(this, history);
     LoadHistoryToMenu();
 }
 
@@ -234,11 +244,13 @@ void Tfrmzeltoplayer::HistoryItemClick(QAction* Sender)
 
 void Tfrmzeltoplayer::ClearHistoryClick()
 {
+    zelto::PlayHistory history;
     try {
-        zelto::PlayHistory().clear();
+        history.clear();
     } catch (const zelto::StoreError& error) {
         ReportStoreError(error);
     }
+    TellIfSetAside(this, history);
     LoadHistoryToMenu();
 }
 

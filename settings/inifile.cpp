@@ -1,5 +1,6 @@
 #include "settings/inifile.h"
 
+#include "settings/logcategories.h"
 #include "settings/storeerror.h"
 
 #include <QFile>
@@ -14,8 +15,6 @@
 namespace zelto {
 
 namespace {
-
-constexpr qint64 kMaxFileSize = 1024 * 1024; // a history of 200 long addresses is far below this
 
 // A file with a byte-order mark other than UTF-8's is decoded whole; false when it is not text.
 bool decodeWhole(const QByteArray& bytes, QStringConverter::Encoding eEncoding, QString& sText)
@@ -42,11 +41,15 @@ void IniFile::load()
     QFile file(m_sPath);
     if (!file.exists())
         return;
-    if (file.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         m_bDamaged = true;
         return;
     }
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_bDamaged = true;
+        return;
+    }
     const std::optional<QStringConverter::Encoding> eBom = QStringConverter::encodingForData(bytes);
     if (eBom && *eBom != QStringConverter::Utf8) {
         QString sText;
@@ -92,7 +95,7 @@ void IniFile::loadUtf8Lines(const QByteArray& bytes)
         if (!bClean) {
             m_bDamaged = true;
             if (line.eKind == Line::Kind::Key)
-                m_undecodable.insert(sSection + QLatin1Char('\n') + line.sName);
+                m_undecodable.insert(lowerKey(sSection, line.sName));
             if (line.eKind != Line::Kind::Header)
                 continue;
         }
@@ -102,7 +105,12 @@ void IniFile::loadUtf8Lines(const QByteArray& bytes)
 
 bool IniFile::isUndecodable(const QString& sSection, const QString& sKey) const
 {
-    return m_undecodable.contains(sSection.toLower() + QLatin1Char('\n') + sKey.toLower());
+    return m_undecodable.contains(lowerKey(sSection.toLower(), sKey.toLower()));
+}
+
+QString IniFile::lowerKey(const QString& sLowerSection, const QString& sLowerKey)
+{
+    return sLowerSection + QLatin1Char('\n') + sLowerKey;
 }
 
 IniFile::Line IniFile::parse(const QString& sText)
@@ -122,6 +130,37 @@ IniFile::Line IniFile::parse(const QString& sText)
         line.sName = sKey.toLower();
     }
     return line;
+}
+
+const IniFile::Index& IniFile::index() const
+{
+    if (m_bIndexed)
+        return m_index;
+    m_index = Index();
+    QString sSection;
+    bool bFirstOfItsName = false; // a later section of the same name is not looked into
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines.at(i);
+        if (line.eKind == Line::Kind::Header) {
+            if (bFirstOfItsName)
+                m_index.sections[sSection].nEnd = i;
+            sSection = line.sName;
+            bFirstOfItsName = !m_index.sections.contains(sSection);
+            if (bFirstOfItsName)
+                m_index.sections.insert(sSection, Span{ i, int(m_lines.size()) });
+        } else if (line.eKind == Line::Kind::Key && bFirstOfItsName) {
+            const QString sKey = lowerKey(sSection, line.sName);
+            if (!m_index.keys.contains(sKey))
+                m_index.keys.insert(sKey, i);
+        }
+    }
+    m_bIndexed = true;
+    return m_index;
+}
+
+IniFile::Span IniFile::firstSection(const QString& sSection) const
+{
+    return index().sections.value(sSection.toLower());
 }
 
 int IniFile::sectionHeader(const QString& sSection, int nFrom) const
@@ -144,16 +183,7 @@ int IniFile::sectionEnd(int nHeader) const
 
 int IniFile::keyLine(const QString& sSection, const QString& sKey) const
 {
-    const int nHeader = sectionHeader(sSection, 0);
-    if (nHeader < 0)
-        return -1;
-    const int nEnd = sectionEnd(nHeader);
-    const QString sName = sKey.toLower();
-    for (int i = nHeader + 1; i < nEnd; ++i) {
-        if (m_lines.at(i).eKind == Line::Kind::Key && m_lines.at(i).sName == sName)
-            return i;
-    }
-    return -1;
+    return index().keys.value(lowerKey(sSection.toLower(), sKey.toLower()), -1);
 }
 
 bool IniFile::contains(const QString& sSection, const QString& sKey) const
@@ -167,17 +197,14 @@ QString IniFile::value(const QString& sSection, const QString& sKey) const
     if (nLine < 0)
         return QString();
     const QString& sLine = m_lines.at(nLine).sText;
-    return sLine.mid(sLine.indexOf(QLatin1Char('=')) + 1).left(kMaxValueLength);
+    return sLine.mid(sLine.indexOf(QLatin1Char('=')) + 1);
 }
 
 QStringList IniFile::keys(const QString& sSection) const
 {
     QStringList names;
-    const int nHeader = sectionHeader(sSection, 0);
-    if (nHeader < 0)
-        return names;
-    const int nEnd = sectionEnd(nHeader);
-    for (int i = nHeader + 1; i < nEnd; ++i) {
+    const Span span = firstSection(sSection);
+    for (int i = span.nHeader + 1; span.nHeader >= 0 && i < span.nEnd; ++i) {
         const QString& sLine = m_lines.at(i).sText;
         if (m_lines.at(i).eKind == Line::Kind::Key)
             names << sLine.left(sLine.indexOf(QLatin1Char('='))).trimmed();
@@ -197,26 +224,48 @@ void IniFile::setValue(const QString& sSection, const QString& sKey, const QStri
     const int nLine = keyLine(sSection, sKey);
     if (nLine >= 0 && m_lines.at(nLine).sText == line.sText && !m_bDamaged)
         return; // the file already says so
-    const QVector<Line> before = m_lines;
+    const QVector<Line> before = rollbackPoint();
     if (nLine >= 0) {
         m_lines[nLine] = line;
-    } else if (const int nHeader = sectionHeader(sSection, 0); nHeader >= 0) {
-        int nAt = sectionEnd(nHeader);
-        while (nAt > nHeader + 1 && m_lines.at(nAt - 1).sText.trimmed().isEmpty())
-            --nAt; // after the section's last key, not after the blank line that ends it
-        m_lines.insert(nAt, line);
+    } else if (const Span span = firstSection(sSection); span.nHeader >= 0) {
+        insertIntoSection(sSection, span, line);
     } else {
         m_lines << parse(QLatin1Char('[') + sSection + QLatin1Char(']')) << line;
+        m_bIndexed = false;
     }
     saveOrRollBack(before);
 }
 
+void IniFile::insertIntoSection(const QString& sSection, Span span, const Line& line)
+{
+    int nAt = span.nEnd;
+    while (nAt > span.nHeader + 1 && m_lines.at(nAt - 1).sText.trimmed().isEmpty())
+        --nAt; // after the section's last key, not after the blank line that ends it
+    const bool bLastInFile = span.nEnd == m_lines.size();
+    m_lines.insert(nAt, line);
+    if (!bLastInFile) {
+        m_bIndexed = false; // the lines of the sections after it have moved
+        return;
+    }
+    // Only blank lines moved: a list that grows key by key costs no new index.
+    const QString sName = sSection.toLower();
+    m_index.sections[sName].nEnd = span.nEnd + 1;
+    m_index.keys.insert(lowerKey(sName, line.sName), nAt);
+}
+
 void IniFile::removeSection(const QString& sSection)
 {
-    const QVector<Line> before = m_lines;
+    const QVector<Line> before = rollbackPoint();
     for (int nHeader = sectionHeader(sSection, 0); nHeader >= 0; nHeader = sectionHeader(sSection, nHeader))
         m_lines.erase(m_lines.begin() + nHeader, m_lines.begin() + sectionEnd(nHeader));
+    m_bIndexed = false;
     saveOrRollBack(before);
+}
+
+// Inside a batch the start of the batch is the point to go back to: no copy per change.
+QVector<IniFile::Line> IniFile::rollbackPoint() const
+{
+    return m_bBatch ? QVector<Line>() : m_lines;
 }
 
 void IniFile::beginBatch()
@@ -244,24 +293,35 @@ void IniFile::saveOrRollBack(const QVector<Line>& before)
         save();
     } catch (...) {
         m_lines = before;
+        m_bIndexed = false;
         throw;
     }
 }
 
-void IniFile::setAsideDamagedFile()
+// A copy set aside earlier is never replaced: each damaged file keeps a name of its own.
+QString IniFile::freeAsidePath() const
 {
-    const QString sAside = m_sPath + QStringLiteral(".damaged");
-    QFile::remove(sAside);
-    if (QFile::exists(m_sPath) && !QFile::rename(m_sPath, sAside))
-        throw StoreError(writeFailure(m_sPath, QStringLiteral("повреденият файл не може да бъде преместен в „%1“").arg(sAside)));
+    const QString sFirst = m_sPath + QStringLiteral(".damaged");
+    QString sAside = sFirst;
+    for (int n = 2; QFileInfo::exists(sAside); ++n)
+        sAside = sFirst + QLatin1Char('.') + QString::number(n);
+    return sAside;
 }
 
+void IniFile::setAsideDamagedFile()
+{
+    if (!QFileInfo::exists(m_sPath))
+        return;
+    const QString sAside = freeAsidePath();
+    if (!QFile::rename(m_sPath, sAside))
+        throw StoreError(writeFailure(m_sPath, QStringLiteral("повреденият файл не може да бъде преместен в „%1“").arg(sAside)));
+    m_sSetAsideNotice = QStringLiteral("Файлът „%1“ е повреден и е преместен в „%2“.").arg(m_sPath, sAside);
+    qCWarning(lcSettings).noquote() << m_sSetAsideNotice;
+}
+
+// The new text is complete on disk before a damaged file is moved out of its way.
 void IniFile::save()
 {
-    if (m_bDamaged) {
-        setAsideDamagedFile();
-        m_bDamaged = false;
-    }
     QTemporaryFile temp(m_sPath + QStringLiteral(".XXXXXX"));
     if (!temp.open())
         throw StoreError(writeFailure(m_sPath, temp.errorString()));
@@ -271,6 +331,10 @@ void IniFile::save()
     if (temp.write(text) != text.size() || !temp.flush())
         throw StoreError(writeFailure(m_sPath, temp.errorString()));
     temp.close();
+    if (m_bDamaged) {
+        setAsideDamagedFile();
+        m_bDamaged = false;
+    }
     const QByteArray from = QFile::encodeName(temp.fileName());
     const QByteArray to = QFile::encodeName(m_sPath);
     if (std::rename(from.constData(), to.constData()) != 0)

@@ -6,8 +6,10 @@
 #include "settings/urluserinfo.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <limits>
 
 namespace zelto {
 
@@ -16,23 +18,40 @@ namespace {
 const QString kSection = QStringLiteral("History");
 const QString kCount = QStringLiteral("Count");
 
-QString titleKey(int i) { return QStringLiteral("Item%1_Title").arg(i); }
-QString urlKey(int i) { return QStringLiteral("Item%1_URL").arg(i); }
+QString titleKey(qsizetype i) { return QStringLiteral("Item%1_Title").arg(i); }
+QString urlKey(qsizetype i) { return QStringLiteral("Item%1_URL").arg(i); }
 
-// The highest entry index that has a key in the file, or -1.
-int highestStoredIndex(const IniFile& ini)
+// The entry index a key names, or -1: "Item<n>_Title" or "Item<n>_URL", n written as the program
+// writes it (no leading zeros), so that the key read back under that index is this very key.
+int entryIndexOf(const QString& sKey)
 {
-    static const QRegularExpression s_entryKey(QStringLiteral("^Item(\\d+)_(Title|URL)$"),
+    static const QRegularExpression s_entryKey(QStringLiteral("^Item(0|[1-9]\\d*)_(Title|URL)$"),
                                                QRegularExpression::CaseInsensitiveOption);
-    int nHighest = -1;
-    for (const QString& sKey : ini.keys(kSection)) {
-        const QRegularExpressionMatch match = s_entryKey.match(sKey);
-        bool bOk = false;
-        const int nIndex = match.hasMatch() ? match.captured(1).toInt(&bOk) : -1;
-        if (bOk)
-            nHighest = std::max(nHighest, nIndex);
-    }
-    return nHighest;
+    const QRegularExpressionMatch match = s_entryKey.match(sKey);
+    bool bOk = false;
+    const int nIndex = match.hasMatch() ? match.captured(1).toInt(&bOk) : -1;
+    return bOk ? nIndex : -1;
+}
+
+// The indices "Count" lets the list reach (those below it): none when it is not a whole number;
+// every one the file holds when it is below 0, beyond any list or a line that was not text.
+qint64 countReach(const IniFile& ini)
+{
+    static const QRegularExpression s_wholeNumber(QStringLiteral("^[+-]?\\d+$"));
+    constexpr qint64 kEvery = std::numeric_limits<qint64>::max();
+    if (ini.isUndecodable(kSection, kCount))
+        return kEvery;
+    const QString sCount = ini.value(kSection, kCount).trimmed();
+    if (!s_wholeNumber.match(sCount).hasMatch())
+        return 0;
+    bool bOk = false;
+    const qlonglong nCount = sCount.toLongLong(&bOk);
+    return bOk && nCount >= 0 ? nCount : kEvery;
+}
+
+bool entryDecodes(const IniFile& ini, int nIndex)
+{
+    return !ini.isUndecodable(kSection, titleKey(nIndex)) && !ini.isUndecodable(kSection, urlKey(nIndex));
 }
 
 QString storedForm(const QString& sUrl) { return UrlUserInfo(sUrl).withProtectedPassword(); }
@@ -47,66 +66,42 @@ QString PlayHistory::defaultPath()
     return DataPaths::file(QStringLiteral("history.ini"));
 }
 
-// "Count" as the list's length: not a whole number reads as 0; a whole number beyond the keys actually
-// present (a damaged file, a count too large for any list) or below 0 reads as the entries present.
-int PlayHistory::countOf(const IniFile& ini) const
+// The indices of the entries that count, in order: only those with a key in the file, so neither a
+// far index nor a huge "Count" costs more than the file itself. An entry of which a line was not
+// valid text is left out, so nothing half read is ever written back (the whole file stays in its
+// ".damaged" copy).
+QVector<int> PlayHistory::listedIndices(const IniFile& ini) const
 {
-    static const QRegularExpression s_wholeNumber(QStringLiteral("^[+-]?\\d+$"));
-    const int nPresent = highestStoredIndex(ini) + 1;
-    const QString sCount = ini.value(kSection, kCount).trimmed();
-    if (ini.isUndecodable(kSection, kCount))
-        return nPresent;
-    if (!s_wholeNumber.match(sCount).hasMatch())
-        return 0;
-    bool bOk = false;
-    const qlonglong nCount = sCount.toLongLong(&bOk);
-    return bOk && nCount >= 0 && nCount <= nPresent ? int(nCount) : nPresent;
-}
-
-bool PlayHistory::entryDecodes(const IniFile& ini, int nIndex) const
-{
-    return !ini.isUndecodable(kSection, titleKey(nIndex)) && !ini.isUndecodable(kSection, urlKey(nIndex));
-}
-
-// Entries of which a line was not valid text are left out and the rest close up, so nothing half
-// read is ever written back (the whole file stays in its ".damaged" copy).
-int PlayHistory::closeUpUndecodable(IniFile& ini, int nCount) const
-{
-    if (!ini.wasDamaged())
-        return nCount;
-    int nKept = 0;
-    for (int i = 0; i < nCount; ++i) {
-        if (!entryDecodes(ini, i))
-            continue;
-        if (nKept != i)
-            copyEntry(ini, i, nKept);
-        ++nKept;
+    const qint64 nReach = countReach(ini);
+    QVector<int> indices;
+    for (const QString& sKey : ini.keys(kSection)) {
+        const int nIndex = entryIndexOf(sKey);
+        if (nIndex >= 0 && nIndex < nReach && entryDecodes(ini, nIndex))
+            indices.push_back(nIndex);
     }
-    if (nKept != nCount)
-        ini.setValue(kSection, kCount, QString::number(nKept));
-    return nKept;
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
 }
 
-void PlayHistory::copyEntry(IniFile& ini, int nFrom, int nTo) const
+QVector<PlayHistory::StoredEntry> PlayHistory::storedEntries(const IniFile& ini) const
 {
-    ini.setValue(kSection, titleKey(nTo), ini.value(kSection, titleKey(nFrom)));
-    ini.setValue(kSection, urlKey(nTo), ini.value(kSection, urlKey(nFrom)));
+    QVector<StoredEntry> list;
+    for (const int nIndex : listedIndices(ini))
+        list.push_back({ ini.value(kSection, titleKey(nIndex)), ini.value(kSection, urlKey(nIndex)) });
+    return list;
 }
 
-void PlayHistory::shiftDown(IniFile& ini, int nTop) const
+// The list at indices 0 .. nCount-1 (entry 0 even when nCount is below 1) and its "Count"; keys
+// beyond stay as they are. A file whose entries were out of place has them closed up here.
+void PlayHistory::writeEntries(IniFile& ini, const QVector<StoredEntry>& list, qsizetype nCount) const
 {
-    for (int j = nTop; j >= 1; --j)
-        copyEntry(ini, j - 1, j);
-}
-
-int PlayHistory::findEntry(const IniFile& ini, int nCount, const QString& sTitle, const QString& sUrl) const
-{
-    for (int i = 0; i < nCount; ++i) {
-        if (removeHotkeyMarkers(ini.value(kSection, titleKey(i))) == sTitle
-            && playableForm(ini.value(kSection, urlKey(i))) == sUrl)
-            return i;
+    const qsizetype nWritten = std::clamp<qsizetype>(nCount, 1, list.size());
+    for (qsizetype j = 0; j < nWritten; ++j) {
+        ini.setValue(kSection, titleKey(j), list.at(j).sTitle);
+        ini.setValue(kSection, urlKey(j), list.at(j).sUrl);
     }
-    return -1;
+    ini.setValue(kSection, kCount, QString::number(nCount));
 }
 
 void PlayHistory::AddToHistory(const QString& Title, const QString& URL, int MAX_RECENT)
@@ -115,42 +110,34 @@ void PlayHistory::AddToHistory(const QString& Title, const QString& URL, int MAX
     const QString sTitle = IniFile::storable(removeHotkeyMarkers(Title));
     const QString sUrl = IniFile::storable(URL);
     IniFile ini(m_sPath);
+    const auto noteSetAside = qScopeGuard([&] { m_sSetAsideNotice = ini.setAsideNotice(); });
     ini.beginBatch();
-    const int nCount = closeUpUndecodable(ini, countOf(ini));
-    const int nMatch = findEntry(ini, nCount, sTitle, sUrl);
-    if (nMatch >= 0) {
-        shiftDown(ini, nMatch);
-        ini.setValue(kSection, titleKey(0), sTitle);
-        ini.setValue(kSection, urlKey(0), storedForm(sUrl));
-        ini.commitBatch();
-        return;
-    }
-    const int nLast = nCount >= MAX_RECENT ? MAX_RECENT - 1 : nCount;
-    shiftDown(ini, nLast);
-    ini.setValue(kSection, titleKey(0), sTitle);
-    ini.setValue(kSection, urlKey(0), storedForm(sUrl));
-    ini.setValue(kSection, kCount, QString::number(nLast + 1));
+    QVector<StoredEntry> list = storedEntries(ini);
+    const auto match = std::find_if(list.begin(), list.end(), [&](const StoredEntry& entry) {
+        return removeHotkeyMarkers(entry.sTitle) == sTitle && playableForm(entry.sUrl) == sUrl;
+    });
+    // A replay keeps the list's length; a new play adds one, up to MAX_RECENT.
+    const bool bReplay = match != list.end();
+    const qsizetype nCount = bReplay ? list.size() : std::min<qint64>(list.size(), qint64(MAX_RECENT) - 1) + 1;
+    if (bReplay)
+        list.erase(match);
+    list.prepend({ sTitle, storedForm(sUrl) });
+    writeEntries(ini, list, nCount);
     ini.commitBatch();
 }
 
 QVector<HistoryEntry> PlayHistory::entries() const
 {
-    const IniFile ini(m_sPath);
-    const int nCount = countOf(ini);
     QVector<HistoryEntry> list;
-    list.reserve(nCount);
-    for (int i = 0; i < nCount; ++i) {
-        if (!entryDecodes(ini, i))
-            continue;
-        const QString sStored = ini.value(kSection, urlKey(i));
-        list.push_back({ ini.value(kSection, titleKey(i)), playableForm(sStored), UrlUserInfo(sStored).masked() });
-    }
+    for (const StoredEntry& entry : storedEntries(IniFile(m_sPath)))
+        list.push_back({ entry.sTitle, playableForm(entry.sUrl), UrlUserInfo(entry.sUrl).masked() });
     return list;
 }
 
 void PlayHistory::clear()
 {
     IniFile ini(m_sPath);
+    const auto noteSetAside = qScopeGuard([&] { m_sSetAsideNotice = ini.setAsideNotice(); });
     ini.removeSection(kSection);
 }
 

@@ -1,5 +1,6 @@
 // The price of writing every history key at once: one play against one atomic rewrite of the same file.
-// Prints medians in milliseconds and the ratio to that baseline.
+// Prints medians in milliseconds and the ratio to that baseline; then the same for a hand-made file
+// of about 10 MB, which must cost in proportion to its size.
 #include "bench/support/median.h"
 #include "settings/inifile.h"
 #include "settings/playhistory.h"
@@ -47,6 +48,29 @@ void measure(const QTemporaryDir& dir, int nEntries)
                 nEntries, fBaseline, fNew, fNew / fBaseline, fReplayOldest, fReplayOldest / fBaseline, fRead);
 }
 
+// 100,000 entries of about 100 bytes each, written as text: far more than any limit lets the program keep.
+void measureLargeFile(const QTemporaryDir& dir)
+{
+    constexpr int kEntries = 100000;
+    const QString sPath = dir.filePath(QStringLiteral("history.ini"));
+    const QString sCopy = dir.filePath(QStringLiteral("large.ini"));
+    QByteArray text = "[History]\nCount=" + QByteArray::number(kEntries) + "\n";
+    for (int i = 0; i < kEntries; ++i)
+        text += "Item" + QByteArray::number(i) + "_Title=Camera " + QByteArray::number(i) + "\nItem" + QByteArray::number(i)
+                + "_URL=rtsp://127.0.0.1:8554/stream/" + QByteArray::number(i) + "/" + QByteArray(40, 'x') + "\n";
+    QFile file(sCopy);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return;
+    file.close();
+    const auto restore = [&] { QFile::remove(sPath); QFile::copy(sCopy, sPath); };
+
+    const double fRead = MedianMs(5, [&] { zelto::PlayHistory(sPath).entries(); }, restore);
+    const double fNew = MedianMs(5, [&] {
+        zelto::PlayHistory(sPath).AddToHistory(QStringLiteral("new"), QStringLiteral("rtsp://127.0.0.1/new"), 200);
+    }, restore);
+    std::printf("%.1f MB, %d entries: menu list %.0f ms | new play %.0f ms\n", text.size() / 1e6, kEntries, fRead, fNew);
+}
+
 } // namespace
 
 int main()
@@ -54,5 +78,6 @@ int main()
     QTemporaryDir dir;
     for (const int nEntries : { 20, 200 })
         measure(dir, nEntries);
+    measureLargeFile(dir);
     return 0;
 }

@@ -1,4 +1,4 @@
-// The history menu under cxRecent, and playing when the history cannot be written.
+// The history menu under cxRecent, playing when the history cannot be written, and odd or damaged history files.
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +31,13 @@ QAction* ItemCaptioned(QMenu* menu, const QString& sCaption)
 }
 
 const char* const kClear = "Изтриване на последни възпроизвеждания";
+
+void WriteDataFile(const QString& sPath, const QByteArray& bytes)
+{
+    QFile file(sPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
 
 } // namespace
 
@@ -88,4 +95,32 @@ TEST_F(StreamTest, UnwritableHistoryIsReportedOnceAndCamerasStillPlay)
     EXPECT_TRUE(responder.texts().last().contains(QStringLiteral("history.ini")));
     EXPECT_EQ(MenuCaptions(w->PopupHistory), QStringList({"-", kClear}));
     ASSERT_TRUE(WaitPlaying());
+}
+
+// Start-up and clearing when the file is odd; no stream needed.
+
+TEST_F(MainWindowTest, AFarEntryUnderAnOddCountIsListedAlone)
+{
+    WriteDataFile(DataFile(QStringLiteral("history.ini")), "[History]\nCount=-1\nItem99999_Title=Far\nItem99999_URL=rtsp://x/\n");
+    Tfrmzeltoplayer* w = StartWindow();
+    EXPECT_EQ(MenuCaptions(w->PopupHistory), QStringList({"Far", "-", kClear}));
+}
+
+TEST_F(MainWindowTest, ADamagedHistorySetAsideIsToldWithItsPathAndLogged)
+{
+    const QString sPath = DataFile(QStringLiteral("history.ini"));
+    WriteDataFile(sPath, "[History]\nCount=1\nItem0_Title=\xca\xe0\xec\nItem0_URL=rtsp://a\n");
+    ModalResponder responder(ModalResponder::Accept);
+    Tfrmzeltoplayer* w = StartWindow();
+    ASSERT_EQ(responder.count(), 0);
+    ItemCaptioned(w->PopupHistory, kClear)->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return responder.count() == 1; }));
+    const QString sAside = sPath + QStringLiteral(".damaged");
+    EXPECT_EQ(responder.classes().first(), QStringLiteral("QMessageBox"));
+    EXPECT_TRUE(responder.texts().first().contains(sPath)) << qPrintable(responder.texts().first());
+    EXPECT_TRUE(responder.texts().first().contains(sAside)) << qPrintable(responder.texts().first());
+    EXPECT_TRUE(QFile::exists(sAside));
+    QFile log(DataFile(QStringLiteral("zelto.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(sAside));
 }

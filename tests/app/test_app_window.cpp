@@ -292,6 +292,19 @@ TEST_F(MainWindowTest, HistoryLimitNeedsTheConfirmButton)
     EXPECT_EQ(w->MAX_RECENT, 20);
 }
 
+TEST_F(MainWindowTest, StoredHistoryLimitOutsideTheSpinBoxIsTakenAsShown)
+{
+    const std::pair<int, int> cases[] = {{-3, 1}, {0, 1}, {500, 200}, {12, 12}};
+    for (const auto& [nStored, nUsed] : cases) {
+        SCOPED_TRACE(nStored);
+        QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).setValue("MAX_RECENT_FILES", nStored);
+        Tfrmzeltoplayer* w = StartWindow();
+        EXPECT_EQ(w->cxMAX_RECENT_FILES->value(), nUsed);
+        EXPECT_EQ(w->MAX_RECENT, nUsed);
+        CloseWindow();
+    }
+}
+
 TEST_F(MainWindowTest, UnknownStoredModeKeepsTheFieldWithoutASelection)
 {
     QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).setValue("HardwareDecoding", "rkmpp");

@@ -175,14 +175,38 @@ TEST_F(History, PlainFileWrittenEarlierStillReplays)
     EXPECT_EQ(list[1].URL, QStringLiteral("rtsp://u:plain@10.0.0.9/s")) << "old entries are copied as stored";
 }
 
-TEST_F(History, LongValuesReadUpTo2047Characters)
+TEST_F(History, LongValuesReadWhole)
 {
     const QString sLong = QStringLiteral("rtsp://h/") + QString(2047 - 9, QLatin1Char('x'));
     PlayHistory(path()).AddToHistory(QStringLiteral("long"), sLong, 20);
     EXPECT_EQ(PlayHistory(path()).entries()[0].URL, sLong);
 
     IniFile(path()).setValue(QStringLiteral("History"), QStringLiteral("Item0_Title"), QString(3000, QLatin1Char('t')));
-    EXPECT_EQ(PlayHistory(path()).entries()[0].Title.size(), 2047);
+    EXPECT_EQ(PlayHistory(path()).entries()[0].Title, QString(3000, QLatin1Char('t')));
+}
+
+TEST_F(History, ALargeValidFileIsReadWholeAndKeptAsItIs)
+{
+    // 10 MB of text: 200 entries with addresses of 50,000 characters.
+    const QByteArray tail(50000, 'x');
+    QByteArray bytes = "[History]\nCount=200\n";
+    for (int i = 0; i < 200; ++i)
+        bytes += "Item" + QByteArray::number(i) + "_Title=" + QStringLiteral("Камера %1").arg(i).toUtf8() + "\nItem"
+                 + QByteArray::number(i) + "_URL=rtsp://h/" + QByteArray::number(i) + "/" + tail + "\n";
+    writeFile(bytes);
+    QVector<HistoryEntry> list = PlayHistory(path()).entries();
+    ASSERT_EQ(list.size(), 200);
+    EXPECT_EQ(list[199].URL, QString::fromLatin1("rtsp://h/199/" + tail));
+
+    PlayHistory history(path());
+    history.AddToHistory(QStringLiteral("Ново"), QStringLiteral("rtsp://new"), 201);
+    EXPECT_EQ(history.setAsideNotice(), QString());
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".damaged")));
+    list = PlayHistory(path()).entries();
+    ASSERT_EQ(list.size(), 201);
+    EXPECT_EQ(list[0].Title, QStringLiteral("Ново"));
+    EXPECT_EQ(list[200].Title, QStringLiteral("Камера 199"));
+    EXPECT_EQ(list[200].URL, QString::fromLatin1("rtsp://h/199/" + tail));
 }
 
 struct BrokenFileCase {
@@ -206,7 +230,12 @@ const BrokenFileCase kBrokenFiles[] = {
     { "Count beyond any int", "[History]\nCount=2147483648\nItem0_Title=A\nItem0_URL=rtsp://a\nItem1_Title=B\nItem1_URL=rtsp://b\n", 2, false },
     { "Count beyond any number", "[History]\nCount=99999999999999999999999\nItem0_Title=A\nItem0_URL=rtsp://a\n", 1, false },
     { "Count far beyond the keys", "[History]\nCount=999999999\nItem0_Title=A\nItem0_URL=rtsp://a\n", 1, false },
-    { "missing keys read as empty", "[History]\nCount=2\nItem1_URL=rtsp://b\n", 2, false },
+    { "missing keys read as empty", "[History]\nCount=2\nItem0_Title=A\nItem1_URL=rtsp://b\n", 2, false },
+    { "an index without any key is not listed", "[History]\nCount=3\nItem0_URL=rtsp://a\nItem2_URL=rtsp://c\n", 2, false },
+    { "one far entry under the largest Count", "[History]\nCount=2147483647\nItem2147483646_URL=rtsp://x/\n", 1, false },
+    { "one far entry under a negative Count", "[History]\nCount=-1\nItem99999_URL=rtsp://x/\n", 1, false },
+    { "an index beyond any int", "[History]\nCount=-1\nItem0_URL=rtsp://a\nItem2147483648_URL=rtsp://x/\n", 1, false },
+    { "an index with leading zeros", "[History]\nCount=2\nItem0_URL=rtsp://a\nItem01_URL=rtsp://x/\n", 1, false },
     { "no section", "Count=2\nItem0_Title=A\n", 0, false },
     { "empty file", "", 0, false },
 };
@@ -218,14 +247,21 @@ TEST_P(HistoryBrokenFile, ReadsWhatItCanAndLosesNothingOnNextPlay)
     writeFile(GetParam().bytes);
     EXPECT_EQ(PlayHistory(path()).entries().size(), GetParam().nEntries);
 
-    PlayHistory(path()).AddToHistory(QStringLiteral("New"), QStringLiteral("rtsp://new"), 20);
+    PlayHistory history(path());
+    history.AddToHistory(QStringLiteral("New"), QStringLiteral("rtsp://new"), 20);
     EXPECT_EQ(titles().first(), QStringLiteral("New"));
     EXPECT_EQ(titles().size(), GetParam().nEntries + 1);
-    QFile aside(path() + QStringLiteral(".damaged"));
+    EXPECT_EQ(key(QStringLiteral("Count")), QString::number(GetParam().nEntries + 1));
+    const QString sAside = path() + QStringLiteral(".damaged");
+    QFile aside(sAside);
     EXPECT_EQ(aside.exists(), GetParam().bSetAside);
     if (GetParam().bSetAside) {
         ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
         EXPECT_EQ(aside.readAll(), GetParam().bytes) << "a file that is not text is set aside, not overwritten";
+        EXPECT_TRUE(history.setAsideNotice().contains(QStringLiteral("„%1“").arg(path()))) << qPrintable(history.setAsideNotice());
+        EXPECT_TRUE(history.setAsideNotice().contains(QStringLiteral("„%1“").arg(sAside))) << qPrintable(history.setAsideNotice());
+    } else {
+        EXPECT_EQ(history.setAsideNotice(), QString());
     }
 }
 
@@ -246,6 +282,35 @@ TEST_F(History, OneBadByteCostsOnlyItsOwnEntry)
     QFile aside(path() + QStringLiteral(".damaged"));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), bytes);
+}
+
+TEST_F(History, ASecondDamagedFileDoesNotReplaceTheFirstOnesCopy)
+{
+    const QByteArray first("[History]\nCount=1\nItem0_Title=\xff\nItem0_URL=rtsp://a\n");
+    const QByteArray second("[History]\nCount=1\nItem0_Title=\xfe\nItem0_URL=rtsp://b\n");
+    writeFile(first);
+    PlayHistory(path()).clear();
+    writeFile(second);
+    PlayHistory history(path());
+    history.AddToHistory(QStringLiteral("New"), QStringLiteral("rtsp://new"), 20);
+    QFile firstCopy(path() + QStringLiteral(".damaged"));
+    QFile secondCopy(path() + QStringLiteral(".damaged.2"));
+    ASSERT_TRUE(firstCopy.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(secondCopy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(firstCopy.readAll(), first);
+    EXPECT_EQ(secondCopy.readAll(), second);
+    EXPECT_TRUE(history.setAsideNotice().contains(secondCopy.fileName()));
+}
+
+TEST_F(History, OnlyTheFirstHistorySectionCountsAndOtherSectionsStayIntact)
+{
+    writeFile("[History]\nCount=1\nItem0_Title=A\nItem0_URL=rtsp://a\n\n[Other]\nkeep=1\n[history]\nItem1_Title=hidden\n");
+    play(1, 2, 20);
+    EXPECT_EQ(titles(), (QStringList{ "Cam2", "Cam1", "A" }));
+    EXPECT_EQ(IniFile(path()).value(QStringLiteral("Other"), QStringLiteral("keep")), QStringLiteral("1"));
+    EXPECT_EQ(fileBytes(), QByteArray("[History]\nCount=3\nItem0_Title=Cam2\nItem0_URL=rtsp://h/2\nItem1_Title=Cam1\n"
+                                      "Item1_URL=rtsp://h/1\nItem2_Title=A\nItem2_URL=rtsp://a\n\n[Other]\nkeep=1\n"
+                                      "[history]\nItem1_Title=hidden\n"));
 }
 
 TEST_F(History, ACountTooLargeForAnyListNeverOverwritesTheNewestEntry)
