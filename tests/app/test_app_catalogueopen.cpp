@@ -13,36 +13,14 @@
 
 #include <sqlite3.h>
 
-#include <string>
-
 #include "app/frmzeltoplayer.h"
 #include "catalogue/cameralist.h"
 #include "catalogue/cameraquery.h"
 #include "catalogue/frmcamerasettings.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/otherconnection.h"
 
 namespace {
-
-// A connection to the catalogue as another program (the sqlite3 shell) holds it.
-class OtherProgram {
-public:
-    explicit OtherProgram(const QString& sPath) { sqlite3_open(sPath.toUtf8().constData(), &m_pDb); }
-    ~OtherProgram() { sqlite3_close(m_pDb); }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-    std::string run(const char* sql)
-    {
-        char* error = nullptr;
-        sqlite3_exec(m_pDb, sql, nullptr, nullptr, &error);
-        const std::string message = error ? error : "";
-        sqlite3_free(error);
-        return message;
-    }
-
-private:
-    sqlite3* m_pDb = nullptr;
-};
 
 QAbstractButton* ButtonTitled(QMessageBox* box, const QString& sText)
 {
@@ -57,7 +35,7 @@ protected:
     QString CataloguePath() const { return DataFile(QStringLiteral("zelto.DB3")); }
 
     // The catalogue as the program makes it, with one camera, then held exclusively by another program.
-    void HoldCatalogueWithOneCamera(OtherProgram& other)
+    void HoldCatalogueWithOneCamera(OtherConnection& other)
     {
         ASSERT_EQ(other.run("CREATE TABLE zelto (NAME Char(256) NOT NULL PRIMARY KEY, PROTOCOL Char(10), "
                             "URL Char(1024), username Char(256), password Char(256), width Integer, "
@@ -135,7 +113,7 @@ TEST_F(CatalogueOpenTest, ACatalogueThatCannotBeAlteredIsReportedWithItsPath)
 
 TEST_F(CatalogueOpenTest, ACatalogueHeldAtStartOpensWhenTheUserTriesAgain)
 {
-    OtherProgram other(CataloguePath());
+    OtherConnection other(CataloguePath());
     HoldCatalogueWithOneCamera(other);
 
     QString sText;
@@ -161,7 +139,7 @@ TEST_F(CatalogueOpenTest, ACatalogueHeldAtStartOpensWhenTheUserTriesAgain)
 
 TEST_F(CatalogueOpenTest, ACatalogueHeldAtStartIsTriedAgainWhenTheUserAddsACamera)
 {
-    OtherProgram other(CataloguePath());
+    OtherConnection other(CataloguePath());
     HoldCatalogueWithOneCamera(other);
 
     bool bEditorShown = false;

@@ -29,6 +29,7 @@
 #include "catalogue/cameraquery.h"
 #include "catalogue/frmcamerasettings.h"
 #include "tests/catalogue/catalogue_ui_fixture.h"
+#include "tests/support/otherconnection.h"
 
 using zelto::TCameraField;
 using zelto::TCameraModel;
@@ -478,14 +479,12 @@ TEST_F(CameraSettingsTest, ARowThatCannotBeWrittenKeepsTheEditorOpenUntilTheUser
 TEST_F(CameraSettingsTest, AFailureOfTheFileNamesTheFile)
 {
     TFrmCameraSettings* editor = Open({{"A", "h/1"}});
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(DataFile(QStringLiteral("zelto.DB3")).toUtf8().constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "begin exclusive;", nullptr, nullptr, nullptr), SQLITE_OK);
+    OtherConnection other(DataFile(QStringLiteral("zelto.DB3")));
+    ASSERT_EQ(other.run("begin exclusive;"), "");
     SetCell(editor, TCameraField::Comment, QStringLiteral("held"));
     ModalResponder responder(Answer(QMessageBox::Ok));
     editor->SBSave->click();
-    sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    ASSERT_EQ(other.run("rollback;"), "");
     EXPECT_EQ(MessageTexts(responder),
               QStringList({"database is locked\n" + QDir::toNativeSeparators(DataFile(QStringLiteral("zelto.DB3")))}));
     EXPECT_EQ(Query().state(), zelto::TQueryState::Edit);
