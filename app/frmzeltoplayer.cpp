@@ -300,6 +300,8 @@ void Tfrmzeltoplayer::CreateCameraPanel()
     column->addWidget(cxSearchDX);
     column->addWidget(cxDBCamera, 1);
     column->addWidget(SBAdd);
+    connect(cxSearchDX, &QPushButton::clicked, this, &Tfrmzeltoplayer::cxSearchDXClick);
+    connect(SBAdd, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBAddClick);
 }
 
 void Tfrmzeltoplayer::CreateTabControl()

@@ -76,8 +76,9 @@ public:
     void DisableAllUI();
     void SBExitClick();
     void VideoFullScreen(bool IsON);
-    // False when the catalogue could not be opened at start-up.
+    // False while the catalogue is not open: it failed at start-up and has not opened since.
     bool DatabaseOpen() const { return m_bDatabaseOpen; }
+    static const QString CatalogueRetryCaption; // the button that tries to open the catalogue again
 
     // The catalogue the window owns (none after a failed open) ------------------------------
     zelto::TCameraDatabase* DB() const;
@@ -109,6 +110,8 @@ public:
     void SBPauseClick();
     void SBStopClick();
     void P1Click();
+    void SBAddClick();
+    void cxSearchDXClick();
     static bool IsLoginFailure(const QString& sMsg);
 
     // Settings ---------------------------------------------------------------------------------
@@ -296,6 +299,9 @@ private:
     void FormClose();
     void FormDestroy();
     bool OpenCatalogue();
+    QString TryOpenCatalogue();
+    bool OfferCatalogueRetry(const QString& sFailure);
+    bool CatalogueReady();
     void CloseCatalogue();
     void SetUpCameraList();
     void FormKeyPress(QChar Key);

@@ -13,3 +13,15 @@ void Tfrmzeltoplayer::P1Click()
     if (m_cCameraList)
         m_cCameraList->PlaySelectedCameras();
 }
+
+void Tfrmzeltoplayer::SBAddClick()
+{
+    if (CatalogueReady())
+        m_cCameraList->SBAddClick();
+}
+
+void Tfrmzeltoplayer::cxSearchDXClick()
+{
+    if (CatalogueReady())
+        m_cCameraList->cxSearchDXClick();
+}

@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QLineEdit>
@@ -21,6 +22,8 @@
 #include "windows/frmaboutmain.h"
 #include "windows/frmuserpass.h"
 #include "windows/iconlists.h"
+
+const QString Tfrmzeltoplayer::CatalogueRetryCaption = QStringLiteral("Опитай отново");
 
 zelto::TCameraQuery* Tfrmzeltoplayer::QSelect() const
 {
@@ -39,23 +42,57 @@ zelto::TCameraDatabase* Tfrmzeltoplayer::DB() const
 
 bool Tfrmzeltoplayer::OpenCatalogue()
 {
-    m_cCatalogue = std::make_unique<TCatalogueHandles>();
-    const QString sResult = m_cCatalogue->DB.CONNSqlLiteDB();
-    if (sResult != QLatin1String("OK")) {
-        QMessageBox::warning(this, windowTitle(), sResult, QMessageBox::Ok, QMessageBox::Ok);
-        return false;
+    for (;;) {
+        const QString sFailure = TryOpenCatalogue();
+        if (sFailure.isEmpty())
+            break;
+        if (!OfferCatalogueRetry(sFailure))
+            return false;
     }
-    m_cCatalogue->QSelect = std::make_unique<zelto::TCameraQuery>(m_cCatalogue->DB);
-    if (!m_cCatalogue->QSelect->open()) {
-        // A table the query cannot read (a column missing) is a catalogue that did not open.
-        QMessageBox::warning(this, windowTitle(), m_cCatalogue->QSelect->lastError(), QMessageBox::Ok, QMessageBox::Ok);
-        m_cCatalogue->QSelect.reset();
-        m_cCatalogue->DB.close();
-        return false;
-    }
-    m_cCatalogue->Model = std::make_unique<zelto::TCameraModel>(*m_cCatalogue->QSelect);
     m_bDatabaseOpen = true;
     return true;
+}
+
+// "" once the catalogue is open, else what the user is told.
+QString Tfrmzeltoplayer::TryOpenCatalogue()
+{
+    m_cCatalogue = std::make_unique<TCatalogueHandles>();
+    zelto::TCameraDatabase& db = m_cCatalogue->DB;
+    const QString sResult = db.CONNSqlLiteDB();
+    if (sResult != QLatin1String("OK"))
+        return db.aboutFile(sResult);
+    m_cCatalogue->QSelect = std::make_unique<zelto::TCameraQuery>(db);
+    if (!m_cCatalogue->QSelect->open()) {
+        // A table the query cannot read is a catalogue that did not open.
+        const QString sFailure = db.aboutFile(m_cCatalogue->QSelect->lastError());
+        m_cCatalogue->QSelect.reset();
+        db.close();
+        return sFailure;
+    }
+    m_cCatalogue->Model = std::make_unique<zelto::TCameraModel>(*m_cCatalogue->QSelect);
+    return QString();
+}
+
+// Another program may hold the file for longer than the wait at opening; once it lets go, the
+// catalogue opens on the next try.
+bool Tfrmzeltoplayer::OfferCatalogueRetry(const QString& sFailure)
+{
+    QMessageBox box(QMessageBox::Warning, windowTitle(), sFailure, QMessageBox::Ok, this);
+    QPushButton* retry = box.addButton(CatalogueRetryCaption, QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == retry;
+}
+
+// A catalogue that did not open at start-up is tried again when the user acts on the list.
+bool Tfrmzeltoplayer::CatalogueReady()
+{
+    if (m_bDatabaseOpen)
+        return m_cCameraList != nullptr;
+    if (!OpenCatalogue())
+        return false;
+    SetUpCameraList();
+    return m_cCameraList != nullptr;
 }
 
 void Tfrmzeltoplayer::CloseCatalogue()

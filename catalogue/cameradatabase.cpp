@@ -1,12 +1,14 @@
 #include "catalogue/cameradatabase.h"
 
+#include "catalogue/camerarecord.h"
 #include "catalogue/sqlitestatement.h"
 #include "settings/datapaths.h"
 #include "settings/logcategories.h"
 
-#include <QStringList>
-
+#include <QDir>
 #include <QFile>
+#include <QSet>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -49,6 +51,13 @@ QString createTableStatement()
     }.join(QLatin1Char('\n'));
 }
 
+// A column added to an existing table can carry no key and no NOT NULL: it starts empty in every row.
+QString addColumnStatement(const TCameraFieldInfo& info)
+{
+    const QString type = info.isInteger ? QStringLiteral("Integer") : QStringLiteral("Char(%1)").arg(info.declaredWidth);
+    return QStringLiteral("ALTER TABLE zelto ADD COLUMN %1 %2").arg(QString::fromLatin1(info.name), type);
+}
+
 } // namespace
 
 TCameraDatabase::~TCameraDatabase()
@@ -80,17 +89,48 @@ QString TCameraDatabase::CONNSqlLiteDB()
     return result;
 }
 
+QString TCameraDatabase::run(const QString& sSql)
+{
+    SqliteStatement statement(m_hDb, sSql);
+    return statement.isPrepared() && statement.execute() ? kOk : statement.errorMessage();
+}
+
 QString TCameraDatabase::createTable()
 {
-    SqliteStatement create(m_hDb, createTableStatement());
-    if (!create.isPrepared() || !create.execute())
-        return create.errorMessage();
-    if (!sqlite3_get_autocommit(m_hDb)) {
-        SqliteStatement commit(m_hDb, QStringLiteral("COMMIT"));
-        if (!commit.isPrepared() || !commit.execute())
-            return commit.errorMessage();
+    QString result = run(createTableStatement());
+    if (result == kOk)
+        result = addMissingColumns();
+    if (result == kOk && !sqlite3_get_autocommit(m_hDb))
+        result = run(QStringLiteral("COMMIT"));
+    return result;
+}
+
+// A file from an older version or another tool may lack columns; every read and write names all of them.
+QString TCameraDatabase::addMissingColumns()
+{
+    QSet<QString> present;
+    SqliteStatement columns(m_hDb, QStringLiteral("PRAGMA table_info(zelto)"));
+    if (!columns.isPrepared())
+        return columns.errorMessage();
+    int rc;
+    while ((rc = columns.step()) == SQLITE_ROW)
+        present.insert(columns.columnText(1).toUpper());
+    if (rc != SQLITE_DONE)
+        return columns.errorMessage();
+    for (const TCameraFieldInfo& info : CameraFields::all()) {
+        if (present.contains(QString::fromLatin1(info.name).toUpper()))
+            continue;
+        const QString result = run(addColumnStatement(info));
+        if (result != kOk)
+            return result;
+        qCInfo(lcCatalogue).noquote() << m_sPath << "column added:" << info.name;
     }
     return kOk;
+}
+
+QString TCameraDatabase::aboutFile(const QString& sMessage) const
+{
+    return sMessage + QLatin1Char('\n') + QDir::toNativeSeparators(m_sPath);
 }
 
 void TCameraDatabase::close()

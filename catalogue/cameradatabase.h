@@ -16,19 +16,24 @@ public:
     TCameraDatabase& operator=(const TCameraDatabase&) = delete;
 
     // Opens (creating when missing) the catalogue file in the program's data folder and makes sure
-    // the table exists. "OK", or the database's own message; on failure the connection stays closed.
+    // the table exists with every column. "OK", or the database's own message; on failure the
+    // connection stays closed.
     QString CONNSqlLiteDB();
     void close();
 
     bool isOpen() const { return m_hDb != nullptr; }
     sqlite3* handle() const { return m_hDb; }
     QString path() const { return m_sPath; }
+    // A message about the catalogue as the user is shown it: with the file it is about.
+    QString aboutFile(const QString& sMessage) const;
 
     static const char* const FileName;
     static const char* const TableName;
 
 private:
     QString createTable();
+    QString addMissingColumns();
+    QString run(const QString& sSql);
 
     sqlite3* m_hDb = nullptr;
     QString m_sPath;

@@ -18,6 +18,7 @@
 #include "app/frmzeltoplayer.h"
 #include "settings/scaling.h"
 #include "catalogue/camerabuttondelegate.h"
+#include "catalogue/cameradatabase.h"
 #include "catalogue/cameralistmodel.h"
 #include "catalogue/cameramodel.h"
 #include "catalogue/cameraquery.h"
@@ -97,16 +98,21 @@ void TCameraList::SetUpList()
 void TCameraList::ConnectPanel()
 {
     connect(m_cList, &QAbstractItemView::doubleClicked, this, &TCameraList::cxDBCameraDblClick);
-    connect(m_cOwner->cxSearchDX, &QPushButton::clicked, this, &TCameraList::cxSearchDXClick);
-    connect(m_cOwner->SBAdd, &QToolButton::clicked, this, &TCameraList::SBAddClick);
     connect(&m_cQuery, &zelto::TCameraQuery::checkFailed, this, &TCameraList::ShowCatalogueMessage);
-    connect(&m_cQuery, &zelto::TCameraQuery::databaseError, this, &TCameraList::ShowCatalogueMessage);
+    connect(&m_cQuery, &zelto::TCameraQuery::databaseError, this, &TCameraList::ShowDatabaseError);
 }
 
 void TCameraList::ShowCatalogueMessage(const QString& sMessage)
 {
     QWidget* parent = QApplication::activeModalWidget();
     QMessageBox::critical(parent ? parent : m_cOwner, QString(), sMessage, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+// A name already taken is the user's to change; any other failure is the file's, and says which file.
+void TCameraList::ShowDatabaseError(const QString& sMessage)
+{
+    const bool bAboutTheFile = sMessage != zelto::TCameraQuery::MsgDuplicateName && m_cOwner->DB();
+    ShowCatalogueMessage(bAboutTheFile ? m_cOwner->DB()->aboutFile(sMessage) : sMessage);
 }
 
 // Playing ---------------------------------------------------------------------------------------

@@ -16,8 +16,9 @@ namespace zelto {
 class TCameraQuery;
 }
 
-// The camera list beside the tabs: binds the main window's `cxDBCamera`, `edSearch`, `cxSearchDX`,
-// `SBAdd` and `PopupMenu1` to the catalogue, and holds the two find-next searches of the catalogue.
+// The camera list beside the tabs: binds the main window's `cxDBCamera` and `PopupMenu1` to the
+// catalogue, runs what its `SBAdd` and `cxSearchDX` (with `edSearch`) ask for, and holds the two
+// find-next searches of the catalogue.
 // Made by the main window's start-up once the catalogue is open; the window owns it.
 class TCameraList : public QObject {
     Q_OBJECT
@@ -45,6 +46,7 @@ private:
     void SetUpList();
     void ConnectPanel();
     void ShowCatalogueMessage(const QString& sMessage);
+    void ShowDatabaseError(const QString& sMessage);
     TFrmCameraSettings* CameraSettings();
     static int FindRowContaining(const TCameraListModel& model, const QString& sUpperText, int nFrom);
 

@@ -31,6 +31,8 @@ using zelto::TCameraModel;
 
 const QString TFrmCameraSettings::CopyPrefix = QStringLiteral("Копие на ");
 const QString TFrmCameraSettings::DeleteQuestion = QStringLiteral("Сигурни ли сте?");
+const QString TFrmCameraSettings::DiscardQuestion =
+    QStringLiteral("Записът не е запазен. Да се откажат ли промените по него?");
 
 namespace {
 
@@ -324,6 +326,18 @@ void TFrmCameraSettings::RepaintGrid()
     DBSelect->viewport()->update();
 }
 
+bool TFrmCameraSettings::LeavePendingRow()
+{
+    StartAction();
+    if (m_cQuery.post()) // the refusal has been shown by then
+        return true;
+    if (QMessageBox::question(this, QString(), DiscardQuestion, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return false;
+    m_cQuery.cancel();
+    return true;
+}
+
 bool TFrmCameraSettings::ChechGrid()
 {
     const auto failure = zelto::TCameraQuery::firstFailedCheck(m_cQuery.currentRecord(), false);
@@ -540,7 +554,9 @@ void TFrmCameraSettings::SBLastClick()
 
 void TFrmCameraSettings::DBSelectTitleClick(int nColumn)
 {
-    StartAction();
+    // Re-reading the catalogue in the new order would leave the row being edited behind.
+    if (!LeavePendingRow())
+        return;
     m_cMarks.clear();
     RepaintGrid();
     m_cQuery.SortByField(QString::fromLatin1(CameraFields::info(TCameraModel::fieldOfColumn(nColumn)).name).toUpper());
@@ -549,4 +565,10 @@ void TFrmCameraSettings::DBSelectTitleClick(int nColumn)
 void TFrmCameraSettings::SBExitClick()
 {
     close();
+}
+
+void TFrmCameraSettings::done(int nResult)
+{
+    if (LeavePendingRow())
+        QDialog::done(nResult);
 }

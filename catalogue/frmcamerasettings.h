@@ -60,6 +60,7 @@ public:
 
     static const QString CopyPrefix; // "Копие на "
     static const QString DeleteQuestion;
+    static const QString DiscardQuestion; // asked when the row being edited cannot be written
 
     // Components (object names equal these names) ----------------------------------------------
     QFrame* PHead = nullptr;
@@ -99,6 +100,10 @@ public:
     QAction* Cam3 = nullptr;
     QAction* Cam4 = nullptr;
 
+    // Every way of closing (Exit, the close box, Esc) writes the row being edited first, and is
+    // refused while that row cannot be written and the user keeps it.
+    void done(int nResult) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -121,6 +126,8 @@ private:
     void MoveToField(zelto::TCameraField eField);
     void OnCheckFailed(zelto::TCameraField eField);
     void RepaintGrid();
+    // Writes the pending row; when it is refused, asks whether to give it up. True when none is left.
+    bool LeavePendingRow();
     // Plays the current row in the pane of the four-pane window named sPane.
     void PlayInPane(const char* sPane);
 

@@ -1,18 +1,99 @@
-// A catalogue file that opens but whose table the query cannot read.
+// A catalogue file that does not simply open: an older table, one that cannot be altered, one held
+// by another program.
 
+#include <QAbstractButton>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
 
 #include <sqlite3.h>
 
 #include "app/frmzeltoplayer.h"
+#include "catalogue/cameralist.h"
+#include "catalogue/cameraquery.h"
+#include "catalogue/frmcamerasettings.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/otherconnection.h"
 
-TEST_F(MainWindowTest, ACatalogueQueryThatCannotOpenIsReportedAsAFailedOpen)
+namespace {
+
+QAbstractButton* ButtonTitled(QMessageBox* box, const QString& sText)
 {
-    // Made by another tool, without the NAME column the list is ordered by.
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == sText)
+            return button;
+    return nullptr;
+}
+
+class CatalogueOpenTest : public MainWindowTest {
+protected:
+    QString CataloguePath() const { return DataFile(QStringLiteral("zelto.DB3")); }
+
+    // The catalogue as the program makes it, with one camera, then held exclusively by another program.
+    void HoldCatalogueWithOneCamera(OtherConnection& other)
+    {
+        ASSERT_EQ(other.run("CREATE TABLE zelto (NAME Char(256) NOT NULL PRIMARY KEY, PROTOCOL Char(10), "
+                            "URL Char(1024), username Char(256), password Char(256), width Integer, "
+                            "height Integer, COMMENT CHAR(500));"
+                            "insert into zelto (NAME, PROTOCOL, URL, width, height) "
+                            "values ('cam', 'rtsp', 'h/1', 640, 480);"),
+                  "");
+        ASSERT_EQ(other.run("begin exclusive;"), "");
+    }
+
+    QStringList ListedNames() const
+    {
+        QStringList names;
+        QAbstractItemModel* model = m_cWindow->cxDBCamera->model();
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            names << model->index(row, 0).data().toString();
+        return names;
+    }
+};
+
+TEST_F(CatalogueOpenTest, AnOlderCatalogueGetsItsMissingColumnsAndKeepsWhatIsSavedInThem)
+{
+    // Made before the remark column, and by another tool without the NAME column the list is ordered by.
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(DataFile(QStringLiteral("zelto.DB3")).toUtf8().constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "create table zelto (PROTOCOL Char(10), URL Char(1024)); insert into zelto values ('rtsp', 'h/1');",
+    ASSERT_EQ(sqlite3_open(CataloguePath().toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "create table zelto (PROTOCOL Char(10), URL Char(1024), width Integer, height Integer);"
+                               "insert into zelto values ('rtsp', 'h/1', 640, 480);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    ModalResponder responder(ModalResponder::Accept);
+    Tfrmzeltoplayer* w = StartWindow();
+    EXPECT_EQ(responder.count(), 0) << responder.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(w->DatabaseOpen());
+    ASSERT_EQ(w->QSelect()->recordCount(), 1);
+    EXPECT_EQ(w->QSelect()->currentRecord().URL, QStringLiteral("h/1"));
+
+    // A camera with a remark is saved, and is there at the next start.
+    zelto::TCameraQuery& query = *w->QSelect();
+    ASSERT_TRUE(query.append());
+    query.setField(zelto::TCameraField::Name, QStringLiteral("Двор"));
+    query.setField(zelto::TCameraField::Url, QStringLiteral("h/2"));
+    query.setField(zelto::TCameraField::Comment, QStringLiteral("до вратата"));
+    ASSERT_TRUE(query.post()) << query.lastError().toStdString();
+    CloseWindow();
+
+    w = StartWindow();
+    EXPECT_EQ(responder.count(), 0);
+    ASSERT_TRUE(w->QSelect()->locate(QStringLiteral("Двор")));
+    EXPECT_EQ(w->QSelect()->currentRecord().COMMENT, QStringLiteral("до вратата"));
+}
+
+TEST_F(CatalogueOpenTest, ACatalogueThatCannotBeAlteredIsReportedWithItsPath)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(CataloguePath().toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "create table cams (NAME text, URL text); create view zelto as select * from cams;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
@@ -21,9 +102,81 @@ TEST_F(MainWindowTest, ACatalogueQueryThatCannotOpenIsReportedAsAFailedOpen)
     Tfrmzeltoplayer* w = StartWindow();
     ASSERT_EQ(responder.count(), 1);
     EXPECT_EQ(responder.classes().first(), QStringLiteral("QMessageBox"));
-    EXPECT_TRUE(responder.texts().first().contains(QStringLiteral("no such column"))) << responder.texts().first().toStdString();
+    const QString text = responder.texts().first();
+    EXPECT_TRUE(text.contains(QStringLiteral("view"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(CataloguePath()))) << text.toStdString();
     EXPECT_FALSE(w->DatabaseOpen());
     EXPECT_EQ(w->QSelect(), nullptr);
     w->SBPlayClick();
     EXPECT_EQ(w->cxPageVideo->count(), 0);
 }
+
+TEST_F(CatalogueOpenTest, ACatalogueHeldAtStartOpensWhenTheUserTriesAgain)
+{
+    OtherConnection other(CataloguePath());
+    HoldCatalogueWithOneCamera(other);
+
+    QString sText;
+    ModalResponder responder([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return;
+        sText = box->text();
+        other.run("commit;");
+        if (QAbstractButton* retry = ButtonTitled(box, Tfrmzeltoplayer::CatalogueRetryCaption))
+            retry->click();
+        else
+            box->close();
+    });
+    Tfrmzeltoplayer* w = StartWindow();
+    EXPECT_EQ(responder.count(), 1);
+    EXPECT_TRUE(sText.contains(QStringLiteral("database is locked"))) << sText.toStdString();
+    EXPECT_TRUE(sText.contains(QDir::toNativeSeparators(CataloguePath()))) << sText.toStdString();
+    ASSERT_TRUE(w->DatabaseOpen());
+    EXPECT_NE(w->CameraList(), nullptr);
+    EXPECT_EQ(ListedNames(), QStringList{QStringLiteral("cam")});
+}
+
+TEST_F(CatalogueOpenTest, ACatalogueHeldAtStartIsTriedAgainWhenTheUserAddsACamera)
+{
+    OtherConnection other(CataloguePath());
+    HoldCatalogueWithOneCamera(other);
+
+    bool bEditorShown = false;
+    bool bNewRowPending = false;
+    ModalResponder responder([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->button(QMessageBox::Ok)->click();
+        } else if (auto* editor = qobject_cast<TFrmCameraSettings*>(modal)) {
+            bEditorShown = true;
+            bNewRowPending = m_cWindow->QSelect()->state() == zelto::TQueryState::Insert;
+            m_cWindow->QSelect()->cancel();
+            editor->close();
+        }
+    });
+    Tfrmzeltoplayer* w = StartWindow();
+    ASSERT_EQ(responder.count(), 1);
+    ASSERT_FALSE(w->DatabaseOpen());
+
+    // Still held: "+" says so again rather than doing nothing.
+    w->SBAdd->click();
+    ASSERT_TRUE(WaitUntil([&] { return responder.count() == 2; }));
+    EXPECT_EQ(responder.classes().last(), QStringLiteral("QMessageBox"));
+    EXPECT_TRUE(responder.texts().last().contains(QStringLiteral("database is locked")));
+    EXPECT_FALSE(w->DatabaseOpen());
+
+    // Let go: "+" opens the catalogue, fills the list and adds a camera in the editor.
+    ASSERT_EQ(other.run("commit;"), "");
+    w->SBAdd->click();
+    ASSERT_TRUE(WaitUntil([&] { return bEditorShown; }));
+    EXPECT_TRUE(bNewRowPending);
+    EXPECT_TRUE(w->DatabaseOpen());
+    EXPECT_EQ(ListedNames(), QStringList{QStringLiteral("cam")});
+
+    // The list's own search works from now on.
+    w->edSearch->setText(QStringLiteral("ca"));
+    w->cxSearchDX->click();
+    EXPECT_EQ(w->FLastSearchText, QStringLiteral("ca"));
+}
+
+} // namespace

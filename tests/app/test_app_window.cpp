@@ -176,11 +176,11 @@ TEST_F(MainWindowTest, BrokenDatabaseShowsItsErrorAndKeepsRunning)
                  bytes[i] = char((i * 7919 + 13) % 251);
              file.write(bytes);
          }},
-        {"a table without the column it is ordered by",
+        {"a view by the table's name, which cannot take the missing columns",
          [](const QString& sPath) {
              sqlite3* pDb = nullptr;
              ASSERT_EQ(sqlite3_open(sPath.toUtf8().constData(), &pDb), SQLITE_OK);
-             sqlite3_exec(pDb, "CREATE TABLE zelto (PROTOCOL TEXT, URL TEXT, username TEXT)",
+             sqlite3_exec(pDb, "CREATE TABLE cams (PROTOCOL TEXT, URL TEXT); CREATE VIEW zelto AS SELECT * FROM cams",
                           nullptr, nullptr, nullptr);
              sqlite3_close(pDb);
          }},
@@ -196,6 +196,9 @@ TEST_F(MainWindowTest, BrokenDatabaseShowsItsErrorAndKeepsRunning)
         EXPECT_EQ(responder.classes().first(), QStringLiteral("QMessageBox"));
         EXPECT_FALSE(responder.texts().first().isEmpty());
         EXPECT_NE(responder.texts().first(), QStringLiteral("OK"));
+        // The box says which file it is about.
+        EXPECT_TRUE(responder.texts().first().contains(QDir::toNativeSeparators(DataFile("zelto.DB3"))))
+            << responder.texts().first().toStdString();
         EXPECT_FALSE(w->DatabaseOpen());
         // Nothing plays: the playback group is off, only the play button is left.
         EXPECT_TRUE(w->SBPlay->isEnabled());

@@ -134,4 +134,70 @@ TEST_F(BadInputTest, AForeignTableWithNullsAndOverLongTextLosesNothing)
     EXPECT_EQ(QSelect->fieldText(QStringLiteral("URL")), QStringLiteral("h/changed"));
 }
 
+struct OlderTableCase {
+    const char* what;
+    const char* sql;         // the table as the other tool left it, with one row
+    const char* storedBefore; // "NAME|URL" of that row, read back after opening
+};
+
+TEST_F(BadInputTest, AnOlderOrForeignTableGetsItsMissingColumnsAddedEmptyAndKeepsItsRows)
+{
+    const OlderTableCase cases[] = {
+        {"no remark column",
+         "create table zelto (NAME Char(256) NOT NULL PRIMARY KEY, PROTOCOL Char(10), URL Char(1024), "
+         "username Char(256), password Char(256), width Integer, height Integer);"
+         "insert into zelto values ('old', 'rtsp', 'h/old', null, null, 640, 480);",
+         "old|h/old"},
+        {"only an address, in other letter case",
+         "create table zelto (url text); insert into zelto values ('h/bare');", "<null>|h/bare"},
+    };
+    for (const OlderTableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dbPath());
+        runForeignSql(c.sql);
+        openCatalogue();
+        ASSERT_EQ(QSelect->recordCount(), 1);
+        EXPECT_EQ(storedColumn("URL"), QStringList{QString::fromLatin1(c.storedBefore)});
+        EXPECT_EQ(storedColumn("COMMENT"), QStringList{QString::fromLatin1(c.storedBefore).section(QLatin1Char('|'), 0, 0) + "|<null>"});
+
+        addCamera(QStringLiteral("new"));
+        QSelect->setFieldText(QStringLiteral("COMMENT"), QStringLiteral("до вратата"));
+        ASSERT_TRUE(QSelect->post()) << QSelect->lastError().toStdString();
+        EXPECT_TRUE(storedColumn("COMMENT").contains(QStringLiteral("new|до вратата")));
+        EXPECT_TRUE(errorMessages.isEmpty()) << errorMessages.join(QLatin1Char(';')).toStdString();
+        QSelect.reset();
+        DB.close();
+    }
+}
+
+TEST_F(BadInputTest, ATableThatCannotTakeTheMissingColumnsIsReportedAndNotOpened)
+{
+    // A view by the table's name: it cannot be altered, whoever runs the program.
+    runForeignSql("create table cams (NAME text, URL text); create view zelto as select * from cams;");
+    const QString result = DB.CONNSqlLiteDB();
+    EXPECT_NE(result, QStringLiteral("OK"));
+    EXPECT_TRUE(result.contains(QStringLiteral("view"))) << result.toStdString();
+    EXPECT_FALSE(DB.isOpen());
+    // What the user is shown names the file.
+    EXPECT_EQ(DB.aboutFile(result), result + QLatin1Char('\n') + QDir::toNativeSeparators(dbPath()));
+}
+
+TEST_F(BadInputTest, AReadOnlyOlderCatalogueIsReportedAtOpen)
+{
+    runForeignSql("create table zelto (NAME Char(256) NOT NULL PRIMARY KEY, URL Char(1024));");
+    ::chmod(QFile::encodeName(m_cDir.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(dbPath()).constData(), 0644);
+    EXPECT_EXIT(
+        {
+            becomeUnprivilegedOrLockFolder(m_cDir.path());
+            if (geteuid() != 0)
+                ::chmod(QFile::encodeName(dbPath()).constData(), 0444);
+            const QString result = DB.CONNSqlLiteDB();
+            std::fprintf(stderr, "result: %s\n", result.toUtf8().constData());
+            CHILD_EXPECT(!DB.isOpen());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "result: attempt to write a readonly database");
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // The catalogue file shared with another program that holds it for a while.
 #include "cataloguefixture.h"
+#include "tests/support/otherconnection.h"
 
 #include <QFile>
 
@@ -12,30 +13,6 @@
 using zelto::TQueryState;
 
 namespace {
-
-// A second connection to the catalogue, as another program (the sqlite3 shell) would hold it.
-class OtherConnection {
-public:
-    explicit OtherConnection(const QString& path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &m_pDb, SQLITE_OPEN_READWRITE, nullptr);
-    }
-    ~OtherConnection() { sqlite3_close(m_pDb); }
-    OtherConnection(const OtherConnection&) = delete;
-    OtherConnection& operator=(const OtherConnection&) = delete;
-
-    std::string run(const char* sql)
-    {
-        char* error = nullptr;
-        sqlite3_exec(m_pDb, sql, nullptr, nullptr, &error);
-        const std::string message = error ? error : "";
-        sqlite3_free(error);
-        return message;
-    }
-
-private:
-    sqlite3* m_pDb = nullptr;
-};
 
 mode_t modeOf(const QString& path)
 {

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,9 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <utility>
+
 #include "app/frmzeltoplayer.h"
 #include "settings/scaling.h"
 #include "catalogue/cameragrid.h"
@@ -25,6 +29,7 @@
 #include "catalogue/cameraquery.h"
 #include "catalogue/frmcamerasettings.h"
 #include "tests/catalogue/catalogue_ui_fixture.h"
+#include "tests/support/otherconnection.h"
 
 using zelto::TCameraField;
 using zelto::TCameraModel;
@@ -392,6 +397,97 @@ TEST_F(CameraSettingsTest, PendingRowIsWrittenBeforeSorting)
     editor->DBSelectTitleClick(ColumnOf(TCameraField::Name));
     EXPECT_EQ(StoredNames(), QStringList({"0-B", "A"}));
     EXPECT_EQ(ListNames(), QStringList({"A", "0-B"}));
+}
+
+TEST_F(CameraSettingsTest, ARefusedRowHoldsUpSortingUntilTheUserGivesItUp)
+{
+    TFrmCameraSettings* editor = Open({{"A", "h/1"}, {"B", "h/2"}});
+    Mark(editor, QStringLiteral("A"));
+    GoTo(QStringLiteral("B"));
+    SetCell(editor, TCameraField::Name, QStringLiteral("A"));
+    {
+        ModalResponder responder(Answer(QMessageBox::No));
+        editor->DBSelectTitleClick(ColumnOf(TCameraField::Name));
+        EXPECT_EQ(MessageTexts(responder), QStringList({"Вече има такова Име", TFrmCameraSettings::DiscardQuestion}));
+    }
+    EXPECT_EQ(Query().orderingLine(), QStringLiteral("order by name asc"));
+    EXPECT_EQ(Query().state(), zelto::TQueryState::Edit);
+    EXPECT_EQ(Query().currentRecord().NAME, QStringLiteral("A"));
+    EXPECT_EQ(MarkedNames(editor), QStringList({"A"}));
+    {
+        ModalResponder responder(Answer(QMessageBox::Yes));
+        editor->DBSelectTitleClick(ColumnOf(TCameraField::Name));
+    }
+    EXPECT_EQ(Query().orderingLine(), QStringLiteral("order by NAME desc"));
+    EXPECT_EQ(ListNames(), QStringList({"B", "A"}));
+    EXPECT_EQ(StoredNames(), QStringList({"A", "B"}));
+}
+
+// Closing -----------------------------------------------------------------------------------------------
+
+TEST_F(CameraSettingsTest, EveryWayOfClosingWritesTheRowBeingEdited)
+{
+    TFrmCameraSettings* editor = Open({{"A", "h/1"}});
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Exit", [editor] { editor->SBExit->click(); }},
+        {"the close box", [editor] { editor->close(); }},
+        {"Esc", [editor] { QTest::keyClick(editor->DBSelect, Qt::Key_Escape); }},
+    };
+    int nCamera = 0;
+    for (const auto& [sWay, fnClose] : ways) {
+        SCOPED_TRACE(sWay);
+        if (!editor->isVisible()) {
+            editor->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        }
+        editor->SBAdd->click();
+        const QString name = QStringLiteral("new %1").arg(++nCamera);
+        SetCell(editor, TCameraField::Name, name);
+        SetCell(editor, TCameraField::Url, QStringLiteral("h/new"));
+        fnClose();
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_FALSE(Query().isPending());
+        EXPECT_TRUE(StoredNames().contains(name));
+    }
+}
+
+TEST_F(CameraSettingsTest, ARowThatCannotBeWrittenKeepsTheEditorOpenUntilTheUserGivesItUp)
+{
+    TFrmCameraSettings* editor = Open({{"A", "h/1"}});
+    editor->SBAdd->click();
+    SetCell(editor, TCameraField::Name, QStringLiteral("A"));
+    SetCell(editor, TCameraField::Url, QStringLiteral("h/2"));
+    {
+        ModalResponder responder(Answer(QMessageBox::No));
+        editor->SBExit->click();
+        EXPECT_EQ(MessageTexts(responder), QStringList({"Вече има такова Име", TFrmCameraSettings::DiscardQuestion}));
+    }
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(Query().state(), zelto::TQueryState::Insert);
+    EXPECT_EQ(Query().currentRecord().URL, QStringLiteral("h/2"));
+    {
+        ModalResponder responder(Answer(QMessageBox::Yes));
+        editor->SBExit->click();
+        EXPECT_EQ(MessageTexts(responder).size(), 2);
+    }
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(Query().isPending());
+    EXPECT_EQ(ListNames(), QStringList({"A"}));
+    EXPECT_EQ(StoredNames(), QStringList({"A"}));
+}
+
+TEST_F(CameraSettingsTest, AFailureOfTheFileNamesTheFile)
+{
+    TFrmCameraSettings* editor = Open({{"A", "h/1"}});
+    OtherConnection other(DataFile(QStringLiteral("zelto.DB3")));
+    ASSERT_EQ(other.run("begin exclusive;"), "");
+    SetCell(editor, TCameraField::Comment, QStringLiteral("held"));
+    ModalResponder responder(Answer(QMessageBox::Ok));
+    editor->SBSave->click();
+    ASSERT_EQ(other.run("rollback;"), "");
+    EXPECT_EQ(MessageTexts(responder),
+              QStringList({"database is locked\n" + QDir::toNativeSeparators(DataFile(QStringLiteral("zelto.DB3")))}));
+    EXPECT_EQ(Query().state(), zelto::TQueryState::Edit);
 }
 
 // Search -----------------------------------------------------------------------------------------------
