@@ -19,8 +19,6 @@ namespace {
 // The running copy may hold the lock a moment before it listens.
 constexpr int kConnectTries = 50;
 constexpr auto kConnectPause = std::chrono::milliseconds(100);
-// It answers from its event loop, which a long start-up may keep busy.
-constexpr int kAnswerWaitMs = 30000;
 
 QString errnoText(int nErr)
 {
@@ -79,12 +77,19 @@ bool writeAll(int nFd, const QByteArray& yData)
     return true;
 }
 
-QByteArray readAnswer(int nFd)
+// False when nothing came within the wait; yAnswer is what came before the peer hung up.
+bool readAnswer(int nFd, std::chrono::milliseconds wait, QByteArray& yAnswer)
 {
-    QByteArray yAnswer;
     char buf[16];
     pollfd p{nFd, POLLIN, 0};
-    while (yAnswer.size() < 16 && ::poll(&p, 1, kAnswerWaitMs) > 0) {
+    while (yAnswer.size() < 16) {
+        const int nReady = ::poll(&p, 1, static_cast<int>(wait.count()));
+        if (nReady < 0 && errno == EINTR)
+            continue;
+        if (nReady == 0)
+            return false;
+        if (nReady < 0)
+            break;
         const ssize_t n = ::read(nFd, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
@@ -92,12 +97,13 @@ QByteArray readAnswer(int nFd)
             break;
         yAnswer.append(buf, n);
     }
-    return yAnswer;
+    return true;
 }
 
 } // namespace
 
-bool InstanceClient::Send(const QString& sFolder, const QStringList& yAddresses, QString& sProblem)
+bool InstanceClient::Send(const QString& sFolder, const QStringList& yAddresses, QString& sProblem,
+                          std::chrono::milliseconds answerWait)
 {
     const std::string sPath = InstanceServer::SocketPath(sFolder).toStdString();
     sockaddr_un addr{};
@@ -133,7 +139,15 @@ bool InstanceClient::Send(const QString& sFolder, const QStringList& yAddresses,
     for (const QString& sAddress : yAddresses)
         yMessage += sAddress.toUtf8() + '\n';
     yMessage += '\n';
-    if (!writeAll(nFd, yMessage) || readAnswer(nFd) != "OK\n") {
+    QByteArray yAnswer;
+    if (writeAll(nFd, yMessage) && !readAnswer(nFd, answerWait, yAnswer)) {
+        // Hanging up tells the running copy to drop the addresses should it come round to them.
+        sProblem = QStringLiteral("the running ZELTO Player did not answer within %1 seconds; the addresses were "
+                                  "not handed over")
+                       .arg(answerWait.count() / 1000.0);
+        return false;
+    }
+    if (yAnswer != "OK\n") {
         sProblem = QStringLiteral("the running ZELTO Player did not take the addresses");
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QVariant>
 
 #include <cerrno>
@@ -16,6 +17,8 @@ namespace zelto {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcInstance, "zelto.instance", QtInfoMsg)
+
 const char* kBufferProperty = "zeltoBuffer";
 
 bool peerIsThisUser(qintptr nFd)
@@ -23,6 +26,13 @@ bool peerIsThisUser(qintptr nFd)
     struct ucred cred {};
     socklen_t nLen = sizeof cred;
     return ::getsockopt(static_cast<int>(nFd), SOL_SOCKET, SO_PEERCRED, &cred, &nLen) == 0 && cred.uid == ::geteuid();
+}
+
+// The sender closes its end only after the answer, or once it has given up waiting for one.
+bool peerHasLeft(qintptr nFd)
+{
+    char c;
+    return ::recv(static_cast<int>(nFd), &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 // Clears the way for the socket: only a socket of our own, left by an earlier run, may go.
@@ -106,10 +116,23 @@ void InstanceServer::Read(QLocalSocket* socket)
             yAddresses.append(sAddress);
     }
     socket->setProperty(kBufferProperty, QByteArray());
+    if (peerHasLeft(socket->socketDescriptor())) {
+        // The later start has already told its user the addresses were not taken (this copy was
+        // stopped or busy); playing them now would surprise, and play them twice on a retry.
+        qCWarning(lcInstance) << "addresses from a later start came after it stopped waiting; not played";
+        socket->abort();
+        return;
+    }
     socket->write("OK\n");
     socket->disconnectFromServer();
     if (!yAddresses.isEmpty())
-        emit addressesReceived(yAddresses);
+        HandOverLater(yAddresses);
+}
+
+void InstanceServer::HandOverLater(const QStringList& yAddresses)
+{
+    // Playing may open a message box, whose event loop could delete the socket under its own slot.
+    QMetaObject::invokeMethod(this, [this, yAddresses] { emit addressesReceived(yAddresses); }, Qt::QueuedConnection);
 }
 
 } // namespace zelto

@@ -14,6 +14,8 @@ namespace zelto {
 // if the file modes were to let it in.
 //
 // A message is the addresses, one per line, then an empty line; the answer "OK\n" says they arrived.
+// addressesReceived comes from the event loop, after the socket's own handling has ended. A message
+// whose sender has already hung up is not taken: it gave up waiting and said so.
 class InstanceServer : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +35,7 @@ signals:
 private:
     void Accept();
     void Read(QLocalSocket* socket);
+    void HandOverLater(const QStringList& yAddresses);
 
     QLocalServer* m_cServer;
 };

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/commandline.h"
+#include "app/displaycheck.h"
 #include "app/frmzeltoplayer.h"
 #include "app/instanceclient.h"
 #include "app/instanceserver.h"
@@ -38,6 +39,17 @@ void ListenForLaterStarts(zelto::InstanceServer& server, const zelto::SingleInst
         std::cerr << "zelto: " << sProblem.toStdString() << "\n";
 }
 
+// With nowhere to show a window, the addresses can still go to a copy running on a display.
+int EndWithoutDisplay(const zelto::CommandLine& commandLine, const std::string& sNoDisplay)
+{
+    zelto::SingleInstanceLock instanceLock;
+    if (instanceLock.FindRunningCopy())
+        return zelto::InstanceClient::HandOver(QString::fromStdString(instanceLock.folder()),
+                                               commandLine.addresses(), std::cerr);
+    std::cerr << "zelto: " << sNoDisplay << "\n";
+    return zelto::DisplayCheck::kNoDisplayExit;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -46,6 +58,9 @@ int main(int argc, char* argv[])
     const zelto::CommandLine commandLine = zelto::CommandLine::Parse(ArgumentsOf(argc, argv), QDir::currentPath());
     if (commandLine.action() != zelto::CommandLine::Action::Run)
         return commandLine.Answer(std::cout, std::cerr);
+    const std::string sNoDisplay = zelto::DisplayCheck::Missing();
+    if (!sNoDisplay.empty())
+        return EndWithoutDisplay(commandLine, sNoDisplay);
 
     // Held to the end of the process. A second start by the same user hands its addresses over and
     // ends; a lock that cannot be taken for any other reason is reported, and the program runs on.
@@ -59,7 +74,9 @@ int main(int argc, char* argv[])
     int nQtArgc = 1; // the command line has been read: none of it is Qt's
     TSessionBusGuard busGuard;
     zelto::WebViewSetup::beforeApplication();
+    zelto::DisplayCheck::WatchConstruction();
     TZeltoApplication app(nQtArgc, argv);
+    zelto::DisplayCheck::EndWatch();
     zelto::SetUpApplication();
     busGuard.Settle();
     zelto::InstanceServer instanceServer;

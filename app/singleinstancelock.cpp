@@ -15,30 +15,95 @@ namespace zelto {
 SingleInstanceLock::~SingleInstanceLock()
 {
     if (m_nFd >= 0)
-        ::close(m_nFd); // closing the last descriptor releases the flock
+        Release();
 }
+
+namespace {
+
+struct Place {
+    std::string sFolder;
+    bool bMakeParents;
+};
+
+// Every start looks in the same places in the same order. Without XDG_RUNTIME_DIR (a session
+// without a login manager) the fall-back is the normal place.
+std::vector<Place> lockPlaces()
+{
+    std::vector<Place> yPlaces;
+    const std::string sRuntime = PrivateFolder::runtimeCandidate();
+    if (!sRuntime.empty())
+        yPlaces.push_back({sRuntime, false});
+    yPlaces.push_back({PrivateFolder::configCandidate(), true});
+    return yPlaces;
+}
+
+// 0, or the errno of a lock that could not be had at once.
+int lockAtOnce(int nFd, int nOperation)
+{
+    int nRes;
+    do {
+        nRes = ::flock(nFd, nOperation | LOCK_NB);
+    } while (nRes != 0 && errno == EINTR);
+    return nRes == 0 ? 0 : errno;
+}
+
+// Looks without making or keeping anything: only a lock file of our own, locked, counts.
+bool heldIn(const std::string& sFolder)
+{
+    const std::string sPath = sFolder + "/" + SingleInstanceLock::kFileName;
+    const int nFd = ::open(sPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (nFd < 0)
+        return false;
+    struct stat st {};
+    const bool bHeld = ::fstat(nFd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                       lockAtOnce(nFd, LOCK_SH) == EWOULDBLOCK;
+    ::close(nFd);
+    return bHeld;
+}
+
+} // namespace
 
 SingleInstanceLock::Outcome SingleInstanceLock::acquire()
 {
     if (m_nFd >= 0)
         return Outcome::Acquired;
     m_yProblems.clear();
-    // Without XDG_RUNTIME_DIR (a session without a login manager) the fall-back is the normal place.
-    const std::string sRuntime = PrivateFolder::runtimeCandidate();
-    const struct {
-        std::string sFolder;
-        bool bMakeParents;
-    } yPlaces[] = {{sRuntime, false}, {PrivateFolder::configCandidate(), true}};
-    for (const auto& place : yPlaces) {
-        if (place.sFolder.empty())
-            continue;
-        const Attempt eAttempt = TryFolder(place.sFolder, place.bMakeParents);
+    const std::vector<Place> yPlaces = lockPlaces();
+    for (auto place = yPlaces.begin(); place != yPlaces.end(); ++place) {
+        const Attempt eAttempt = TryFolder(place->sFolder, place->bMakeParents);
         if (eAttempt == Attempt::Failed)
             continue;
-        m_sFolder = place.sFolder;
-        return eAttempt == Attempt::Taken ? Outcome::Acquired : Outcome::HeldByAnother;
+        m_sFolder = place->sFolder;
+        if (eAttempt == Attempt::Held)
+            return Outcome::HeldByAnother;
+        // A copy started while this place was not yet usable holds its lock further down the list.
+        for (auto later = place + 1; later != yPlaces.end(); ++later) {
+            if (heldIn(later->sFolder)) {
+                Release();
+                m_sFolder = later->sFolder;
+                return Outcome::HeldByAnother;
+            }
+        }
+        return Outcome::Acquired;
     }
     return Outcome::Unavailable;
+}
+
+bool SingleInstanceLock::FindRunningCopy()
+{
+    for (const Place& place : lockPlaces()) {
+        if (heldIn(place.sFolder)) {
+            m_sFolder = place.sFolder;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SingleInstanceLock::Release()
+{
+    ::close(m_nFd); // closing the last descriptor releases the flock
+    m_nFd = -1;
 }
 
 void SingleInstanceLock::Report(std::ostream& out, Outcome eOutcome) const
@@ -84,15 +149,11 @@ SingleInstanceLock::Attempt SingleInstanceLock::TryFile(const std::string& sPath
         m_yProblems.push_back("cannot use the lock file " + sPath + ": " + sProblem);
         return Attempt::Failed;
     }
-    int nRes;
-    do {
-        nRes = ::flock(nFd, LOCK_EX | LOCK_NB);
-    } while (nRes != 0 && errno == EINTR);
-    if (nRes == 0) {
+    const int nErr = lockAtOnce(nFd, LOCK_EX);
+    if (nErr == 0) {
         m_nFd = nFd;
         return Attempt::Taken;
     }
-    const int nErr = errno;
     ::close(nFd);
     if (nErr == EWOULDBLOCK)
         return Attempt::Held;

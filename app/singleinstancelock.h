@@ -22,9 +22,14 @@ public:
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
+    // A lock found held in any of the places wins over one taken in an earlier place: the running
+    // copy may have started while that place was not usable.
     Outcome acquire();
+    // For a start that will not run itself: finds the folder of a running copy's lock, if there is
+    // one, without making or locking anything.
+    bool FindRunningCopy();
     bool held() const { return m_nFd >= 0; }
-    // The folder of the lock that was taken or found held; empty when Unavailable.
+    // The folder of the lock that was taken or found held; empty when Unavailable or not found.
     const std::string& folder() const { return m_sFolder; }
     // One line for each place that could not be used, in the order they were tried.
     const std::vector<std::string>& problems() const { return m_yProblems; }
@@ -38,6 +43,7 @@ private:
     enum class Attempt { Taken, Held, Failed };
     Attempt TryFolder(const std::string& sFolder, bool bMakeParents);
     Attempt TryFile(const std::string& sPath);
+    void Release();
 
     int m_nFd = -1;
     std::string m_sFolder;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QLocalSocket>
 #include <QPixmap>
 #include <QMimeData>
 #include <QProcess>
@@ -16,11 +17,14 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -28,10 +32,13 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "app/commandline.h"
 #include "app/frmzeltoplayer.h"
+#include "app/instanceclient.h"
 #include "app/instanceserver.h"
 #include "app/singleinstancelock.h"
 #include "tests/support/testclip.h"
@@ -192,6 +199,31 @@ TEST(InstanceLock, WithNoUsablePlaceTheProgramRunsWithoutTheLock)
     EXPECT_NE(said.str().find("running without the single-instance lock"), std::string::npos) << said.str();
 }
 
+TEST(InstanceLock, ARuntimeFolderMadeAfterTheFirstStartStillLeadsToTheFirstCopy)
+{
+    LockPlaces places;
+    ScopedEnv runtime("XDG_RUNTIME_DIR", places.sRuntime); // missing at the first start
+    ScopedEnv config("XDG_CONFIG_HOME", places.sConfig);
+    auto first = std::make_unique<zelto::SingleInstanceLock>();
+    ASSERT_EQ(first->acquire(), Outcome::Acquired);
+    ASSERT_EQ(first->folder(), places.sConfig + "/zelto");
+    MakePrivateFolder(places.sRuntime); // as Qt makes it once the first copy runs
+
+    for (const char* sStart : {"second start", "third start"}) {
+        SCOPED_TRACE(sStart);
+        zelto::SingleInstanceLock later;
+        EXPECT_EQ(later.acquire(), Outcome::HeldByAnother);
+        EXPECT_EQ(later.folder(), first->folder());
+        EXPECT_FALSE(later.held());
+    }
+
+    // Once the first copy has ended, the preferred place is the one taken.
+    first.reset();
+    zelto::SingleInstanceLock next;
+    EXPECT_EQ(next.acquire(), Outcome::Acquired);
+    EXPECT_EQ(next.folder(), places.sRuntime + "/zelto");
+}
+
 // The real program: a broken runtime folder is said on standard error and the window still comes.
 TEST(InstanceLock, ProgramStartsAndSaysWhyWhenTheRuntimeFolderIsMissing)
 {
@@ -300,6 +332,46 @@ TEST(CommandLine, ProgramAnswersHelpVersionAndMistakes)
     }
 }
 
+struct NoDisplayCase {
+    const char* sName;
+    const char* sDisplay; // none: DISPLAY unset
+    bool bNothingMade;    // told before any lock file or folder is made
+};
+
+// The real program, where no window can be shown: a reason and exit status 1, no abort.
+TEST(NoDisplay, ProgramSaysSoAndEnds)
+{
+    const NoDisplayCase cases[] = {
+        {"DISPLAY unset", nullptr, true},
+        {"DISPLAY names a display nobody serves", ":4242", false},
+    };
+    for (const NoDisplayCase& c : cases) {
+        SCOPED_TRACE(c.sName);
+        LockPlaces places;
+        MakePrivateFolder(places.sRuntime);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(places.sRuntime));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(places.sConfig));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("DISPLAY"));
+        if (c.sDisplay)
+            env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.sDisplay));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(ZELTO_EXECUTABLE), {QStringLiteral("rtsp://127.0.0.1:9/none")});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        const QByteArray said = program.readAllStandardError();
+        EXPECT_TRUE(said.contains("zelto: no display was found")) << said.constData();
+        if (c.bNothingMade) {
+            EXPECT_FALSE(std::filesystem::exists(places.sRuntime + "/zelto"));
+            EXPECT_FALSE(std::filesystem::exists(places.sConfig));
+        }
+    }
+}
+
 // The names the desktop knows the program by --------------------------------------------------------
 
 TEST(DesktopIdentity, WindowsCarryTheMenuEntrysIdIconAndVersion)
@@ -357,6 +429,20 @@ int ConnectFromChild(const std::string& sSocket, bool bAsOtherUser)
     int nStatus = 0;
     WaitUntil([&] { return ::waitpid(nPid, &nStatus, WNOHANG) == nPid; }, 60000);
     return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+}
+
+// Takes back the small blocks freed so far and fills them with junk, as a busy program soon does:
+// a use after free then ends the test at once instead of passing by luck.
+std::vector<std::unique_ptr<char[]>> TakeBackFreedMemory()
+{
+    std::vector<std::unique_ptr<char[]>> yBlocks;
+    for (std::size_t nSize = 8; nSize <= 4096; nSize += 8) {
+        for (int i = 0; i < 16; ++i) {
+            yBlocks.emplace_back(new char[nSize]);
+            std::memset(yBlocks.back().get(), 0x5a, nSize);
+        }
+    }
+    return yBlocks;
 }
 
 } // namespace
@@ -429,6 +515,79 @@ TEST(HandOver, APeerOfAnotherUserIsTurnedAwayEvenWhenTheModesLetItIn)
     EXPECT_EQ(nReceived, 0);
     EXPECT_EQ(ConnectFromChild(sSocket, false), 0);
     EXPECT_EQ(nReceived, 1);
+}
+
+TEST(HandOver, ASecondStartWithoutADisplayStillHandsItsAddressesOver)
+{
+    RunningCopy running;
+    ASSERT_TRUE(running.Start()) << running.sProblem.toStdString();
+    QStringList yReceived;
+    QObject::connect(&running.cServer, &zelto::InstanceServer::addressesReceived,
+                     [&](const QStringList& yAddresses) { yReceived += yAddresses; });
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess second;
+    second.setProcessEnvironment(env);
+    ASSERT_TRUE(RunSecondStart(second, {QStringLiteral("rtsp://127.0.0.1:9/none")}));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+    EXPECT_TRUE(WaitUntil([&] { return !yReceived.isEmpty(); }));
+    EXPECT_EQ(yReceived.join(QLatin1Char(' ')).toStdString(), "rtsp://127.0.0.1:9/none");
+}
+
+// Playing may open a message box; its event loop lets the sender hang up and the socket go.
+TEST(HandOver, AddressesArriveOnceTheSocketIsDoneWithThem)
+{
+    TempDir folder("zelto-nested");
+    zelto::InstanceServer server;
+    QString sProblem;
+    ASSERT_TRUE(server.Listen(QString::fromStdString(folder.path()), sProblem)) << sProblem.toStdString();
+    int nReceived = 0;
+    bool bSocketGone = false;
+    std::vector<std::unique_ptr<char[]>> yJunk;
+    QObject::connect(&server, &zelto::InstanceServer::addressesReceived, [&] {
+        ++nReceived;
+        bSocketGone = WaitUntil([&] { return server.findChildren<QLocalSocket*>().isEmpty(); });
+        yJunk = TakeBackFreedMemory();
+    });
+    const std::string sSocket = zelto::InstanceServer::SocketPath(QString::fromStdString(folder.path())).toStdString();
+    EXPECT_EQ(ConnectFromChild(sSocket, false), 0);
+    EXPECT_TRUE(WaitUntil([&] { return nReceived == 1; }));
+    EXPECT_TRUE(bSocketGone);
+    // Still listening: the next start is heard.
+    EXPECT_EQ(ConnectFromChild(sSocket, false), 0);
+    EXPECT_TRUE(WaitUntil([&] { return nReceived == 2; }));
+}
+
+// A running copy that answers only after the start gave up (stopped, or busy): the start says so, and
+// the addresses do not play late, nor twice when the start is tried again.
+TEST(HandOver, AddressesThatCameTooLateAreNotPlayed)
+{
+    TempDir folder("zelto-late");
+    const QString sFolder = QString::fromStdString(folder.path());
+    zelto::InstanceServer server;
+    QString sProblem;
+    ASSERT_TRUE(server.Listen(sFolder, sProblem)) << sProblem.toStdString();
+    QStringList yReceived; // one line per hand-over
+    QObject::connect(&server, &zelto::InstanceServer::addressesReceived,
+                     [&](const QStringList& yAddresses) { yReceived.append(yAddresses.join(QLatin1Char(' '))); });
+
+    // No event loop runs here meanwhile: the running copy is as good as stopped.
+    const QStringList yAddresses{QStringLiteral("rtsp://127.0.0.1:9/late")};
+    EXPECT_FALSE(zelto::InstanceClient::Send(sFolder, yAddresses, sProblem, std::chrono::milliseconds(300)));
+    EXPECT_TRUE(sProblem.contains("did not answer")) << sProblem.toStdString();
+
+    std::atomic<bool> bRetried{false};
+    bool bTaken = false;
+    QString sRetryProblem;
+    std::thread retry([&] {
+        bTaken = zelto::InstanceClient::Send(sFolder, yAddresses, sRetryProblem);
+        bRetried = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return bRetried && !yReceived.isEmpty(); }, 60000));
+    retry.join();
+    EXPECT_TRUE(bTaken) << sRetryProblem.toStdString();
+    EXPECT_EQ(yReceived.join(QLatin1Char('\n')).toStdString(), "rtsp://127.0.0.1:9/late");
 }
 
 // Drops ---------------------------------------------------------------------------------------------------
