@@ -75,6 +75,9 @@ public:
     void DisableAllUI();
     void SBExitClick();
     void VideoFullScreen(bool IsON);
+    // From a termination signal on nobody answers a message box: what the close cannot save
+    // goes to the log only.
+    void SetUnattended() { m_bUnattended = true; }
     // False when the catalogue could not be opened at start-up.
     bool DatabaseOpen() const { return m_bDatabaseOpen; }
 
@@ -361,4 +364,5 @@ private:
     TWindowPlacement* m_cPlacement = nullptr;
     TToolbarFit* m_cToolbarFit = nullptr;
     bool m_bFormShown = false;
+    bool m_bUnattended = false;
 };
