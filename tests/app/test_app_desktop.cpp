@@ -78,6 +78,21 @@ bool DoubleClickTitleBar(const QWidget* w, const std::function<bool()>& done)
     return false;
 }
 
+// Starts the program itself and waits until its main window is on the screen; false when it ended first.
+bool StartProgramUntilItsWindowShows(QProcess& program)
+{
+    program.start(QStringLiteral(ZELTO_EXECUTABLE), {});
+    if (!program.waitForStarted())
+        return false;
+    QProcess search;
+    WaitUntil([&] {
+        search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^ZELTO Player$"});
+        search.waitForFinished();
+        return search.exitCode() == 0 || program.state() != QProcess::Running;
+    });
+    return program.state() == QProcess::Running;
+}
+
 // Every message the program logs while it lives, beside where the log would put it.
 class LogCapture {
 public:
@@ -276,15 +291,7 @@ TEST_F(MainWindowTest, TerminationSignalsCloseTheProgramInOrder)
 
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(ZELTO_EXECUTABLE), {});
-        ASSERT_TRUE(program.waitForStarted());
-        QProcess search;
-        ASSERT_TRUE(WaitUntil([&] {
-            search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^ZELTO Player$"});
-            search.waitForFinished();
-            return search.exitCode() == 0 || program.state() != QProcess::Running;
-        }));
-        ASSERT_EQ(program.state(), QProcess::Running);
+        ASSERT_TRUE(StartProgramUntilItsWindowShows(program));
         ::kill(static_cast<pid_t>(program.processId()), nSignal);
         ASSERT_TRUE(program.waitForFinished(30000)) << "signal " << nSignal;
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "signal " << nSignal;
@@ -357,15 +364,7 @@ TEST_F(MainWindowTest, TerminationSignalEndsTheProgramWhoseSettingsCannotBeWritt
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.path()));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(ZELTO_EXECUTABLE), {});
-    ASSERT_TRUE(program.waitForStarted());
-    QProcess search;
-    ASSERT_TRUE(WaitUntil([&] {
-        search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^ZELTO Player$"});
-        search.waitForFinished();
-        return search.exitCode() == 0 || program.state() != QProcess::Running;
-    }));
-    ASSERT_EQ(program.state(), QProcess::Running);
+    ASSERT_TRUE(StartProgramUntilItsWindowShows(program));
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     const bool bEnded = program.waitForFinished(30000);
     const QString sOutput = QString::fromUtf8(program.readAll());
