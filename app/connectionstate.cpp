@@ -221,7 +221,7 @@ void TConnectionState::TickOpening(bool bAdvanced, bool bEnded)
 
 void TConnectionState::TickPlaying(bool bAdvanced, bool bEnded)
 {
-    if (bAdvanced || m_cPlayer->GetState() == mpsPause) {
+    if ((bAdvanced && PictureMovesAgain()) || m_cPlayer->GetState() == mpsPause) {
         m_cSince.start();
         SetState(csPlaying);
     } else if (bEnded) {
@@ -235,9 +235,23 @@ void TConnectionState::TickPlaying(bool bAdvanced, bool bEnded)
         Fail();
     } else if (m_cSince.elapsed() >= kStallSeconds * 1000) {
         // The frozen picture is not the camera any more: say so, and refresh the seconds.
+        if (m_eState == csPlaying)
+            m_nStrayFrameMs = -1;
         SetState(csStalled);
         Announce();
     }
+}
+
+bool TConnectionState::PictureMovesAgain()
+{
+    if (m_eState != csStalled)
+        return true;
+    // A hanging camera still lets out a frame now and then, seconds apart; a camera that is back
+    // sends the next one within the stall time.
+    const qint64 nNow = m_cClock.elapsed();
+    const bool bSecond = m_nStrayFrameMs >= 0 && nNow - m_nStrayFrameMs < kStallSeconds * 1000;
+    m_nStrayFrameMs = nNow;
+    return bSecond;
 }
 
 void TConnectionState::TickWaiting()

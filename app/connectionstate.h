@@ -11,7 +11,7 @@ class TMPVBasePlayer;
 // reconnection. Every address of a tab or pane goes through Open; for files and http(s)
 // addresses it only opens and stays silent.
 //
-// connecting -> playing <-> stalled (no new frame for 5 s)
+// connecting -> playing <-> stalled (no new frame for 5 s; back with two new frames within 5 s)
 //     |            |
 //     v            v
 //   failed    disconnected -> reconnecting in N s (1, 2, 4, 8, 16, then every 30) -> connecting
@@ -69,6 +69,9 @@ private:
     void TickOpening(bool bAdvanced, bool bEnded);
     void TickPlaying(bool bAdvanced, bool bEnded);
     void TickWaiting();
+    // Whether a new frame shows the camera live: always while playing; once stalled, only a
+    // second one soon after the first.
+    bool PictureMovesAgain();
     void Reopen();
     void Fail();
     void SetState(EState eState);
@@ -90,6 +93,7 @@ private:
     EReason m_eReason = crNone;
     int m_nAttempt = 0;
     double m_fLastPos = 0;
+    qint64 m_nStrayFrameMs = -1; // stalled: when the last lone new frame came, on m_cClock
     QString m_sAnnounced;
     QString m_sShownText;
     int m_nShownSecond = -1;

@@ -524,9 +524,10 @@ void Tfrmzeltoplayer::FormClose()
 {
     // Every step runs even when one before it fails: settings that cannot be written must not
     // leave the players running or cost the catalogue its pending row.
-    TZeltoApplication::Run([this] { WriteRegWindowState(); });
-    TZeltoApplication::Run([this] { Close1Click(); });
-    TZeltoApplication::Run([this] { CloseCatalogue(); });
+    const auto fnRun = m_bUnattended ? &TZeltoApplication::RunUnattended : &TZeltoApplication::Run;
+    fnRun([this] { WriteRegWindowState(); });
+    fnRun([this] { Close1Click(); });
+    fnRun([this] { CloseCatalogue(); });
 }
 
 void Tfrmzeltoplayer::FormDestroy()

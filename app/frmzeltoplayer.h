@@ -76,6 +76,9 @@ public:
     void DisableAllUI();
     void SBExitClick();
     void VideoFullScreen(bool IsON);
+    // From a termination signal on nobody answers a message box: what the close cannot save
+    // goes to the log only.
+    void SetUnattended() { m_bUnattended = true; }
     // False while the catalogue is not open: it failed at start-up and has not opened since.
     bool DatabaseOpen() const { return m_bDatabaseOpen; }
     static const QString CatalogueRetryCaption; // the button that tries to open the catalogue again
@@ -379,4 +382,5 @@ private:
     TWindowPlacement* m_cPlacement = nullptr;
     TToolbarFit* m_cToolbarFit = nullptr;
     bool m_bFormShown = false;
+    bool m_bUnattended = false;
 };

@@ -14,11 +14,13 @@
 #include "app/cataloguehandles.h"
 #include "app/tabsheet.h"
 #include "catalogue/cameradatabase.h"
+#include "catalogue/cameralist.h"
 #include "catalogue/cameramodel.h"
 #include "catalogue/cameraquery.h"
 #include "catalogue/streamaddress.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
+#include "settings/logcategories.h"
 #include "windows/frmaboutmain.h"
 #include "windows/frmuserpass.h"
 #include "windows/iconlists.h"
@@ -99,8 +101,18 @@ void Tfrmzeltoplayer::CloseCatalogue()
 {
     if (!m_cCatalogue)
         return;
-    if (m_cCatalogue->QSelect)
-        m_cCatalogue->QSelect->close();
+    if (zelto::TCameraQuery* query = m_cCatalogue->QSelect.get()) {
+        if (m_bUnattended && m_cCameraList) {
+            // The list would show a refused row in a message box that nobody answers now.
+            QObject::disconnect(query, &zelto::TCameraQuery::checkFailed, m_cCameraList, nullptr);
+            QObject::disconnect(query, &zelto::TCameraQuery::databaseError, m_cCameraList, nullptr);
+        }
+        const QString sName = query->currentRecord().NAME;
+        if (!query->close())
+            qCWarning(zelto::lcCatalogue).noquote()
+                << QStringLiteral("Промените по камерата „%1“ не бяха записани в „%2“: %3")
+                       .arg(sName, m_cCatalogue->DB.path(), query->lastError());
+    }
     m_cCatalogue->DB.close();
 }
 

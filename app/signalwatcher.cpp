@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "app/frmzeltoplayer.h"
+
 namespace {
 
 int s_yPipe[2] = {-1, -1};
@@ -75,10 +77,12 @@ void TSignalWatcher::ReadPending()
 
 namespace zelto {
 
-void CloseOnTerminationSignals(QWidget* window)
+void CloseOnTerminationSignals(Tfrmzeltoplayer* window)
 {
     auto* watcher = new TSignalWatcher({SIGTERM, SIGINT, SIGHUP}, window);
     QObject::connect(watcher, &TSignalWatcher::Signalled, window, [window](int) {
+        // Before the dialogs go: a close already under way asks nothing more in its later steps.
+        window->SetUnattended();
         CancelModalWindows();
         // Queued, so that a handler whose dialog was just cancelled finishes before the window closes.
         QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);

@@ -6,7 +6,7 @@
 #include <vector>
 
 class QSocketNotifier;
-class QWidget;
+class Tfrmzeltoplayer;
 
 // Hands the process's termination signals to the event loop: the handler only writes the signal's
 // number into a pipe, and Signalled is emitted from the loop, where any work is safe. One watcher
@@ -34,7 +34,8 @@ namespace zelto {
 
 // SIGTERM (logout, shutdown), SIGINT and SIGHUP close the window as its exit button does: open
 // dialogs are cancelled first, then the window runs its close (size saved, recordings finished,
-// tabs closed) and the program ends normally.
-void CloseOnTerminationSignals(QWidget* window);
+// tabs closed) and the program ends normally. Nobody is there to answer a message box then: what
+// the close cannot save goes to the log.
+void CloseOnTerminationSignals(Tfrmzeltoplayer* window);
 
 } // namespace zelto

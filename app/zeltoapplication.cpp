@@ -1,5 +1,6 @@
 #include "app/zeltoapplication.h"
 
+#include <QDebug>
 #include <QMessageBox>
 
 #include <exception>
@@ -10,17 +11,25 @@ namespace {
 
 const char* const kCaption = "ZELTO Player";
 
-void reportCurrentException()
+// Shown unless bShow is false; logged in any case (a settings error has logged itself).
+void reportCurrentException(bool bShow)
 {
+    QString sText;
+    bool bLogged = false;
     try {
         throw;
     } catch (const zelto::StoreError& error) {
-        TZeltoApplication::ReportError(error.message());
+        sText = error.message();
+        bLogged = true;
     } catch (const std::exception& error) {
-        TZeltoApplication::ReportError(QString::fromLocal8Bit(error.what()));
+        sText = QString::fromLocal8Bit(error.what());
     } catch (...) {
-        TZeltoApplication::ReportError(QStringLiteral("Неочаквана грешка."));
+        sText = QStringLiteral("Неочаквана грешка.");
     }
+    if (!bLogged)
+        qWarning().noquote() << sText;
+    if (bShow)
+        TZeltoApplication::ReportError(sText);
 }
 
 } // namespace
@@ -32,7 +41,7 @@ bool TZeltoApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        reportCurrentException();
+        reportCurrentException(true);
         return false;
     }
 }
@@ -42,7 +51,16 @@ void TZeltoApplication::Run(const std::function<void()>& fnStep)
     try {
         fnStep();
     } catch (...) {
-        reportCurrentException();
+        reportCurrentException(true);
+    }
+}
+
+void TZeltoApplication::RunUnattended(const std::function<void()>& fnStep)
+{
+    try {
+        fnStep();
+    } catch (...) {
+        reportCurrentException(false);
     }
 }
 

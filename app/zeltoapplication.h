@@ -16,6 +16,9 @@ public:
     // Runs one step outside the event loop (start-up, close) under the same report, so that a
     // failing step does not keep the steps after it from running.
     static void Run(const std::function<void()>& fnStep);
+    // The same where nobody can answer a message box (a close asked for by a signal): the
+    // failure goes to the log only.
+    static void RunUnattended(const std::function<void()>& fnStep);
     // Shows one failure to the user.
     static void ReportError(const QString& sText);
 };

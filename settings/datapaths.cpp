@@ -12,6 +12,8 @@
 
 namespace zelto {
 
+const char* const DataPaths::HelpPageName = "zelto.html";
+
 namespace {
 
 QMutex g_overrideLock;
@@ -86,13 +88,27 @@ QString DataPaths::userDataFolder()
     return withSlash(sBase) + QStringLiteral("zelto/");
 }
 
+QString DataPaths::installedDataFolderFor(const QString& sExecutableFolder)
+{
+    return withSlash(QDir::cleanPath(withSlash(sExecutableFolder) + QStringLiteral(ZELTO_DATA_FROM_BIN)));
+}
+
+bool DataPaths::isInstalledAt(const QString& sExecutableFolder)
+{
+    const QString sPage = QString::fromLatin1(HelpPageName);
+    return !QFileInfo::exists(QDir(sExecutableFolder).filePath(sPage)) &&
+           QFileInfo::exists(installedDataFolderFor(sExecutableFolder) + sPage);
+}
+
 QString DataPaths::folderFor(const QString& sExecutableFolder)
 {
-    if (isWritableFolder(sExecutableFolder))
+    const bool bInstalled = isInstalledAt(sExecutableFolder);
+    if (!bInstalled && isWritableFolder(sExecutableFolder))
         return withSlash(QDir::cleanPath(sExecutableFolder));
     const QString sUser = userDataFolder();
     QDir().mkpath(sUser); // a failure shows later, at the first write, with the file's own name
-    copyFilesFrom(sExecutableFolder, sUser);
+    if (!bInstalled)
+        copyFilesFrom(sExecutableFolder, sUser);
     return sUser;
 }
 

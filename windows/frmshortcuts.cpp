@@ -1,6 +1,7 @@
 #include "windows/frmshortcuts.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "settings/logcategories.h"
 #include "windows/findbar.h"
 #include "windows/helppage.h"
 #include "windows/iconlists.h"
@@ -131,7 +133,14 @@ void TFrmShortcuts::showEvent(QShowEvent* event)
 
 void TFrmShortcuts::FormShow()
 {
-    EdgeBrowser1->setUrl(QUrl::fromLocalFile(PagePath));
+    // The engine's own page for a missing file is in English and names no remedy.
+    const QFileInfo page(PagePath);
+    if (page.isFile() && page.isReadable()) {
+        EdgeBrowser1->setUrl(QUrl::fromLocalFile(PagePath));
+    } else {
+        qCWarning(zelto::lcSettings).noquote() << QStringLiteral("Страницата с помощ „%1“ липсва.").arg(PagePath);
+        EdgeBrowser1->setHtml(zelto::HelpPage::missingPageHtml(PagePath));
+    }
     EdgeBrowser1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -2,13 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+
+#include "settings/datapaths.h"
 
 namespace zelto {
 
 QString HelpPage::fileName()
 {
-    return QStringLiteral("zelto.html");
+    return QString::fromLatin1(DataPaths::HelpPageName);
 }
 
 QString HelpPage::besideExecutable()
@@ -18,19 +19,22 @@ QString HelpPage::besideExecutable()
 
 QString HelpPage::installedCopy()
 {
-    const QDir data(QCoreApplication::applicationDirPath() + QStringLiteral("/" ZELTO_DATA_FROM_BIN));
-    return QDir::cleanPath(data.filePath(fileName()));
+    return DataPaths::installedDataFolderFor(QCoreApplication::applicationDirPath()) + fileName();
 }
 
 QString HelpPage::path()
 {
-    const QString sBeside = besideExecutable();
-    if (QFileInfo::exists(sBeside))
-        return sBeside;
-    const QString sInstalled = installedCopy();
-    if (QFileInfo::exists(sInstalled))
-        return sInstalled;
-    return sBeside;
+    return DataPaths::isInstalledAt(QCoreApplication::applicationDirPath()) ? installedCopy() : besideExecutable();
+}
+
+QString HelpPage::missingPageHtml(const QString& sPath)
+{
+    return QStringLiteral("<!DOCTYPE html><html lang=\"bg\"><head><meta charset=\"utf-8\">"
+                          "<title>ZELTO Player – Помощ</title></head><body style=\"font-family: sans-serif\">"
+                          "<h2>Страницата с помощ липсва</h2>"
+                          "<p>Файлът „%1“ не е намерен или не може да бъде прочетен. "
+                          "Инсталирайте програмата отново, за да го възстановите.</p></body></html>")
+        .arg(QDir::toNativeSeparators(sPath).toHtmlEscaped());
 }
 
 } // namespace zelto

@@ -4,16 +4,18 @@
 
 namespace zelto {
 
-// Where the help page "zelto.html" is found: beside the executable (where the build puts it), else in
-// the installed data folder (share/zelto beside the executable's bin/). When neither holds it, the path beside the executable, so the web view
-// shows its own page for a missing file.
+// Where the help page "zelto.html" is found: beside the executable (where the build puts it), or in
+// the installed data folder (share/zelto beside the executable's bin/) of an installed program. When
+// neither holds it, the path beside the executable; the help window then says the page is missing.
 class HelpPage {
 public:
     static QString fileName(); // "zelto.html"
     static QString path();
-    // The two places looked at, in this order.
+    // The two places looked at.
     static QString besideExecutable();
     static QString installedCopy();
+    // What the help window shows in place of a page that is missing or cannot be read at sPath.
+    static QString missingPageHtml(const QString& sPath);
 };
 
 } // namespace zelto

@@ -137,19 +137,22 @@ TEST_F(ConnectionTest, CameraThatDiesIsReopenedWhenItComesBack)
     EXPECT_EQ(VideoCodecOf(sSecond), QStringLiteral("h264"));
 }
 
-// A hanging camera: its frozen picture is marked, a new connection to it gives up, and it plays
-// again once it answers.
+// A hanging camera: its frozen picture is marked, and stays so (never live again without new
+// pictures), a new connection to it gives up, and it plays again once it answers.
 TEST_F(ConnectionTest, HangingCameraIsMarkedGivenUpOnAndRecovers)
 {
     Tfrmzeltoplayer* w = StartWindow();
     TConnectionState* connection = Open(QString::fromStdString(m_cServer.url("vga")));
     ASSERT_TRUE(WaitState(connection, TConnectionState::csPlaying));
+    Pump(2000);
 
     m_cServer.Suspend();
     ASSERT_TRUE(WaitState(connection, TConnectionState::csStalled));
     EXPECT_TRUE(w->LConnection->text().startsWith(QStringLiteral("Няма нов кадър от")));
+    const qsizetype nStalled = m_yTexts.size();
     ASSERT_TRUE(WaitUntil([&] { return SaidSomething(QStringLiteral("Камерата не отговаря")); }, kLongWaitMs))
         << m_yTexts.join('|').toStdString();
+    EXPECT_FALSE(m_yTexts.mid(nStalled).contains(QStringLiteral("На живо"))) << m_yTexts.join('|').toStdString();
 
     m_cServer.Continue();
     ASSERT_TRUE(WaitState(connection, TConnectionState::csPlaying));

@@ -2,6 +2,7 @@
 // maximised state, the toolbar at the window's scale, the first show's steps, and the close that
 // the termination signals run.
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "app/signalwatcher.h"
 #include "app/frmzeltoplayer.h"
 #include "app/tabsheet.h"
+#include "catalogue/cameraquery.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
 #include "settings/scaling.h"
@@ -75,6 +77,46 @@ bool DoubleClickTitleBar(const QWidget* w, const std::function<bool()>& done)
     }
     return false;
 }
+
+// Starts the program itself and waits until its main window is on the screen; false when it ended first.
+bool StartProgramUntilItsWindowShows(QProcess& program)
+{
+    program.start(QStringLiteral(ZELTO_EXECUTABLE), {});
+    if (!program.waitForStarted())
+        return false;
+    QProcess search;
+    WaitUntil([&] {
+        search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^ZELTO Player$"});
+        search.waitForFinished();
+        return search.exitCode() == 0 || program.state() != QProcess::Running;
+    });
+    return program.state() == QProcess::Running;
+}
+
+// Every message the program logs while it lives, beside where the log would put it.
+class LogCapture {
+public:
+    LogCapture() : m_pPrevious(qInstallMessageHandler(&LogCapture::Take)) { s_yLines.clear(); }
+    ~LogCapture() { qInstallMessageHandler(m_pPrevious); }
+    bool Has(const QString& sPart) const { return !s_yLines.filter(sPart).isEmpty(); }
+    QString All() const { return s_yLines.join(QLatin1Char('\n')); }
+
+private:
+    static void Take(QtMsgType, const QMessageLogContext&, const QString& sText) { s_yLines << sText; }
+    static inline QStringList s_yLines;
+    QtMessageHandler m_pPrevious;
+};
+
+// A folder where the settings file belongs: every write of the store fails, even root's.
+struct UnwritableStore {
+    UnwritableStore(const QString& sPath) : m_sPath(sPath)
+    {
+        QFile::remove(m_sPath);
+        QDir().mkpath(m_sPath);
+    }
+    ~UnwritableStore() { QDir(m_sPath).removeRecursively(); }
+    QString m_sPath;
+};
 
 QSize AtDesignScale(const QSize& size, double fScale)
 {
@@ -249,15 +291,7 @@ TEST_F(MainWindowTest, TerminationSignalsCloseTheProgramInOrder)
 
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(ZELTO_EXECUTABLE), {});
-        ASSERT_TRUE(program.waitForStarted());
-        QProcess search;
-        ASSERT_TRUE(WaitUntil([&] {
-            search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^ZELTO Player$"});
-            search.waitForFinished();
-            return search.exitCode() == 0 || program.state() != QProcess::Running;
-        }));
-        ASSERT_EQ(program.state(), QProcess::Running);
+        ASSERT_TRUE(StartProgramUntilItsWindowShows(program));
         ::kill(static_cast<pid_t>(program.processId()), nSignal);
         ASSERT_TRUE(program.waitForFinished(30000)) << "signal " << nSignal;
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "signal " << nSignal;
@@ -294,4 +328,51 @@ TEST_F(MainWindowTest, TerminationSignalFinishesTheRecording)
     ASSERT_TRUE(probe.waitForFinished(30000));
     EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     EXPECT_GE(probe.readAllStandardOutput().trimmed().toDouble(), 1.0);
+}
+
+// Logout with nothing writable: the close asks nobody, ends, and the log says what was lost.
+TEST_F(MainWindowTest, TerminationSignalCloseAsksNothingAndLogsWhatItCouldNotSave)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    zelto::CloseOnTerminationSignals(w);
+    zelto::TCameraQuery* query = w->QSelect();
+    ASSERT_TRUE(query->append());
+    query->setField(zelto::TCameraField::Name, QStringLiteral("Без размер"));
+    ASSERT_TRUE(query->isPending());
+    UnwritableStore store(QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).fileName());
+    LogCapture log;
+    ModalResponder responder(ModalResponder::Accept);
+
+    std::raise(SIGTERM);
+    ASSERT_TRUE(WaitUntil([&] { return !w->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(responder.count(), 0) << responder.texts().join('|').toStdString();
+    EXPECT_TRUE(log.Has(QStringLiteral("WindowState"))) << log.All().toStdString();
+    EXPECT_TRUE(log.Has(QStringLiteral("„Без размер“"))) << log.All().toStdString();
+    EXPECT_FALSE(query->isActive());
+}
+
+TEST_F(MainWindowTest, TerminationSignalEndsTheProgramWhoseSettingsCannotBeWritten)
+{
+    TempDir config("zelto-config");
+    // A plain file where the settings folder belongs.
+    QFile blocker(QString::fromStdString(config.file("Tavo Software")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.path()));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    ASSERT_TRUE(StartProgramUntilItsWindowShows(program));
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    const bool bEnded = program.waitForFinished(30000);
+    const QString sOutput = QString::fromUtf8(program.readAll());
+    if (!bEnded) {
+        program.kill();
+        program.waitForFinished();
+    }
+    ASSERT_TRUE(bEnded) << "still waiting for an answer: " << sOutput.toStdString();
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(sOutput.contains(QStringLiteral("„WindowState“"))) << sOutput.toStdString();
 }

@@ -88,6 +88,21 @@ grep -qF "$address" "$data/history.ini" || fail "history does not hold the addre
 kill "$program_pid"; wait "$program_pid" 2>/dev/null || true; program_pid=""
 chmod -R u+w "$prefix"
 
+echo "== the installed program, from a prefix it could write"
+# As root, or from a prefix of the user's own: still no file of the user's goes into it.
+home=$work/home2
+mkdir -p "$home/run" && chmod 700 "$home/run"
+run_env=(env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
+         XDG_RUNTIME_DIR="$home/run")
+"${run_env[@]}" "$prefix/bin/zelto" "$address" >"$work/program2.out" 2>&1 &
+program_pid=$!
+data=$home/data/zelto
+wait_for test -s "$data/history.ini" || fail "no history in $data: $(cat "$work/program2.out")"
+[ -s "$data/zelto.DB3" ] || fail "no catalogue in $data"
+kill "$program_pid"; wait "$program_pid" 2>/dev/null || true; program_pid=""
+left=$(find "$prefix" \( -name zelto.DB3 -o -name history.ini -o -name 'zelto.log*' -o -name screenshots \))
+[ -z "$left" ] || fail "files written into the prefix: $left"
+
 echo "== the Debian package"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null
 deb=$(ls "$work"/pkg/zelto_"$project_version"_*.deb)

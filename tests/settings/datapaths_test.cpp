@@ -35,6 +35,38 @@ TEST(DataPaths, UnwritableExecutableFolderMovesThemToTheUserDataFolder)
     }
 }
 
+// Where the help page lies tells an installed program from a build tree or an unpacked copy.
+TEST(DataPaths, InstalledProgramKeepsItsFilesInTheUserDataFolderThoughItCouldWriteBesideItself)
+{
+    struct Layout {
+        const char* sName;
+        bool bPageBeside, bPageInstalled, bInstalled;
+    };
+    const Layout yLayouts[] = {
+        {"installed", false, true, true},
+        {"build tree or unpacked copy", true, false, false},
+        {"page in both places", true, true, false},
+        {"no page anywhere", false, false, false},
+    };
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const QString sPage = QString::fromLatin1(DataPaths::HelpPageName);
+    for (const Layout& layout : yLayouts) {
+        QTemporaryDir prefix;
+        const QString sBin = prefix.filePath(QStringLiteral("bin"));
+        const QString sShare = DataPaths::installedDataFolderFor(sBin);
+        ASSERT_TRUE(sShare.startsWith(prefix.path() + QLatin1Char('/'))) << qPrintable(sShare);
+        ASSERT_TRUE(QDir().mkpath(sBin) && QDir().mkpath(sShare));
+        if (layout.bPageBeside)
+            ASSERT_TRUE(QFile(sBin + QLatin1Char('/') + sPage).open(QIODevice::WriteOnly));
+        if (layout.bPageInstalled)
+            ASSERT_TRUE(QFile(sShare + sPage).open(QIODevice::WriteOnly));
+        EXPECT_EQ(DataPaths::isInstalledAt(sBin), layout.bInstalled) << layout.sName;
+        EXPECT_EQ(DataPaths::folderFor(sBin), layout.bInstalled ? data.path() + QStringLiteral("/zelto/") : sBin + QLatin1Char('/'))
+            << layout.sName;
+    }
+}
+
 QByteArray contentOf(const QString& path)
 {
     QFile file(path);

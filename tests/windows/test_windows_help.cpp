@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -125,21 +126,31 @@ TEST(HelpWindow, F4FindsWordsOfThePageAndEscClosesTheBar)
     EXPECT_TRUE(seen.bFocusBackInView);
 }
 
-TEST(HelpWindow, MissingPageStillOpensAndCloses)
+// A missing page, or a folder in its place: a page of our own says so, in the program's language.
+TEST(HelpWindow, MissingPageIsSaidInOurOwnPageAndTheWindowStillWorks)
 {
-    TFrmShortcuts window;
-    window.PagePath = QStringLiteral("/nonexistent-zelto-folder/zelto.html");
-    QSignalSpy loads(window.EdgeBrowser1, &QWebEngineView::loadFinished);
-    bool bUsable = false;
-    const bool bClosed = runModal(window, [&] {
-        if (!QTest::qWaitFor([&] { return !loads.isEmpty(); }, 30000))
-            return;
-        window.cxFindClick(); // the window keeps working on the engine's error page
-        bUsable = window.FindBar->isVisible();
-        window.ActionClose->trigger();
-    });
-    EXPECT_TRUE(bClosed);
-    ASSERT_FALSE(loads.isEmpty());
-    EXPECT_FALSE(loads.first().first().toBool());
-    EXPECT_TRUE(bUsable);
+    QTemporaryDir folder;
+    for (const QString& sPath : {QStringLiteral("/nonexistent-zelto-folder/zelto.html"), folder.path()}) {
+        TFrmShortcuts window;
+        window.PagePath = sPath;
+        QSignalSpy loads(window.EdgeBrowser1, &QWebEngineView::loadFinished);
+        bool bUsable = false;
+        QString sText;
+        const bool bClosed = runModal(window, [&] {
+            if (!QTest::qWaitFor([&] { return !loads.isEmpty(); }, 30000))
+                return;
+            window.EdgeBrowser1->page()->toPlainText([&](const QString& sPlain) { sText = sPlain; });
+            (void)QTest::qWaitFor([&] { return !sText.isEmpty(); }, 10000);
+            window.cxFindClick(); // the window keeps working on that page
+            bUsable = window.FindBar->isVisible();
+            window.ActionClose->trigger();
+        });
+        EXPECT_TRUE(bClosed) << qPrintable(sPath);
+        ASSERT_FALSE(loads.isEmpty()) << qPrintable(sPath);
+        EXPECT_TRUE(loads.first().first().toBool()) << qPrintable(sPath);
+        EXPECT_EQ(window.EdgeBrowser1->title(), QString::fromUtf8(kPageTitle)) << qPrintable(sPath);
+        EXPECT_TRUE(sText.contains(QStringLiteral("Страницата с помощ липсва"))) << qPrintable(sText);
+        EXPECT_TRUE(sText.contains(sPath)) << qPrintable(sText);
+        EXPECT_TRUE(bUsable) << qPrintable(sPath);
+    }
 }
