@@ -506,7 +506,8 @@ void Tfrmzeltoplayer::FormCreate()
         [this] { ReadRegHardwareDecoding(); }, [this] { DisableEnableControls(false); },
         [this] { ReadRegStyle(); },            [this] { ReadRegWindowState(); },
         [this] { ReadRegSingleTab(); },        [this] { ReadRegMaxRecentFiles(); },
-        [this] { LoadHistoryToMenu(); },       [this] { SetUpCameraList(); },
+        [this] { ReadRegRecordSegment(); },    [this] { LoadHistoryToMenu(); },
+        [this] { SetUpCameraList(); },
     };
     for (const std::function<void()>& fnStep : steps)
         TZeltoApplication::Run(fnStep);

@@ -69,6 +69,7 @@ public:
     std::int32_t MAX_RECENT = 0;
     double Scale = 1.0;
     int TabSerial = 0;
+    int RecordSegmentSeconds = 600; // a recording goes on into its next file after so many seconds
 
     // Start-up, close and the playback group ------------------------------------------------
     void DisableEnableControls(bool IsEnable);
@@ -120,6 +121,7 @@ public:
     void WriteRegSingleTab();
     void ReadRegMaxRecentFiles();
     void WriteRegMaxRecentFiles();
+    void ReadRegRecordSegment();
     void SkinDevExClick(QAction* Sender);
     void BtnStyleClick();
     void CBHwdNewPropertiesChange();

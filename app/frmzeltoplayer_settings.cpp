@@ -183,6 +183,11 @@ void Tfrmzeltoplayer::BOKMClick()
     MAX_RECENT = cxMAX_RECENT_FILES->value();
 }
 
+void Tfrmzeltoplayer::ReadRegRecordSegment()
+{
+    RecordSegmentSeconds = StoredSettings().ReadRegRecordSegmentSeconds();
+}
+
 // History menu ------------------------------------------------------------------------------------------
 
 void Tfrmzeltoplayer::RecordPlay(const QString& url, const QString& Title)

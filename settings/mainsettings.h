@@ -19,6 +19,8 @@ struct MainSettings {
     WindowGeometry Window;
     bool SingleTab = false;
     int MAX_RECENT = 20;
+    // Seconds after which a recording goes on into its next file.
+    int RecordSegmentSeconds = 600;
     double Scale = 1.0; // the window's dots per inch / 96, set by the main window, never stored
 };
 

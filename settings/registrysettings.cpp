@@ -20,12 +20,23 @@ const QString kHeight = QStringLiteral("Height");
 const QString kWidth = QStringLiteral("Width");
 const QString kSingleTab = QStringLiteral("SingleTab");
 const QString kMaxRecentFiles = QStringLiteral("MAX_RECENT_FILES");
+const QString kRecordSegmentSeconds = QStringLiteral("RecordSegmentSeconds");
 
 const MainSettings kDefaults;
 
 QString notAnInteger(const QString& sName, const QString& sText, const QString& sFile)
 {
     return QStringLiteral("Настройката „%1“ не е цяло число („%2“) в „%3“.").arg(sName, sText, sFile);
+}
+
+QString outOfRange(const QString& sName, int nValue, int nMin, int nMax, const QString& sFile)
+{
+    return QStringLiteral("Настройката „%1“ трябва да е между %2 и %3 („%4“) в „%5“.")
+        .arg(sName)
+        .arg(nMin)
+        .arg(nMax)
+        .arg(nValue)
+        .arg(sFile);
 }
 
 } // namespace
@@ -71,11 +82,24 @@ int RegistrySettings::readInteger(const QString& sName, int nDefault) const
     const int nValue = sText.trimmed().toInt(&bOk);
     if (bOk)
         return nValue;
-    const StoreError error(notAnInteger(sName, sText, store->fileName()));
+    badValue(StoreError(notAnInteger(sName, sText, store->fileName())));
+    return nDefault;
+}
+
+int RegistrySettings::readIntegerWithin(const QString& sName, int nDefault, int nMin, int nMax) const
+{
+    const int nValue = readInteger(sName, nDefault);
+    if (nValue >= nMin && nValue <= nMax)
+        return nValue;
+    badValue(StoreError(outOfRange(sName, nValue, nMin, nMax, open()->fileName())));
+    return nDefault;
+}
+
+void RegistrySettings::badValue(const StoreError& error) const
+{
     if (!m_fnBadValue)
         throw error;
     m_fnBadValue(error);
-    return nDefault;
 }
 
 void RegistrySettings::write(const QString& sName, const QVariant& value) const
@@ -98,6 +122,11 @@ bool RegistrySettings::ReadRegSingleTab() const { return readInteger(kSingleTab,
 void RegistrySettings::WriteRegSingleTab(bool bSingleTab) const { write(kSingleTab, bSingleTab ? 1 : 0); }
 int RegistrySettings::ReadRegMaxRecentFiles() const { return readInteger(kMaxRecentFiles, kDefaults.MAX_RECENT); }
 void RegistrySettings::WriteRegMaxRecentFiles(int nMaxRecent) const { write(kMaxRecentFiles, nMaxRecent); }
+int RegistrySettings::ReadRegRecordSegmentSeconds() const
+{
+    return readIntegerWithin(kRecordSegmentSeconds, kDefaults.RecordSegmentSeconds, 1, kMaxRecordSegmentSeconds);
+}
+void RegistrySettings::WriteRegRecordSegmentSeconds(int nSeconds) const { write(kRecordSegmentSeconds, nSeconds); }
 
 WindowGeometry RegistrySettings::ReadRegWindowState() const
 {
@@ -129,6 +158,7 @@ MainSettings RegistrySettings::readAll(double fScale) const
     settings.Window = ReadRegWindowState();
     settings.SingleTab = ReadRegSingleTab();
     settings.MAX_RECENT = ReadRegMaxRecentFiles();
+    settings.RecordSegmentSeconds = ReadRegRecordSegmentSeconds();
     return settings;
 }
 

@@ -40,6 +40,10 @@ public:
     void WriteRegSingleTab(bool bSingleTab) const;
     int ReadRegMaxRecentFiles() const;
     void WriteRegMaxRecentFiles(int nMaxRecent) const;
+    // Not offered in the window; a hand-set value outside 1..kMaxRecordSegmentSeconds is a bad value.
+    int ReadRegRecordSegmentSeconds() const;
+    void WriteRegRecordSegmentSeconds(int nSeconds) const;
+    static constexpr int kMaxRecordSegmentSeconds = 24 * 60 * 60;
 
     // Every read, in the start-up order; Scale stays as given.
     MainSettings readAll(double fScale) const;
@@ -56,6 +60,9 @@ private:
     std::unique_ptr<QSettings> open() const;
     QString readText(const QString& sName, const QString& sDefault) const;
     int readInteger(const QString& sName, int nDefault) const;
+    int readIntegerWithin(const QString& sName, int nDefault, int nMin, int nMax) const;
+    // A value that cannot be used: handed to the bad-value handler, or thrown without one.
+    void badValue(const StoreError& error) const;
     void write(const QString& sName, const QVariant& value) const;
 
     QString m_sIniPath; // empty: the organisation/application store
