@@ -394,9 +394,17 @@ TEST_F(RecordingTest, ARecordingGoesOnInSegmentsEachClosedComplete)
     EXPECT_TRUE(w->GetTabData()->Recording->File().startsWith(Target("seg_")));
     ExpectComplete(Target("seg.mp4"));
     ExpectComplete(Target("seg_2.mp4"));
+    const QString sLast = w->GetTabData()->Recording->File();
     w->SBStopRecording->click();
     EXPECT_FALSE(w->SBRecord->isChecked());
     EXPECT_TRUE(w->GetTabData()->Recording->File().isEmpty());
+    // Stopped, it starts no further part and the last one stops growing.
+    const QStringList yParts = QDir(Target("")).entryList(QDir::Files);
+    ASSERT_TRUE(WaitUntil([&] { return !ProbeFile(sLast).sFormat.isEmpty(); })); // closed
+    const qint64 nLastSize = QFileInfo(sLast).size();
+    QTest::qWait(4000); // longer than a segment
+    EXPECT_EQ(QDir(Target("")).entryList(QDir::Files), yParts);
+    EXPECT_EQ(QFileInfo(sLast).size(), nLastSize);
 }
 
 // The other side of the test below, in a process of its own: records into $ZELTO_RECORD_INTO/seg
