@@ -508,8 +508,8 @@ void Tfrmzeltoplayer::FormCreate()
         [this] { ReadRegHardwareDecoding(); }, [this] { DisableEnableControls(false); },
         [this] { ReadRegStyle(); },            [this] { ReadRegWindowState(); },
         [this] { ReadRegSingleTab(); },        [this] { ReadRegMaxRecentFiles(); },
-        [this] { LoadHistoryToMenu(); },       [this] { SetUpCameraList(); },
-        [this] { ReadRegMaxTabsAtOnce(); },
+        [this] { ReadRegRecordSegment(); },    [this] { LoadHistoryToMenu(); },
+        [this] { SetUpCameraList(); },         [this] { ReadRegMaxTabsAtOnce(); },
     };
     for (const std::function<void()>& fnStep : steps)
         TZeltoApplication::Run(fnStep);

@@ -70,6 +70,7 @@ public:
     std::int32_t MAX_TABS_AT_ONCE = 16; // a batch of addresses opens more new tabs only when the user agrees
     double Scale = 1.0;
     int TabSerial = 0;
+    int RecordSegmentSeconds = 600; // a recording goes on into its next file after so many seconds
 
     // Start-up, close and the playback group ------------------------------------------------
     void DisableEnableControls(bool IsEnable);
@@ -128,6 +129,7 @@ public:
     void ReadRegMaxRecentFiles();
     void WriteRegMaxRecentFiles();
     void ReadRegMaxTabsAtOnce();
+    void ReadRegRecordSegment();
     void SkinDevExClick(QAction* Sender);
     void BtnStyleClick();
     void CBHwdNewPropertiesChange();

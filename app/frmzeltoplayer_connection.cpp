@@ -6,10 +6,8 @@
 #include <QTabWidget>
 
 #include "app/connectionstate.h"
-#include "app/recordingtarget.h"
+#include "app/recording.h"
 #include "app/tabsheet.h"
-#include "player/mpvbaseplayer.h"
-#include "player/mpvnames.h"
 
 void Tfrmzeltoplayer::WatchConnection(TTabSheet* sheet)
 {
@@ -26,16 +24,9 @@ void Tfrmzeltoplayer::WatchConnection(TTabSheet* sheet)
 
 void Tfrmzeltoplayer::ContinueRecording(TTabSheet* sheet)
 {
-    // Before the camera is opened again: the new stream would otherwise start the file anew. Moving
-    // on also closes the file recorded so far, complete.
-    TTabData* data = sheet->Data.get();
-    if (!data || !data->Player || data->RecordFile.isEmpty())
-        return;
-    if (data->RecordFile != data->RecordContinuedAs)
-        data->RecordFirstFile = data->RecordFile;
-    data->RecordContinuedAs = zelto::RecordingContinuation(data->RecordFirstFile);
-    data->RecordFile = data->RecordContinuedAs;
-    data->Player->SetPropertyString(mpvname::kStreamRecord, data->RecordFile.toStdString());
+    // Before the camera is opened again: the new stream would otherwise start the file anew.
+    if (sheet->Data && sheet->Data->Recording)
+        sheet->Data->Recording->NextPart();
 }
 
 void Tfrmzeltoplayer::RetryConnectionNow(TTabSheet* sheet)

@@ -196,6 +196,11 @@ void Tfrmzeltoplayer::ReadRegMaxTabsAtOnce()
     MAX_TABS_AT_ONCE = StoredSettings().ReadRegMaxTabsAtOnce();
 }
 
+void Tfrmzeltoplayer::ReadRegRecordSegment()
+{
+    RecordSegmentSeconds = StoredSettings().ReadRegRecordSegmentSeconds();
+}
+
 // History menu ------------------------------------------------------------------------------------------
 
 void Tfrmzeltoplayer::RecordPlay(const QString& url, const QString& Title)

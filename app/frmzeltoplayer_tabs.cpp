@@ -15,6 +15,7 @@
 
 #include "player/mpvnames.h"
 #include "app/connectionstate.h"
+#include "app/recording.h"
 #include "app/tabsheet.h"
 #include "app/togglegroup.h"
 #include "app/videopanel.h"
@@ -149,6 +150,7 @@ void Tfrmzeltoplayer::CreateTab(const QString& url, const QString& Title)
     data->PlayerId = ++s_nLastPlayerId;
     TMPVBasePlayer* player = data->Player.get();
     data->Connection = std::make_unique<TConnectionState>(player);
+    data->Recording = std::make_unique<TRecording>(player, RecordSegmentSeconds);
     player->InitPlayer(panel->windowHandleText().toStdString(), "", "", "", false, kEventWait, nullptr, nullptr);
     if (HardwareDecoding != QLatin1String("no"))
         player->SetHardwareDecoding(HardwareDecoding.toStdString());
@@ -243,6 +245,7 @@ void Tfrmzeltoplayer::FreeAllTabPlayers()
         if (!sheet || !sheet->Data || !sheet->Data->Player)
             continue;
         sheet->Data->Connection.reset(); // it watches the player that goes now
+        sheet->Data->Recording.reset();
         sheet->Data->Player->Stop();
         players.push_back(std::move(sheet->Data->Player));
     }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/recording.h"
 #include "app/recordingtarget.h"
 #include "app/tabsheet.h"
 #include "app/togglegroup.h"
@@ -25,6 +26,7 @@
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
 #include "settings/datapaths.h"
+#include "settings/logcategories.h"
 #include "settings/scaling.h"
 #include "windows/iconlists.h"
 
@@ -41,9 +43,19 @@ const char* const kAllFilesFilter = "All Files (*)";
 // libmpv's own lines when a recording file cannot be made or written: "Disabling recording." follows
 // every failure to start one, and one of the reasons comes before it.
 const char* const kRecordingFailureLines[] = {"Disabling recording.", "Failed writing packet."};
-const char* const kRecordingFailureReasons[] = {"Failed opening output file.", "Output format not found.",
+const char* const kNoFormatReason = "Output format not found.";
+const char* const kRecordingFailureReasons[] = {"Failed opening output file.", kNoFormatReason,
                                                 "Writing header failed.", "Can't mux one of the input streams.",
                                                 "No streams."};
+
+// libmpv picks the format by the name's extension and says only that it found none, in English.
+QString RecordingFailureText(const QString& sReason)
+{
+    if (sReason == QLatin1String(kNoFormatReason))
+        return QStringLiteral("Форматът на записа се избира по разширението на името на файла: "
+                              "дайте име с разширение, например .mp4 или .mkv.");
+    return sReason;
+}
 
 template <std::size_t N>
 bool OneOf(const QString& sLine, const char* const (&yTexts)[N])
@@ -355,10 +367,9 @@ void Tfrmzeltoplayer::SBRecordClick()
     // The dialog gives the entry back without its pattern.
     const bool bVideoFilter = SaveDialog1->selectedNameFilter().startsWith(QLatin1String(kVideoFilterName));
     const QString sPath = zelto::RecordingTarget(SaveDialog1->selectedFiles().first(), bVideoFilter);
-    data->RecordFile = sPath;
     m_nRecordNoteId = data->PlayerId;
     m_sRecordNote.clear();
-    cPlayer->SetPropertyString(mpvname::kStreamRecord, sPath.toStdString());
+    data->Recording->Start(sPath);
     SBRecord->setChecked(true);
 }
 
@@ -369,15 +380,14 @@ void Tfrmzeltoplayer::SBStopRecordingClick()
         return;
     }
     // Ending the recording closes the file; libmpv writes what a complete MP4 needs at that point.
-    cPlayer->SetPropertyString(mpvname::kStreamRecord, std::string());
     if (TTabData* data = GetTabData())
-        data->RecordFile.clear();
+        data->Recording->Stop();
 }
 
 bool Tfrmzeltoplayer::RecordingErrorConsumed(TTabSheet* sheet, const QString& sMsg)
 {
     TTabData* data = sheet ? sheet->Data.get() : nullptr;
-    if (!data || !data->Player || data->RecordFile.isEmpty())
+    if (!data || !data->Recording || !data->Recording->IsRecording())
         return false;
     const QString sLine = sMsg.trimmed();
     if (!OneOf(sLine, kRecordingFailureLines)) {
@@ -388,16 +398,17 @@ bool Tfrmzeltoplayer::RecordingErrorConsumed(TTabSheet* sheet, const QString& sM
         }
         return false;
     }
-    const QString sWhy = m_nRecordNoteId == data->PlayerId && !m_sRecordNote.isEmpty() ? m_sRecordNote : sLine;
-    const QString sFile = data->RecordFile;
+    const QString sWhy =
+        RecordingFailureText(m_nRecordNoteId == data->PlayerId && !m_sRecordNote.isEmpty() ? m_sRecordNote : sLine);
+    const QString sFile = data->Recording->File();
     // Reported once: the tab no longer counts as recording, and the same name may be tried again.
-    data->RecordFile.clear();
+    data->Recording->Stop();
     m_sRecordNote.clear();
-    data->Player->SetPropertyString(mpvname::kStreamRecord, std::string());
     if (data->Player.get() == cPlayer)
         SBRecord->setChecked(false);
-    QMessageBox::critical(this, windowTitle(), sWhy + QLatin1Char('\n') + QDir::toNativeSeparators(sFile),
-                          QMessageBox::Ok);
+    const QString sReport = sWhy + QLatin1Char('\n') + QDir::toNativeSeparators(sFile);
+    qCWarning(zelto::lcPlayer).noquote() << sReport;
+    QMessageBox::critical(this, windowTitle(), sReport, QMessageBox::Ok);
     return true;
 }
 

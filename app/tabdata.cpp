@@ -1,6 +1,7 @@
 #include "app/tabdata.h"
 
 #include "app/connectionstate.h"
+#include "app/recording.h"
 #include "player/mpvbaseplayer.h"
 
 TTabData::TTabData(const QString& sFilename, const QString& sTitle) : Filename(sFilename), Title(sTitle) {}
@@ -13,6 +14,7 @@ TTabData::~TTabData()
 void TTabData::FreePlayer()
 {
     Connection.reset();
+    Recording.reset();
     if (!Player)
         return;
     Player->Stop();

@@ -7,6 +7,7 @@
 
 class TConnectionState;
 class TMPVBasePlayer;
+class TRecording;
 
 // What a playback tab carries. It owns the tab's player.
 class TTabData {
@@ -20,11 +21,8 @@ public:
     std::unique_ptr<TConnectionState> Connection;
     QString Title;
     QString DefaultAspect;                  // empty until the picture-shape probe has run
-    QString RecordFile;                     // what the player records into; empty when not recording
-    // A recording that went on across reconnections: the file it began with, and the part it went
-    // on into last (RecordFile differs from it once the user starts another recording).
-    QString RecordFirstFile;
-    QString RecordContinuedAs;
+    // What the player records; goes before the player.
+    std::unique_ptr<TRecording> Recording;
     // Never reused within the run, unlike an address: queued player notices find their tab by it.
     std::uint64_t PlayerId = 0;
 

@@ -21,6 +21,8 @@ struct MainSettings {
     int MAX_RECENT = 20;
     // More new tabs than this from one batch of addresses are opened only when the user agrees.
     int MAX_TABS_AT_ONCE = 16;
+    // Seconds after which a recording goes on into its next file.
+    int RecordSegmentSeconds = 600;
     double Scale = 1.0; // the window's dots per inch / 96, set by the main window, never stored
 };
 

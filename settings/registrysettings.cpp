@@ -21,6 +21,7 @@ const QString kWidth = QStringLiteral("Width");
 const QString kSingleTab = QStringLiteral("SingleTab");
 const QString kMaxRecentFiles = QStringLiteral("MAX_RECENT_FILES");
 const QString kMaxTabsAtOnce = QStringLiteral("MAX_TABS_AT_ONCE");
+const QString kRecordSegmentSeconds = QStringLiteral("RecordSegmentSeconds");
 
 const MainSettings kDefaults;
 
@@ -29,9 +30,14 @@ QString notAnInteger(const QString& sName, const QString& sText, const QString& 
     return QStringLiteral("Настройката „%1“ не е цяло число („%2“) в „%3“.").arg(sName, sText, sFile);
 }
 
-QString notPositive(const QString& sName, int nValue, const QString& sFile)
+QString outOfRange(const QString& sName, int nValue, int nMin, int nMax, const QString& sFile)
 {
-    return QStringLiteral("Настройката „%1“ трябва да е поне 1 („%2“) в „%3“.").arg(sName).arg(nValue).arg(sFile);
+    return QStringLiteral("Настройката „%1“ трябва да е между %2 и %3 („%4“) в „%5“.")
+        .arg(sName)
+        .arg(nMin)
+        .arg(nMax)
+        .arg(nValue)
+        .arg(sFile);
 }
 
 } // namespace
@@ -77,13 +83,21 @@ int RegistrySettings::readInteger(const QString& sName, int nDefault) const
     const int nValue = sText.trimmed().toInt(&bOk);
     if (bOk)
         return nValue;
-    badValue(notAnInteger(sName, sText, store->fileName()));
+    badValue(StoreError(notAnInteger(sName, sText, store->fileName())));
     return nDefault;
 }
 
-void RegistrySettings::badValue(const QString& sError) const
+int RegistrySettings::readIntegerWithin(const QString& sName, int nDefault, int nMin, int nMax) const
 {
-    const StoreError error(sError);
+    const int nValue = readInteger(sName, nDefault);
+    if (nValue >= nMin && nValue <= nMax)
+        return nValue;
+    badValue(StoreError(outOfRange(sName, nValue, nMin, nMax, open()->fileName())));
+    return nDefault;
+}
+
+void RegistrySettings::badValue(const StoreError& error) const
+{
     if (!m_fnBadValue)
         throw error;
     m_fnBadValue(error);
@@ -113,12 +127,14 @@ void RegistrySettings::WriteRegMaxTabsAtOnce(int nMaxTabs) const { write(kMaxTab
 
 int RegistrySettings::ReadRegMaxTabsAtOnce() const
 {
-    const int nMaxTabs = readInteger(kMaxTabsAtOnce, kDefaults.MAX_TABS_AT_ONCE);
-    if (nMaxTabs >= 1)
-        return nMaxTabs;
-    badValue(notPositive(kMaxTabsAtOnce, nMaxTabs, open()->fileName()));
-    return kDefaults.MAX_TABS_AT_ONCE;
+    return readIntegerWithin(kMaxTabsAtOnce, kDefaults.MAX_TABS_AT_ONCE, 1, kMaxTabsAtOnceLimit);
 }
+
+int RegistrySettings::ReadRegRecordSegmentSeconds() const
+{
+    return readIntegerWithin(kRecordSegmentSeconds, kDefaults.RecordSegmentSeconds, 1, kMaxRecordSegmentSeconds);
+}
+void RegistrySettings::WriteRegRecordSegmentSeconds(int nSeconds) const { write(kRecordSegmentSeconds, nSeconds); }
 
 WindowGeometry RegistrySettings::ReadRegWindowState() const
 {
@@ -151,6 +167,7 @@ MainSettings RegistrySettings::readAll(double fScale) const
     settings.SingleTab = ReadRegSingleTab();
     settings.MAX_RECENT = ReadRegMaxRecentFiles();
     settings.MAX_TABS_AT_ONCE = ReadRegMaxTabsAtOnce();
+    settings.RecordSegmentSeconds = ReadRegRecordSegmentSeconds();
     return settings;
 }
 

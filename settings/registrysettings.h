@@ -42,7 +42,12 @@ public:
     void WriteRegMaxRecentFiles(int nMaxRecent) const;
     // A bound below 1 is as bad as text: it would ask about every single address.
     int ReadRegMaxTabsAtOnce() const;
+    static constexpr int kMaxTabsAtOnceLimit = 1000;
     void WriteRegMaxTabsAtOnce(int nMaxTabs) const;
+    // Not offered in the window; a hand-set value outside 1..kMaxRecordSegmentSeconds is a bad value.
+    int ReadRegRecordSegmentSeconds() const;
+    void WriteRegRecordSegmentSeconds(int nSeconds) const;
+    static constexpr int kMaxRecordSegmentSeconds = 24 * 60 * 60;
 
     // Every read, in the start-up order; Scale stays as given.
     MainSettings readAll(double fScale) const;
@@ -59,6 +64,9 @@ private:
     std::unique_ptr<QSettings> open() const;
     QString readText(const QString& sName, const QString& sDefault) const;
     int readInteger(const QString& sName, int nDefault) const;
+    int readIntegerWithin(const QString& sName, int nDefault, int nMin, int nMax) const;
+    // A value that cannot be used: handed to the bad-value handler, or thrown without one.
+    void badValue(const StoreError& error) const;
     void write(const QString& sName, const QVariant& value) const;
     // Throws sError, or hands it to the bad-value handler; the caller then takes the default.
     void badValue(const QString& sError) const;

@@ -1,7 +1,10 @@
 #include "tests/app/apptestsupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTest>
@@ -58,6 +61,21 @@ void ModalResponder::Accept(QWidget* modal)
         dialog->accept();
     else
         modal->close();
+}
+
+ModalResponder::Handler ModalResponder::SaveAs(const QString& sFile, const char* sFilter)
+{
+    return [sFile, sFilter](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->selectNameFilter(QString::fromLatin1(sFilter));
+            // Typed into the name box, as the user does.
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(sFile);
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog makes its own accept() protected
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            yes ? yes->click() : box->accept();
+        }
+    };
 }
 
 void MainWindowTest::SetUp()

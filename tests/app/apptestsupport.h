@@ -36,6 +36,8 @@ public:
 
     // Common answers.
     static void Accept(QWidget* modal);
+    // The save dialog answered with a file and a filter entry, a question about replacing it with Yes.
+    static Handler SaveAs(const QString& sFile, const char* sFilter);
 
 private:
     void Poll();

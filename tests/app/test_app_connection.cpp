@@ -1,14 +1,17 @@
 // A camera tab says what its camera does and reconnects by itself: the RTSP peer killed,
 // started again on its port, stopped and continued, or never there.
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/connectionstate.h"
 #include "app/frmzeltoplayer.h"
 #include "catalogue/frmmulticam.h"
+#include "app/recording.h"
 #include "app/recordingtarget.h"
 #include "app/tabsheet.h"
 #include "player/mpvbaseplayer.h"
@@ -115,8 +118,7 @@ TEST_F(ConnectionTest, CameraThatDiesIsReopenedWhenItComesBack)
     EXPECT_EQ(w->LConnection->text(), QStringLiteral("На живо"));
     TempDir records("zelto-records");
     const QString sFirst = QString::fromStdString(records.path()) + QStringLiteral("/cam.mp4");
-    DataOf(0)->RecordFile = sFirst;
-    w->cPlayer->SetPropertyString("stream-record", sFirst.toStdString());
+    DataOf(0)->Recording->Start(sFirst);
     Pump(2000);
 
     m_cServer.Kill();
@@ -135,6 +137,43 @@ TEST_F(ConnectionTest, CameraThatDiesIsReopenedWhenItComesBack)
     const QString sSecond = QString::fromStdString(records.path()) + QStringLiteral("/cam_2.mp4");
     EXPECT_EQ(VideoCodecOf(sFirst), QStringLiteral("h264"));
     EXPECT_EQ(VideoCodecOf(sSecond), QStringLiteral("h264"));
+}
+
+// Recording through the button into "recF" while a "recF_2.mp4" of an earlier run is there; the
+// camera drops twice: the recording goes on into the free names, and Stop ends it in the last one.
+TEST_F(ConnectionTest, StopEndsARecordingWhicheverPartItHasReached)
+{
+    TempDir records("zelto-records");
+    const QString sDir = QString::fromStdString(records.path());
+    const auto Part = [&](const char* sName) { return sDir + QLatin1Char('/') + QLatin1String(sName); };
+    QFile(Part("recF_2.mp4")).open(QIODevice::WriteOnly);
+    Tfrmzeltoplayer* w = StartWindow();
+    TConnectionState* connection = Open(QString::fromStdString(m_cServer.url("vga")));
+    ASSERT_TRUE(WaitState(connection, TConnectionState::csPlaying));
+    {
+        ModalResponder responder(ModalResponder::SaveAs(Part("recF"), "Video Files (mp4) (*.mp4)"));
+        w->SBRecord->click();
+    }
+    for (int nDrop = 0; nDrop < 2; ++nDrop) {
+        Pump(1500);
+        m_cServer.Kill();
+        ASSERT_TRUE(WaitState(connection, TConnectionState::csWaiting));
+        ASSERT_TRUE(m_cServer.Restart());
+        ASSERT_TRUE(WaitState(connection, TConnectionState::csPlaying));
+    }
+    Pump(1500);
+    EXPECT_TRUE(w->SBRecord->isChecked());
+    EXPECT_EQ(DataOf(0)->Recording->File(), Part("recF_4.mp4"));
+
+    w->SBStopRecording->click();
+    EXPECT_FALSE(w->SBRecord->isChecked());
+    EXPECT_TRUE(DataOf(0)->Recording->File().isEmpty());
+    std::string sRecording = "unread";
+    w->cPlayer->GetPropertyString("stream-record", sRecording, false);
+    EXPECT_EQ(sRecording, "");
+    for (const char* sName : {"recF.mp4", "recF_3.mp4", "recF_4.mp4"})
+        EXPECT_TRUE(WaitUntil([&] { return VideoCodecOf(Part(sName)) == QLatin1String("h264"); })) << sName;
+    EXPECT_EQ(QFileInfo(Part("recF_2.mp4")).size(), 0);
 }
 
 // A hanging camera: its frozen picture is marked, and stays so (never live again without new

@@ -2,6 +2,7 @@
 // full screen with its floating bar, recording and screenshots.
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -20,15 +21,18 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <csignal>
 #include <unistd.h>
 
 #include "app/frmzeltoplayer.h"
+#include "app/recording.h"
 #include "app/recordingtarget.h"
 #include "app/screenshotnames.h"
 #include "app/tabsheet.h"
 #include "app/videopanel.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
+#include "settings/registrysettings.h"
 #include "tests/app/apptestsupport.h"
 
 namespace {
@@ -57,22 +61,6 @@ QString ReadText(TMPVBasePlayer* player, const char* sName)
     std::string sValue;
     player->GetPropertyString(sName, sValue, false);
     return QString::fromStdString(sValue);
-}
-
-// Answers the save dialog with a file and a filter entry, and a question about overwriting with Yes.
-ModalResponder::Handler SaveAs(const QString& sFile, const char* sFilter)
-{
-    return [sFile, sFilter](QWidget* modal) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            dialog->selectNameFilter(QString::fromLatin1(sFilter));
-            // Typed into the name box, as the user does.
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(sFile);
-            static_cast<QDialog*>(dialog)->accept(); // QFileDialog makes its own accept() protected
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            QAbstractButton* yes = box->button(QMessageBox::Yes);
-            yes ? yes->click() : box->accept();
-        }
-    };
 }
 
 struct Probe {
@@ -374,7 +362,7 @@ protected:
         w->PlayFile(Url("hd"), QStringLiteral("Rec"));
         EXPECT_TRUE(WaitPlaying());
         {
-            ModalResponder responder(SaveAs(sFile, sFilter));
+            ModalResponder responder(ModalResponder::SaveAs(sFile, sFilter));
             w->SBRecord->click();
         }
         EXPECT_TRUE(w->SBRecord->isChecked());
@@ -382,7 +370,77 @@ protected:
         return w;
     }
     QString Target(const char* sName) const { return QDir(QString::fromStdString(m_cData->path())).filePath(sName); }
+    // Parts of a few seconds, so that a test sees several; read when the window starts.
+    static void UseShortSegments() { zelto::RegistrySettings().WriteRegRecordSegmentSeconds(3); }
+    // A closed part: ffprobe reads a second or more of the whole picture from it.
+    static void ExpectComplete(const QString& sPart)
+    {
+        const Probe probe = ProbeFile(sPart);
+        EXPECT_GE(probe.fSeconds, 1.0) << sPart.toStdString();
+        EXPECT_EQ(probe.nWidth, 1280) << sPart.toStdString();
+        EXPECT_EQ(probe.nHeight, 720) << sPart.toStdString();
+    }
 };
+
+// Without a stop, a recording moves on into its next file each time a segment's length has passed;
+// the files it leaves behind are closed and play while it goes on, and the buttons do not move.
+TEST_F(RecordingTest, ARecordingGoesOnInSegmentsEachClosedComplete)
+{
+    UseShortSegments();
+    Tfrmzeltoplayer* w = StartRecording(Target("seg"), kVideoFilter, 0);
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(Target("seg_3.mp4")); }, 30000));
+    EXPECT_TRUE(w->SBRecord->isChecked());
+    EXPECT_FALSE(w->SBStopRecording->isChecked());
+    EXPECT_TRUE(w->GetTabData()->Recording->File().startsWith(Target("seg_")));
+    ExpectComplete(Target("seg.mp4"));
+    ExpectComplete(Target("seg_2.mp4"));
+    const QString sLast = w->GetTabData()->Recording->File();
+    w->SBStopRecording->click();
+    EXPECT_FALSE(w->SBRecord->isChecked());
+    EXPECT_TRUE(w->GetTabData()->Recording->File().isEmpty());
+    // Stopped, it starts no further part and the last one stops growing.
+    const QStringList yParts = QDir(Target("")).entryList(QDir::Files);
+    ASSERT_TRUE(WaitUntil([&] { return !ProbeFile(sLast).sFormat.isEmpty(); })); // closed
+    const qint64 nLastSize = QFileInfo(sLast).size();
+    QTest::qWait(4000); // longer than a segment
+    EXPECT_EQ(QDir(Target("")).entryList(QDir::Files), yParts);
+    EXPECT_EQ(QFileInfo(sLast).size(), nLastSize);
+}
+
+// The other side of the test below, in a process of its own: records into $ZELTO_RECORD_INTO/seg
+// in short parts until it is killed.
+TEST_F(RecordingTest, RecordsUntilKilled)
+{
+    const QString sFolder = qEnvironmentVariable("ZELTO_RECORD_INTO");
+    if (sFolder.isEmpty())
+        GTEST_SKIP() << "started by AKilledProgramLeavesItsClosedSegmentsPlayable";
+    UseShortSegments();
+    StartRecording(QDir(sFolder).filePath(QStringLiteral("seg")), kVideoFilter, 0);
+    for (;;)
+        QTest::qWait(1000);
+}
+
+// Killed with the program, a recording loses only the part it was writing.
+TEST_F(RecordingTest, AKilledProgramLeavesItsClosedSegmentsPlayable)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZELTO_RECORD_INTO"), Target(""));
+    // Whatever the killed process leaves in its temporary folders goes with this test's folder.
+    QDir().mkpath(Target("tmp"));
+    environment.insert(QStringLiteral("TMPDIR"), Target("tmp"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=RecordingTest.RecordsUntilKilled")});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool bThirdPart = WaitUntil([&] { return QFileInfo::exists(Target("seg_3.mp4")); }, 60000);
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    child.waitForFinished();
+    ASSERT_TRUE(bThirdPart) << "the recording never went on into a third file";
+    ExpectComplete(Target("seg.mp4"));
+    ExpectComplete(Target("seg_2.mp4"));
+}
 
 TEST_F(RecordingTest, EachWayOfEndingLeavesACompletePlayableFile)
 {
@@ -390,7 +448,7 @@ TEST_F(RecordingTest, EachWayOfEndingLeavesACompletePlayableFile)
     for (End eEnd : {End::StopButton, End::CloseTab, End::Quit}) {
         const QString sFile = Target(eEnd == End::StopButton ? "stop" : eEnd == End::CloseTab ? "tab" : "quit");
         Tfrmzeltoplayer* w = StartRecording(sFile, kVideoFilter);
-        EXPECT_EQ(w->GetTabData()->RecordFile, sFile + QStringLiteral(".mp4"));
+        EXPECT_EQ(w->GetTabData()->Recording->File(), sFile + QStringLiteral(".mp4"));
         if (eEnd == End::StopButton) {
             w->SBStopRecording->click();
             EXPECT_FALSE(w->SBRecord->isChecked());
@@ -415,7 +473,7 @@ TEST_F(RecordingTest, AllFilesKeepsTheChosenName)
 {
     // A name with an extension other than .mp4 records in that format, into exactly that name.
     Tfrmzeltoplayer* w = StartRecording(Target("clip.mkv"), kAllFilesFilter, 2500);
-    EXPECT_EQ(w->GetTabData()->RecordFile, Target("clip.mkv"));
+    EXPECT_EQ(w->GetTabData()->Recording->File(), Target("clip.mkv"));
     w->SBStopRecording->click();
     ASSERT_TRUE(WaitUntil([&] { return ProbeFile(Target("clip.mkv")).fSeconds >= 1.0; }, 15000));
     EXPECT_TRUE(ProbeFile(Target("clip.mkv")).sFormat.contains(QLatin1String("matroska")));
@@ -432,11 +490,15 @@ TEST_F(RecordingTest, AFailedRecordingIsReportedOnce)
         const char* sFilter;
         const char* sReason;
     };
+    const char* const sNeedsExtension = "Форматът на записа се избира по разширението на името на файла: "
+                                        "дайте име с разширение, например .mp4 или .mkv.";
     const Case cases[] = {
         {QStringLiteral("/proc/zelto_record.mp4"), kVideoFilter, "Failed opening output file."},
         {sFull, kVideoFilter, "Writing header failed."},
-        // libmpv picks the format by the extension; without one there is nothing to record into.
-        {Target("noextension"), kAllFilesFilter, "Output format not found."},
+        // libmpv picks the format by the extension; without one, or with one it does not know, there
+        // is nothing to record into.
+        {Target("noextension"), kAllFilesFilter, sNeedsExtension},
+        {Target("clip.zzz"), kAllFilesFilter, sNeedsExtension},
     };
     Tfrmzeltoplayer* w = StartWindow();
     w->PlayFile(Url("hd"), QStringLiteral("Rec"));
@@ -444,7 +506,7 @@ TEST_F(RecordingTest, AFailedRecordingIsReportedOnce)
     for (const Case& c : cases) {
         QStringList yShown; // message boxes other than the question about replacing a file
         {
-            ModalResponder responder(SaveAs(c.sFile, c.sFilter));
+            ModalResponder responder(ModalResponder::SaveAs(c.sFile, c.sFilter));
             w->SBRecord->click();
             ASSERT_TRUE(WaitUntil([&] { return !w->SBRecord->isChecked(); }, 15000)) << c.sReason;
             QTest::qWait(1000); // room for a second report, which must not come
@@ -456,8 +518,8 @@ TEST_F(RecordingTest, AFailedRecordingIsReportedOnce)
         std::string sRecorded;
         w->cPlayer->GetPropertyString("stream-record", sRecorded, false);
         EXPECT_EQ(sRecorded, "");
-        EXPECT_TRUE(w->GetTabData()->RecordFile.isEmpty());
-        EXPECT_EQ(yShown, QStringList{QString::fromLatin1(c.sReason) + QLatin1Char('\n') + c.sFile});
+        EXPECT_TRUE(w->GetTabData()->Recording->File().isEmpty());
+        EXPECT_EQ(yShown, QStringList{QString::fromUtf8(c.sReason) + QLatin1Char('\n') + c.sFile});
     }
     EXPECT_EQ(w->cxPageVideo->count(), 1); // nothing else happened to the tab
 }

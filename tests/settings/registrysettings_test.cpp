@@ -150,6 +150,26 @@ TEST_F(Settings, TabBoundReadsItsDefaultForAnUnusableValue)
     EXPECT_EQ(RegistrySettings(path()).ReadRegMaxTabsAtOnce(), 3);
 }
 
+TEST_F(Settings, RecordSegmentOutsideItsRangeIsReportedAndTakesTheDefault)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"", 600}, {"RecordSegmentSeconds=30\n", 30}, {"RecordSegmentSeconds=86400\n", 86400},
+        {"RecordSegmentSeconds=0\n", 600}, {"RecordSegmentSeconds=-5\n", 600},
+        {"RecordSegmentSeconds=86401\n", 600}, {"RecordSegmentSeconds=short\n", 600},
+    };
+    for (const auto& [sLine, nExpected] : cases) {
+        writeFile(QByteArray("[General]\n") + sLine);
+        QStringList yReported;
+        RegistrySettings settings(path());
+        settings.onBadValue([&](const StoreError& error) { yReported << error.message(); });
+        EXPECT_EQ(settings.ReadRegRecordSegmentSeconds(), nExpected) << sLine;
+        const bool bGood = nExpected != 600 || *sLine == 0;
+        EXPECT_EQ(yReported.size(), bGood ? 0 : 1) << sLine;
+        if (!bGood)
+            EXPECT_TRUE(yReported.value(0).contains(QStringLiteral("RecordSegmentSeconds"))) << sLine;
+    }
+}
+
 TEST_F(Settings, RefusedWriteIsAnErrorNamingTheFile)
 {
     writeFile("");

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class TMPVBasePlayer;
+
+// What one player records: the file chosen for it first, then "_2", "_3", ... (the first free
+// names) each time the camera is opened again and each time a segment's length has passed.
+// A file is complete only once libmpv closes it, so a program killed while recording loses at
+// most the running segment.
+class TRecording : public QObject {
+    Q_OBJECT
+public:
+    // player: not owned; it must outlive this object (the tab frees this first).
+    TRecording(TMPVBasePlayer* player, int nSegmentSeconds, QObject* parent = nullptr);
+
+    void Start(const QString& sFile);
+    // Closes the running file and goes on into the next name; nothing when not recording.
+    void NextPart();
+    // Ends the recording, whichever part it has reached.
+    void Stop();
+
+    bool IsRecording() const { return !m_sFile.isEmpty(); }
+    // The file being written now; empty when not recording.
+    QString File() const { return m_sFile; }
+
+private:
+    void RecordInto(const QString& sFile);
+
+    TMPVBasePlayer* m_cPlayer;
+    QTimer m_cSegment;
+    QString m_sFirstFile;
+    QString m_sFile;
+};
