@@ -503,10 +503,21 @@ void Tfrmzeltoplayer::FormCreate()
         DisableEnableControls(false);
         return;
     }
-    // A step that fails is reported and the next one still runs: the window opens all the same.
+    DisableEnableControls(false);
+    RunSetUpSteps(true);
+}
+
+// A step that fails is reported and the next one still runs: the window opens all the same.
+// A catalogue opened only after start-up runs them too, so the stored settings are in force
+// before anything is played or written back; the window, already shown, keeps its place.
+void Tfrmzeltoplayer::RunSetUpSteps(bool bWithWindowState)
+{
     const std::function<void()> steps[] = {
-        [this] { ReadRegHardwareDecoding(); }, [this] { DisableEnableControls(false); },
-        [this] { ReadRegStyle(); },            [this] { ReadRegWindowState(); },
+        [this] { ReadRegHardwareDecoding(); }, [this] { ReadRegStyle(); },
+        [this, bWithWindowState] {
+            if (bWithWindowState)
+                ReadRegWindowState();
+        },
         [this] { ReadRegSingleTab(); },        [this] { ReadRegMaxRecentFiles(); },
         [this] { ReadRegRecordSegment(); },    [this] { LoadHistoryToMenu(); },
         [this] { SetUpCameraList(); },         [this] { ReadRegMaxTabsAtOnce(); },

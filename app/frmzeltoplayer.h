@@ -298,6 +298,7 @@ private:
 
     // Start-up and close
     void FormCreate();
+    void RunSetUpSteps(bool bWithWindowState);
     void CentreOnScreen();
     double CurrentScale() const;
     void FormShow();

@@ -93,7 +93,7 @@ bool Tfrmzeltoplayer::CatalogueReady()
         return m_cCameraList != nullptr;
     if (!OpenCatalogue())
         return false;
-    SetUpCameraList();
+    RunSetUpSteps(false);
     return m_cCameraList != nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -141,6 +142,7 @@ TEST_F(CatalogueOpenTest, ACatalogueHeldAtStartIsTriedAgainWhenTheUserAddsACamer
 {
     OtherConnection other(CataloguePath());
     HoldCatalogueWithOneCamera(other);
+    QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).setValue("MAX_RECENT_FILES", 5);
 
     bool bEditorShown = false;
     bool bNewRowPending = false;
@@ -172,6 +174,8 @@ TEST_F(CatalogueOpenTest, ACatalogueHeldAtStartIsTriedAgainWhenTheUserAddsACamer
     EXPECT_TRUE(bNewRowPending);
     EXPECT_TRUE(w->DatabaseOpen());
     EXPECT_EQ(ListedNames(), QStringList{QStringLiteral("cam")});
+    // The settings the failed start skipped are in force before anything is played or written back.
+    EXPECT_EQ(w->MAX_RECENT, 5);
 
     // The list's own search works from now on.
     w->edSearch->setText(QStringLiteral("ca"));
