@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -15,7 +16,10 @@
 #include "app/frmzeltoplayer.h"
 #include "catalogue/frmcamerasettings.h"
 #include "catalogue/frmmulticam.h"
+#include "player/mpvbaseplayer.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testclip.h"
 #include "windows/frmaboutmain.h"
 #include "windows/frmshortcuts.h"
 #include "windows/frmuserpass.h"
@@ -143,18 +147,19 @@ TEST_F(ScreenTest, EveryOtherWindowOpensWhollyOnTheScreenWithItsControlsReachabl
 
 TEST_F(ScreenTest, FullScreenReturnsTheMainWindowToItsPlaceAndSize)
 {
+    TempDir clips("zelto-clips");
+    const QString sClip = QString::fromStdString(MakeTestClip(clips.path(), 30.0));
+    ASSERT_FALSE(sClip.isEmpty());
     Tfrmzeltoplayer* w = StartWindow();
     ASSERT_TRUE(WaitUntil([&] { return IsWhollyOnScreen(w); })) << Describe(w);
-    // The user puts the window somewhere of his own.
-    const QRect area = WorkArea(w);
-    w->move(area.left() + 10, area.top() + 10);
-    ASSERT_TRUE(WaitUntil([&] { return w->frameGeometry().topLeft() == area.topLeft() + QPoint(10, 10); }))
-        << Describe(w);
+    // The picture's own native window is part of what the window manager frames anew.
+    w->PlayFile(sClip, QStringLiteral("clip"));
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer && w->cPlayer->GetState() == mpsPlay; }));
     const QRect before = w->frameGeometry();
     for (int i = 0; i < 3; ++i) {
-        w->VideoFullScreen(true);
+        w->SBFullScreen->click();
         ASSERT_TRUE(WaitUntil([&] { return w->isMaximized() && !w->PHead->isVisible(); })) << i;
-        w->VideoFullScreen(false);
+        QTest::keyClick(w, Qt::Key_Escape);
         ASSERT_TRUE(WaitUntil([&] { return !w->isMaximized() && IsFramed(w); })) << i;
         EXPECT_TRUE(WaitUntil([&] { return w->frameGeometry() == before; }, 5000))
             << "after full screen " << i + 1 << ": " << Describe(w);
