@@ -29,14 +29,6 @@ int TToolbarFit::NaturalWidth() const
     return nWidth;
 }
 
-int TToolbarFit::LeastWidth() const
-{
-    int nWidth = NaturalWidth() - (m_nVolumeWidth - m_nVolumeLeastWidth);
-    for (const TElidedLabel* label : m_yLabels)
-        nWidth -= label->sizeHint().width() - label->minimumSizeHint().width();
-    return nWidth;
-}
-
 void TToolbarFit::Fit()
 {
     int nShort = std::max(0, NaturalWidth() - m_cToolbar->width());

@@ -17,8 +17,6 @@ public:
 
     // The toolbar width at which every control has its design width.
     int NaturalWidth() const;
-    // The toolbar width below which the row is clipped.
-    int LeastWidth() const;
     void Fit();
 
 protected:

@@ -60,7 +60,7 @@ QSize TScreenFit::Place(QWidget* window, const QSize& outer, const QPoint& centr
     QSize least = LeastOuter(window, frame, leastClient);
     if (!Fits(least, area)) {
         MakeScrollable(window);
-        least = LeastOuter(window, frame, QSize()); // the page scrolls; the window's own least is what is left
+        least = least.boundedTo(area.size()); // the page scrolls in what the area leaves
     }
     QRect asked(QPoint(), outer.expandedTo(QSize(0, 0)));
     asked.moveCenter(centre);

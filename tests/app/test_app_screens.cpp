@@ -17,6 +17,7 @@
 #include "catalogue/frmcamerasettings.h"
 #include "catalogue/frmmulticam.h"
 #include "player/mpvbaseplayer.h"
+#include "settings/scaling.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testclip.h"
@@ -77,6 +78,7 @@ struct StoredSizeCase {
     const char* sName;
     QVariant width; // none: not stored
     QVariant height;
+    bool bWholeToolbar; // the size leaves room for every toolbar button
 };
 
 } // namespace
@@ -98,19 +100,21 @@ protected:
 TEST_F(ScreenTest, MainWindowOpensWhollyOnTheScreenWhateverSizeWasStored)
 {
     const StoredSizeCase cases[] = {
-        {"nothing stored", {}, {}},
-        {"no width", 0, {}},
-        {"a width far below nothing", -99999999, {}},
-        {"a height below nothing", {}, -5},
-        {"a size larger than any screen here", 5000, 3000},
+        {"nothing stored", {}, {}, true},
+        {"no width", 0, {}, false},
+        {"a width far below nothing", -99999999, {}, false},
+        {"a height below nothing", {}, -5, true},
+        {"a size larger than any screen here", 5000, 3000, true},
     };
     for (const StoredSizeCase& c : cases) {
         Store(c);
         Tfrmzeltoplayer* w = StartWindow();
         EXPECT_TRUE(WaitUntil([&] { return w->isVisible() && IsWhollyOnScreen(w); })) << c.sName << ": " << Describe(w);
-        EXPECT_GE(w->width(), w->minimumWidth()) << c.sName;
-        EXPECT_GE(w->height(), w->minimumHeight()) << c.sName;
-        EXPECT_TRUE(EveryButtonIsReachable(w)) << c.sName;
+        // Raised to the window's least, 400 x 300 at 96 dots per inch, where the stored size is less.
+        EXPECT_GE(Outer(w).width(), qMin(zelto::scaled(400, w->Scale), WorkArea(w).width())) << c.sName;
+        EXPECT_GE(Outer(w).height(), qMin(zelto::scaled(300, w->Scale), WorkArea(w).height())) << c.sName;
+        if (c.bWholeToolbar)
+            EXPECT_TRUE(EveryButtonIsReachable(w)) << c.sName;
         CloseWindow();
     }
     // The size the screen cut down is kept for a larger screen.
