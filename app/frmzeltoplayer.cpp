@@ -57,6 +57,10 @@ const int kFooterButtonWidth = 41;
 const int kFooterButtonHeight = 26;
 const int kVolumeWidth = 178;
 const int kVolumeLeastWidth = 100;
+// The least the window opens with: the playback buttons, the camera list and some picture. The user
+// may make it narrower still, and that size is kept.
+const int kLeastWidth = 400;
+const int kLeastHeight = 300;
 
 } // namespace
 
@@ -69,6 +73,7 @@ Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : QWidget(parent)
     m_cPlacement = new TWindowPlacement(this);
     Scale = CurrentScale(); // the toolbar is built at the screen's scale
     CreateComponents();
+    m_cPlacement->SetLeastClientSize(QSize(zelto::scaled(kLeastWidth, Scale), zelto::scaled(kLeastHeight, Scale)));
     // Keyboard preview: Esc typed into any control of this window leaves full screen.
     qApp->installEventFilter(this);
     FormCreate();

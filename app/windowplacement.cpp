@@ -1,5 +1,7 @@
 #include "app/windowplacement.h"
 
+#include "windows/screenfit.h"
+
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
@@ -13,31 +15,49 @@ TWindowPlacement::TWindowPlacement(QWidget* window) : QObject(window), m_cWindow
 
 void TWindowPlacement::RestoreOuterSize(const QSize& outer, int nMinClientWidth, Qt::WindowStates states)
 {
-    m_cPendingOuter = outer;
+    m_cPendingOuter = m_cAskedOuter = outer;
     m_nMinClientWidth = nMinClientWidth;
     m_cNormalOuter = m_cPreviousNormalOuter = outer;
     m_cTriedFrame = QSize();
     // Without a frame yet the client area takes the whole size; the frame is taken off when it shows.
-    const QSize frame = FrameSize();
-    m_cWindow->resize(std::max(outer.width() - frame.width(), nMinClientWidth), outer.height() - frame.height());
+    PlaceWanted(FrameSize());
     // A window that starts maximised keeps the size for when the user restores it.
     m_bHeldUntilRestored = states & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen);
     m_bSeenOutOfNormal = false;
     m_cWindow->setWindowState(states);
 }
 
+void TWindowPlacement::SetLeastClientSize(const QSize& least)
+{
+    m_cLeastClient = least;
+}
+
 QSize TWindowPlacement::NormalOuterSize() const
 {
-    return m_cNormalOuter.isValid() ? m_cNormalOuter : m_cWindow->frameGeometry().size();
+    QSize normal = m_cNormalOuter.isValid() ? m_cNormalOuter : m_cWindow->frameGeometry().size();
+    // A side that the screen cut down, and the user left so, keeps the size asked for.
+    if (normal.width() == m_cFittedOuter.width() && m_cAskedOuter.width() > normal.width())
+        normal.setWidth(m_cAskedOuter.width());
+    if (normal.height() == m_cFittedOuter.height() && m_cAskedOuter.height() > normal.height())
+        normal.setHeight(m_cAskedOuter.height());
+    return normal;
 }
 
 void TWindowPlacement::Centre()
 {
-    if (const QScreen* screen = m_cWindow->screen()) {
-        QRect outer = m_cWindow->frameGeometry();
-        outer.moveCenter(screen->availableGeometry().center());
-        m_cWindow->move(outer.topLeft());
-    }
+    TScreenFit::Place(m_cWindow, m_cWindow->frameGeometry().size(), TScreenFit::ScreenCentre(m_cWindow),
+                      m_cLeastClient);
+}
+
+QSize TWindowPlacement::WantedOuter(const QSize& frame) const
+{
+    return {std::max(m_cPendingOuter.width(), m_nMinClientWidth + frame.width()), m_cPendingOuter.height()};
+}
+
+void TWindowPlacement::PlaceWanted(const QSize& frame)
+{
+    m_cFittedOuter =
+        TScreenFit::Place(m_cWindow, WantedOuter(frame), TScreenFit::ScreenCentre(m_cWindow), m_cLeastClient);
 }
 
 bool TWindowPlacement::InNormalState() const
@@ -85,14 +105,20 @@ void TWindowPlacement::ReleaseOnRestore()
 
 void TWindowPlacement::ApplyPendingSize()
 {
-    if (m_bHeldUntilRestored || !m_cPendingOuter.isValid() || !m_cWindow->isVisible() || !InNormalState())
+    if (m_bHeldUntilRestored || !m_cWindow->isVisible() || !InNormalState())
         return;
     const QSize frame = FrameSize();
     if (frame.isNull())
         return; // the window manager has not framed the window yet (or never will: then there is nothing to mend)
-    const QSize client(std::max(m_cPendingOuter.width() - frame.width(), m_nMinClientWidth),
-                       m_cPendingOuter.height() - frame.height());
-    if (m_cWindow->size() == client) {
+    if (!m_cPendingOuter.isValid()) {
+        // A window given no size of its own is fitted once, with its frame.
+        if (!m_bFramed)
+            Centre();
+        m_bFramed = true;
+        return;
+    }
+    m_bFramed = true;
+    if (frame == m_cTriedFrame && m_cWindow->size() == m_cFittedOuter - frame) {
         m_cPendingOuter = QSize();
         return;
     }
@@ -102,8 +128,7 @@ void TWindowPlacement::ApplyPendingSize()
     if (frame == m_cTriedFrame)
         return;
     m_cTriedFrame = frame;
-    m_cWindow->resize(client);
-    Centre();
+    PlaceWanted(frame);
 }
 
 void TWindowPlacement::TrackNormalSize()

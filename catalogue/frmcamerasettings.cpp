@@ -24,6 +24,7 @@
 #include "catalogue/frmmulticam.h"
 #include "catalogue/streamaddress.h"
 #include "windows/iconlists.h"
+#include "windows/screenfit.h"
 
 using zelto::CameraFields;
 using zelto::TCameraField;
@@ -65,6 +66,7 @@ TFrmCameraSettings::TFrmCameraSettings(Tfrmzeltoplayer* owner)
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
     setModal(true);
     resize(Scaled(kDesignWidth), Scaled(kDesignHeight));
+    new TScreenFit(this, TScreenFit::EAnchor::Owner);
 
     CreateHead();
     CreateGrid();

@@ -6,6 +6,7 @@
 
 #include "app/frmzeltoplayer.h"
 #include "app/videopanel.h"
+#include "windows/screenfit.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ TfrmMulticam::TfrmMulticam(Tfrmzeltoplayer* owner) : QWidget(owner, Qt::Window),
     Splitter1->setSizes({kTopRowHeight, kBottomRowHeight});
     frame->addWidget(Splitter1);
     resize(kClientWidth, kTopRowHeight + kRowSplitterHeight + kBottomRowHeight);
+    new TScreenFit(this, TScreenFit::EAnchor::OwnerFirstTime);
     if (owner)
         owner->frmMulticam = this;
 }
@@ -67,17 +69,6 @@ QWidget* TfrmMulticam::MakeRow(const char* sName, QSplitter*& splitter, const ch
     splitter->setSizes({kLeftPaneWidth, kRightPaneWidth});
     frame->addWidget(splitter);
     return row;
-}
-
-void TfrmMulticam::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_bPlaced || !m_cOwner)
-        return;
-    m_bPlaced = true;
-    QRect outer = frameGeometry();
-    outer.moveCenter(m_cOwner->frameGeometry().center());
-    move(outer.topLeft());
 }
 
 void TfrmMulticam::FormClose()

@@ -27,12 +27,10 @@ public:
     TVideoPanel* Cam4 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* MakeRow(const char* sName, QSplitter*& splitter, const char* sSplitter, TVideoPanel*& left,
                      const char* sLeft, TVideoPanel*& right, const char* sRight);
     Tfrmzeltoplayer* m_cOwner;
-    bool m_bPlaced = false;
 };

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "windows/screenfit.h"
+
 namespace {
 
 // The maker's contact details, as the About box shows them.
@@ -42,6 +44,7 @@ TFrmAboutMain::TFrmAboutMain(QWidget* owner)
     setModal(true);
     setFont(tahoma(11));
     setFixedSize(kClientWidth, kClientHeight);
+    new TScreenFit(this, TScreenFit::EAnchor::Owner);
     buildLayout();
 }
 

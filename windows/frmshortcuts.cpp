@@ -15,6 +15,7 @@
 #include "windows/findbar.h"
 #include "windows/helppage.h"
 #include "windows/iconlists.h"
+#include "windows/screenfit.h"
 #include "windows/webviewsetup.h"
 
 namespace {
@@ -39,6 +40,7 @@ TFrmShortcuts::TFrmShortcuts(QWidget* owner)
     font.setPixelSize(12);
     setFont(font);
     resize(kClientWidth, kClientHeight);
+    new TScreenFit(this, TScreenFit::EAnchor::Owner);
     CreateComponents();
 }
 
@@ -112,23 +114,11 @@ QAction* TFrmShortcuts::MakeAction(const char* sName, const QKeySequence& keys)
     return action;
 }
 
-void TFrmShortcuts::CentreOnOwner()
-{
-    const QWidget* owner = parentWidget();
-    if (!owner)
-        return;
-    QRect outer = frameGeometry();
-    outer.moveCenter(owner->window()->frameGeometry().center());
-    move(outer.topLeft());
-}
-
 void TFrmShortcuts::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        CentreOnOwner();
+    if (!event->spontaneous())
         FormShow();
-    }
 }
 
 void TFrmShortcuts::FormShow()

@@ -44,5 +44,4 @@ protected:
 private:
     void CreateComponents();
     QAction* MakeAction(const char* sName, const QKeySequence& keys);
-    void CentreOnOwner();
 };

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "windows/iconlists.h"
+#include "windows/screenfit.h"
 #include "windows/passwordmaskstyle.h"
 
 namespace {
@@ -39,6 +40,7 @@ TFrmUserPass::TFrmUserPass(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Fra
     font.setPixelSize(11);
     setFont(font);
     setFixedSize(kClientWidth, kClientHeight);
+    new TScreenFit(this, TScreenFit::EAnchor::Owner);
     buildLayout();
     makePasswordField();
 }

@@ -23,6 +23,7 @@
 #include "windows/capturedevices.h"
 #include "windows/capturepipeline.h"
 #include "windows/iconlists.h"
+#include "windows/screenfit.h"
 
 namespace {
 
@@ -79,10 +80,14 @@ TFrmWebCamera::TFrmWebCamera(QWidget* owner)
     font.setPixelSize(11);
     setFont(font);
     resize(kClientWidth, kClientHeight);
+    new TScreenFit(this, TScreenFit::EAnchor::Screen);
     m_cDevices = new TCaptureDevices;
     m_cFilterGraph = new TCapturePipeline(this);
     connect(m_cFilterGraph, &TCapturePipeline::failed, this, &TFrmWebCamera::ReportError);
     CreateComponents();
+    // Narrower, the controls kept at the right edge would cover the ones on the left.
+    setMinimumWidth(SBFullScreen->geometry().right() + 1 + kLabelGap + LabelJPEGQuality->width() + kLabelGap +
+                    kClientWidth - kQualityPlace.nLeft);
     FormCreate();
 }
 
@@ -193,18 +198,6 @@ void TFrmWebCamera::PlaceRightEdgeControls()
     for (auto [label, control] : {std::pair<QLabel*, QWidget*>{LabelJPEGQuality, SECompresion},
                                   std::pair<QLabel*, QWidget*>{LabelFormat, ComboFormatNew}})
         label->move(control->x() - kLabelGap - label->width(), control->y() + (control->height() - label->height()) / 2);
-}
-
-void TFrmWebCamera::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous() || isFullScreen())
-        return;
-    if (const QScreen* screen = this->screen()) {
-        QRect outer = frameGeometry();
-        outer.moveCenter(screen->availableGeometry().center());
-        move(outer.topLeft());
-    }
 }
 
 bool TFrmWebCamera::eventFilter(QObject* watched, QEvent* event)

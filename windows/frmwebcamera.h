@@ -61,7 +61,6 @@ public:
     static QString SaveSnapshot(const QImage& image, const QString& sPath, bool bBmp, int nQuality);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,171 @@
+// Every window on the screen it opens on, under a window manager: the main window with any stored size,
+// the catalogue editor, the four-pane window, the capture, help and About windows and the credentials
+// prompt, and the main window's way back from full screen. The screen's size and scale come from the
+// command line (see tests/app/CMakeLists.txt).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+#include "app/frmzeltoplayer.h"
+#include "catalogue/frmcamerasettings.h"
+#include "catalogue/frmmulticam.h"
+#include "player/mpvbaseplayer.h"
+#include "settings/scaling.h"
+#include "tests/app/apptestsupport.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testclip.h"
+#include "windows/frmaboutmain.h"
+#include "windows/frmshortcuts.h"
+#include "windows/frmuserpass.h"
+#include "windows/frmwebcamera.h"
+
+namespace {
+
+bool IsFramed(const QWidget* w)
+{
+    return w->windowFlags().testFlag(Qt::FramelessWindowHint) || w->frameGeometry() != w->geometry();
+}
+
+QRect WorkArea(const QWidget* w)
+{
+    const QScreen* screen = QGuiApplication::screenAt(w->frameGeometry().center());
+    return (screen ? screen : w->screen())->availableGeometry();
+}
+
+// A window without a frame is its client area (the frame Qt reports for one can be nonsense).
+QRect Outer(const QWidget* w)
+{
+    return w->windowFlags().testFlag(Qt::FramelessWindowHint) ? w->geometry() : w->frameGeometry();
+}
+
+bool IsWhollyOnScreen(const QWidget* w)
+{
+    return IsFramed(w) && WorkArea(w).contains(Outer(w));
+}
+
+std::string Describe(const QWidget* w)
+{
+    const QRect frame = Outer(w);
+    const QRect area = WorkArea(w);
+    return w->objectName().toStdString() + " at " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) +
+           " " + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " on " +
+           std::to_string(area.width()) + "x" + std::to_string(area.height());
+}
+
+// A control is reachable when it lies inside its window, or on a page the window scrolls.
+bool EveryButtonIsReachable(const QWidget* w)
+{
+    if (w->findChild<QScrollArea*>())
+        return true;
+    for (const QAbstractButton* button : w->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->window() != w)
+            continue;
+        const QRect place(button->mapTo(w, QPoint(0, 0)), button->size());
+        if (!w->rect().contains(place))
+            return false;
+    }
+    return true;
+}
+
+struct StoredSizeCase {
+    const char* sName;
+    QVariant width; // none: not stored
+    QVariant height;
+    bool bWholeToolbar; // the size leaves room for every toolbar button
+};
+
+} // namespace
+
+class ScreenTest : public MainWindowTest {
+protected:
+    void Store(const StoredSizeCase& c)
+    {
+        QSettings store(QStringLiteral("Tavo Software"), QStringLiteral("zelto"));
+        store.clear();
+        if (c.width.isValid())
+            store.setValue("Width", c.width);
+        if (c.height.isValid())
+            store.setValue("Height", c.height);
+        store.sync();
+    }
+};
+
+TEST_F(ScreenTest, MainWindowOpensWhollyOnTheScreenWhateverSizeWasStored)
+{
+    const StoredSizeCase cases[] = {
+        {"nothing stored", {}, {}, true},
+        {"no width", 0, {}, false},
+        {"a width far below nothing", -99999999, {}, false},
+        {"a height below nothing", {}, -5, true},
+        {"a size larger than any screen here", 5000, 3000, true},
+    };
+    for (const StoredSizeCase& c : cases) {
+        Store(c);
+        Tfrmzeltoplayer* w = StartWindow();
+        EXPECT_TRUE(WaitUntil([&] { return w->isVisible() && IsWhollyOnScreen(w); })) << c.sName << ": " << Describe(w);
+        // Raised to the window's least, 400 x 300 at 96 dots per inch, where the stored size is less.
+        EXPECT_GE(Outer(w).width(), qMin(zelto::scaled(400, w->Scale), WorkArea(w).width())) << c.sName;
+        EXPECT_GE(Outer(w).height(), qMin(zelto::scaled(300, w->Scale), WorkArea(w).height())) << c.sName;
+        if (c.bWholeToolbar)
+            EXPECT_TRUE(EveryButtonIsReachable(w)) << c.sName;
+        CloseWindow();
+    }
+    // The size the screen cut down is kept for a larger screen.
+    QSettings store(QStringLiteral("Tavo Software"), QStringLiteral("zelto"));
+    EXPECT_EQ(store.value("Width").toInt(), 5000);
+    EXPECT_EQ(store.value("Height").toInt(), 3000);
+}
+
+TEST_F(ScreenTest, EveryOtherWindowOpensWhollyOnTheScreenWithItsControlsReachable)
+{
+    struct WindowCase {
+        const char* sName;
+        std::function<QWidget*(Tfrmzeltoplayer*)> fnMake;
+    };
+    const WindowCase cases[] = {
+        {"catalogue editor", [](Tfrmzeltoplayer* w) { return new TFrmCameraSettings(w); }},
+        {"four panes", [](Tfrmzeltoplayer* w) { return new TfrmMulticam(w); }},
+        {"capture", [](Tfrmzeltoplayer* w) { return new TFrmWebCamera(w); }},
+        {"help", [](Tfrmzeltoplayer* w) { return new TFrmShortcuts(w); }},
+        {"About", [](Tfrmzeltoplayer* w) { return new TFrmAboutMain(w); }},
+        {"credentials", [](Tfrmzeltoplayer* w) { return new TFrmUserPass(w); }},
+    };
+    Tfrmzeltoplayer* w = StartWindow();
+    ASSERT_TRUE(WaitUntil([&] { return IsWhollyOnScreen(w); })) << Describe(w);
+    for (const WindowCase& c : cases) {
+        std::unique_ptr<QWidget> window(c.fnMake(w));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get())) << c.sName;
+        EXPECT_TRUE(WaitUntil([&] { return IsWhollyOnScreen(window.get()); })) << c.sName << ": " << Describe(window.get());
+        EXPECT_TRUE(EveryButtonIsReachable(window.get())) << c.sName;
+        window->hide();
+    }
+}
+
+TEST_F(ScreenTest, FullScreenReturnsTheMainWindowToItsPlaceAndSize)
+{
+    TempDir clips("zelto-clips");
+    const QString sClip = QString::fromStdString(MakeTestClip(clips.path(), 30.0));
+    ASSERT_FALSE(sClip.isEmpty());
+    Tfrmzeltoplayer* w = StartWindow();
+    ASSERT_TRUE(WaitUntil([&] { return IsWhollyOnScreen(w); })) << Describe(w);
+    // The picture's own native window is part of what the window manager frames anew.
+    w->PlayFile(sClip, QStringLiteral("clip"));
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer && w->cPlayer->GetState() == mpsPlay; }));
+    const QRect before = w->frameGeometry();
+    for (int i = 0; i < 3; ++i) {
+        w->SBFullScreen->click();
+        ASSERT_TRUE(WaitUntil([&] { return w->isMaximized() && !w->PHead->isVisible(); })) << i;
+        QTest::keyClick(w, Qt::Key_Escape);
+        ASSERT_TRUE(WaitUntil([&] { return !w->isMaximized() && IsFramed(w); })) << i;
+        EXPECT_TRUE(WaitUntil([&] { return w->frameGeometry() == before; }, 5000))
+            << "after full screen " << i + 1 << ": " << Describe(w);
+    }
+}
