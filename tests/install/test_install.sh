@@ -110,9 +110,9 @@ info=$(dpkg-deb --info "$deb")
 echo "$info" | grep -E '^ (Package|Version|Section|Depends):'
 for dep in libmpv2 libqt6widgets6 libqt6webenginewidgets6 libsqlite3-0 libqt6webenginecore6-bin \
            gstreamer1.0-plugins-good gstreamer1.0-x qt6-qpa-plugins; do
-  echo "$info" | grep -qE "^ Depends:.*\b$dep\b" || fail "package does not depend on $dep"
+  grep -qE "^ Depends:.*\b$dep\b" <<<"$info" || fail "package does not depend on $dep"
 done
-echo "$info" | grep -q "Възпроизвеждането" || fail "no Bulgarian description"
+grep -q "Възпроизвеждането" <<<"$info" || fail "no Bulgarian description"
 dpkg-deb -x "$deb" "$work/unpacked"
 diff -r "$work/unpacked/usr" "$prefix" || fail "package tree differs from the install tree"
 echo "OK"
