@@ -386,4 +386,5 @@ private:
     TToolbarFit* m_cToolbarFit = nullptr;
     bool m_bFormShown = false;
     bool m_bUnattended = false;
+    bool m_bWindowStateRead = false;
 };

@@ -124,6 +124,7 @@ void Tfrmzeltoplayer::BtnStyleClick()
 
 void Tfrmzeltoplayer::ReadRegWindowState()
 {
+    m_bWindowStateRead = true;
     const zelto::WindowGeometry stored = StoredSettings().ReadRegWindowState();
     // The stored size is the outer size; the frame is whatever the window manager puts round it.
     const QSize outer(RegistrySettings::toScreenPixels(stored.Width, Scale),
@@ -135,6 +136,9 @@ void Tfrmzeltoplayer::ReadRegWindowState()
 
 void Tfrmzeltoplayer::WriteRegWindowState()
 {
+    // A start that never read the stored size (the catalogue did not open) must not overwrite it.
+    if (!m_bWindowStateRead)
+        return;
     // A maximised window stores the size it had before, which restoring it gives back at the next start.
     const QSize outer = m_cPlacement->NormalOuterSize();
     RegistrySettings().WriteRegWindowState(RegistrySettings::windowStateCode(windowState()), outer.height(),

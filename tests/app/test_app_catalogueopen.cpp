@@ -98,6 +98,10 @@ TEST_F(CatalogueOpenTest, ACatalogueThatCannotBeAlteredIsReportedWithItsPath)
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
+    QSettings stored(QStringLiteral("Tavo Software"), QStringLiteral("zelto"));
+    stored.setValue("Width", 1234);
+    stored.setValue("Height", 777);
+    stored.sync();
 
     ModalResponder responder(ModalResponder::Accept);
     Tfrmzeltoplayer* w = StartWindow();
@@ -110,6 +114,12 @@ TEST_F(CatalogueOpenTest, ACatalogueThatCannotBeAlteredIsReportedWithItsPath)
     EXPECT_EQ(w->QSelect(), nullptr);
     w->SBPlayClick();
     EXPECT_EQ(w->cxPageVideo->count(), 0);
+
+    // The start never read the stored size, so closing does not write its stand-in over it.
+    CloseWindow();
+    stored.sync();
+    EXPECT_EQ(stored.value("Width").toInt(), 1234);
+    EXPECT_EQ(stored.value("Height").toInt(), 777);
 }
 
 TEST_F(CatalogueOpenTest, ACatalogueHeldAtStartOpensWhenTheUserTriesAgain)
