@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,11 +20,17 @@ namespace {
 const int kStartTimeoutMs = 20000;
 
 // Starts sProgram with yArgs; the child's output goes to /dev/null. nKeepFd stays open in the child.
+// The child ends with the test, even when the test dies without running its destructors (a crash, a
+// sanitizer's abort, ctest's kill at the timeout). The signal follows the thread that forks, so a
+// session is made on the thread that outlives it.
 pid_t Spawn(const std::string& sProgram, const std::vector<std::string>& yArgs, int nKeepFd = -1)
 {
+    const pid_t nParent = getpid();
     const pid_t nPid = fork();
     if (nPid != 0)
         return nPid;
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != nParent)
+        _exit(127);
     const int nNull = open("/dev/null", O_RDWR);
     dup2(nNull, 0);
     dup2(nNull, 1);
