@@ -2,6 +2,7 @@
 #include "settings/settingchoices.h"
 #include "settings/storeerror.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,6 +25,11 @@ protected:
         QFile file(path());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
+        file.flush();
+        // Qt keeps a parsed copy of the file while its size and time are unchanged: two cases of one
+        // length written within the same tick would read the first one's values.
+        static int s_nWrites = 0;
+        file.setFileTime(QDateTime::currentDateTime().addSecs(++s_nWrites), QFileDevice::FileModificationTime);
     }
 
     QTemporaryDir m_dir;
