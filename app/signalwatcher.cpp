@@ -37,8 +37,10 @@ void SetAction(int nSignal, void (*fnHandler)(int))
 void CancelModalWindows()
 {
     while (QWidget* modal = QApplication::activeModalWidget()) {
+        // QDialog's own done(), not the dialog's: an editor that would first save its row and ask about
+        // a row it cannot save leaves that row to the close, which logs it.
         if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
+            dialog->QDialog::done(QDialog::Rejected);
         else
             modal->close();
         if (QApplication::activeModalWidget() == modal)

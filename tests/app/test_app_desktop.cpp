@@ -1,6 +1,7 @@
 // The main window on a desktop with a window manager: its size and place across starts, the
 // maximised state, the toolbar at the window's scale, the first show's steps, and the close that
 // the termination signals run.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QLayout>
+#include <QTimer>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
@@ -350,6 +353,34 @@ TEST_F(MainWindowTest, TerminationSignalCloseAsksNothingAndLogsWhatItCouldNotSav
     EXPECT_TRUE(log.Has(QStringLiteral("WindowState"))) << log.All().toStdString();
     EXPECT_TRUE(log.Has(QStringLiteral("„Без размер“"))) << log.All().toStdString();
     EXPECT_FALSE(query->isActive());
+}
+
+// The editor open on a new camera without a name, which cannot be saved: the signal closes it without
+// its questions, and what was not saved goes to the log.
+TEST_F(MainWindowTest, TerminationSignalClosesTheCatalogueEditorWithoutAsking)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    zelto::CloseOnTerminationSignals(w);
+    LogCapture log;
+    QStringList yBoxes;
+    ModalResponder responder([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            yBoxes << box->text();
+            // Giving the row up lets a close that asked end all the same, so the test fails, not hangs.
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->reject();
+        }
+    });
+
+    // "+" runs the editor's own event loop; the signal arrives inside it.
+    QTimer::singleShot(0, w, [w] { w->SBAdd->click(); });
+    QTimer::singleShot(1000, w, [] { std::raise(SIGTERM); });
+    ASSERT_TRUE(WaitUntil([&] { return !w->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(yBoxes.isEmpty()) << yBoxes.join('|').toStdString();
+    EXPECT_TRUE(log.Has(QStringLiteral("Промените по камерата"))) << log.All().toStdString();
 }
 
 TEST_F(MainWindowTest, TerminationSignalEndsTheProgramWhoseSettingsCannotBeWritten)
