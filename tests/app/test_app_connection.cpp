@@ -141,17 +141,17 @@ TEST_F(ConnectionTest, CameraThatDiesIsReopenedWhenItComesBack)
 
 // Recording through the button into "recF" while a "recF_2.mp4" of an earlier run is there; the
 // camera drops twice: the recording goes on into the free names, and Stop ends it in the last one.
-TEST_F(ConnectionTest, StopEndsARecordingWhicheverPartItHasReached)
+TEST_F(ConnectionTest, StopEndsARecordingWhicheverFileItHasReached)
 {
     TempDir records("zelto-records");
     const QString sDir = QString::fromStdString(records.path());
-    const auto Part = [&](const char* sName) { return sDir + QLatin1Char('/') + QLatin1String(sName); };
-    QFile(Part("recF_2.mp4")).open(QIODevice::WriteOnly);
+    const auto RecordFile = [&](const char* sName) { return sDir + QLatin1Char('/') + QLatin1String(sName); };
+    QFile(RecordFile("recF_2.mp4")).open(QIODevice::WriteOnly);
     Tfrmzeltoplayer* w = StartWindow();
     TConnectionState* connection = Open(QString::fromStdString(m_cServer.url("vga")));
     ASSERT_TRUE(WaitState(connection, TConnectionState::csPlaying));
     {
-        ModalResponder responder(ModalResponder::SaveAs(Part("recF"), "Video Files (mp4) (*.mp4)"));
+        ModalResponder responder(ModalResponder::SaveAs(RecordFile("recF"), "Video Files (mp4) (*.mp4)"));
         w->SBRecord->click();
     }
     for (int nDrop = 0; nDrop < 2; ++nDrop) {
@@ -163,7 +163,7 @@ TEST_F(ConnectionTest, StopEndsARecordingWhicheverPartItHasReached)
     }
     Pump(1500);
     EXPECT_TRUE(w->SBRecord->isChecked());
-    EXPECT_EQ(DataOf(0)->Recording->File(), Part("recF_4.mp4"));
+    EXPECT_EQ(DataOf(0)->Recording->File(), RecordFile("recF_4.mp4"));
 
     w->SBStopRecording->click();
     EXPECT_FALSE(w->SBRecord->isChecked());
@@ -172,8 +172,8 @@ TEST_F(ConnectionTest, StopEndsARecordingWhicheverPartItHasReached)
     w->cPlayer->GetPropertyString("stream-record", sRecording, false);
     EXPECT_EQ(sRecording, "");
     for (const char* sName : {"recF.mp4", "recF_3.mp4", "recF_4.mp4"})
-        EXPECT_TRUE(WaitUntil([&] { return VideoCodecOf(Part(sName)) == QLatin1String("h264"); })) << sName;
-    EXPECT_EQ(QFileInfo(Part("recF_2.mp4")).size(), 0);
+        EXPECT_TRUE(WaitUntil([&] { return VideoCodecOf(RecordFile(sName)) == QLatin1String("h264"); })) << sName;
+    EXPECT_EQ(QFileInfo(RecordFile("recF_2.mp4")).size(), 0);
 }
 
 // A hanging camera: its frozen picture is marked, and stays so (never live again without new
