@@ -12,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+#include "catalogue/cataloguehost.h"
 #include "app/refusalmatcher.h"
 #include "app/screenshotnames.h"
 #include "player/mpvplayerstate.h"
@@ -53,7 +54,7 @@ class TCameraQuery;
 
 // The main window: toolbar, camera panel, one tab per playing address, footer.
 // It owns the catalogue connection, the tab players, the settings fields and the history menu.
-class Tfrmzeltoplayer : public QWidget {
+class Tfrmzeltoplayer : public QWidget, public TCatalogueHost {
     Q_OBJECT
 public:
     explicit Tfrmzeltoplayer(QWidget* parent = nullptr);
@@ -85,9 +86,9 @@ public:
     static const QString CatalogueRetryCaption; // the button that tries to open the catalogue again
 
     // The catalogue the window owns (none after a failed open) ------------------------------
-    zelto::TCameraDatabase* DB() const;
+    zelto::TCameraDatabase* DB() const override;
     zelto::TCameraQuery* QSelect() const;
-    zelto::TCameraModel* CameraModel() const;
+    zelto::TCameraModel* CameraModel() const override;
     TCameraList* CameraList() const { return m_cCameraList; }
 
     // Playback tabs ----------------------------------------------------------------------------
@@ -110,9 +111,9 @@ public:
     void ApplyPlayerStateError(TMPVBasePlayer* cPlayer, const QString& sMsg);
     void SyncUIWithPlayer();
     void Timer1Timer();
-    void SBPlayClick();
-    void SBPauseClick();
-    void SBStopClick();
+    void SBPlayClick() override;
+    void SBPauseClick() override;
+    void SBStopClick() override;
     void P1Click();
     void SBAddClick();
     void cxSearchDXClick();
@@ -187,10 +188,19 @@ public:
 
     // The four-pane window ----------------------------------------------------------------------
     // Plays url in the pane named exactly "Cam1" ... "Cam4"; any other pane is left alone.
-    void PlayCam(const QString& url, QWidget* Pvideo);
+    void PlayCam(const QString& url, QWidget* Pvideo) override;
     // Frees cPlayer1 ... cPlayer4 in that order.
-    void FreePanePlayers();
+    void FreePanePlayers() override;
     QPointer<TfrmMulticam> frmMulticam; // made at start-up right after this window
+
+    // What the catalogue windows use of this one --------------------------------------------------
+    QWidget* HostWindow() override { return this; }
+    double HostScale() const override { return Scale; }
+    QTreeView* CameraTree() const override { return cxDBCamera; }
+    QString SearchText() const override;
+    QString& LastSearchText() override { return FLastSearchText; }
+    TfrmMulticam* Multicam() const override;
+    void SetMulticam(TfrmMulticam* multicam) override;
 
     // Components (object names equal these names) ------------------------------------------
     QFrame* PHead = nullptr;

@@ -1,6 +1,8 @@
 // The camera list beside the tabs.
 #include "app/frmzeltoplayer.h"
 
+#include <QLineEdit>
+
 #include "catalogue/cameralist.h"
 
 void Tfrmzeltoplayer::SetUpCameraList()
@@ -24,4 +26,9 @@ void Tfrmzeltoplayer::cxSearchDXClick()
 {
     if (CatalogueReady())
         m_cCameraList->cxSearchDXClick();
+}
+
+QString Tfrmzeltoplayer::SearchText() const
+{
+    return edSearch->text();
 }

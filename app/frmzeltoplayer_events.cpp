@@ -18,7 +18,7 @@
 #include "player/mpvnames.h"
 #include "app/connectionstate.h"
 #include "app/tabsheet.h"
-#include "app/togglegroup.h"
+#include "widgets/togglegroup.h"
 #include "player/mpvbaseplayer.h"
 
 namespace {

@@ -2,7 +2,8 @@
 #include "app/frmzeltoplayer.h"
 
 #include "app/connectionstate.h"
-#include "app/videopanel.h"
+#include "catalogue/frmmulticam.h"
+#include "widgets/videopanel.h"
 #include "player/mpvbaseplayer.h"
 
 namespace {
@@ -46,4 +47,14 @@ void Tfrmzeltoplayer::FreePanePlayers()
     m_cPaneConnections.clear();
     for (std::unique_ptr<TMPVBasePlayer>* pane : {&cPlayer1, &cPlayer2, &cPlayer3, &cPlayer4})
         pane->reset();
+}
+
+TfrmMulticam* Tfrmzeltoplayer::Multicam() const
+{
+    return frmMulticam;
+}
+
+void Tfrmzeltoplayer::SetMulticam(TfrmMulticam* multicam)
+{
+    frmMulticam = multicam;
 }

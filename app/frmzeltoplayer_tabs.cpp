@@ -17,8 +17,8 @@
 #include "app/connectionstate.h"
 #include "app/recording.h"
 #include "app/tabsheet.h"
-#include "app/togglegroup.h"
-#include "app/videopanel.h"
+#include "widgets/togglegroup.h"
+#include "widgets/videopanel.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/urluserinfo.h"
 

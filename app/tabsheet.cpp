@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "app/videopanel.h"
+#include "widgets/videopanel.h"
 
 TTabSheet::TTabSheet(int nSerial, const QString& sUrl, QWidget* parent)
     : QWidget(parent), RememberedUrl(sUrl)

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-#include "app/frmzeltoplayer.h"
+#include "catalogue/cataloguehost.h"
 #include "settings/scaling.h"
 #include "catalogue/camerabuttondelegate.h"
 #include "catalogue/cameradatabase.h"
@@ -54,11 +54,11 @@ bool rowContains(const zelto::CameraRecord& row, const std::vector<zelto::TCamer
 
 } // namespace
 
-TCameraList::TCameraList(Tfrmzeltoplayer* owner)
-    : QObject(owner),
+TCameraList::TCameraList(TCatalogueHost* owner)
+    : QObject(owner->HostWindow()),
       m_cOwner(owner),
       m_cQuery(owner->CameraModel()->query()),
-      m_cList(owner->cxDBCamera),
+      m_cList(owner->CameraTree()),
       m_cModel(new TCameraListModel(*owner->CameraModel(), this)),
       m_cButtons(new TCameraButtonDelegate(this))
 {
@@ -83,7 +83,7 @@ void TCameraList::SetUpList()
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setDefaultAlignment(Qt::AlignCenter);
-    const double scale = m_cOwner->Scale;
+    const double scale = m_cOwner->HostScale();
     header->resizeSection(TCameraListModel::NameColumn, zelto::scaled(kNameColumnWidth, scale));
     for (int column : {int(TCameraListModel::SettingsColumn), int(TCameraListModel::PlayColumn)}) {
         header->resizeSection(column, zelto::scaled(kButtonColumnWidth, scale));
@@ -105,7 +105,7 @@ void TCameraList::ConnectPanel()
 void TCameraList::ShowCatalogueMessage(const QString& sMessage)
 {
     QWidget* parent = QApplication::activeModalWidget();
-    QMessageBox::critical(parent ? parent : m_cOwner, QString(), sMessage, QMessageBox::Ok, QMessageBox::Ok);
+    QMessageBox::critical(parent ? parent : m_cOwner->HostWindow(), QString(), sMessage, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 // A name already taken is the user's to change; any other failure is the file's, and says which file.
@@ -174,7 +174,7 @@ void TCameraList::SBAddClick()
 
 TFrmCameraSettings* TCameraList::CameraSettings()
 {
-    auto* editor = m_cOwner->findChild<TFrmCameraSettings*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* editor = m_cOwner->HostWindow()->findChild<TFrmCameraSettings*>(QString(), Qt::FindDirectChildrenOnly);
     return editor ? editor : new TFrmCameraSettings(m_cOwner);
 }
 
@@ -187,7 +187,7 @@ void TCameraList::ShowCameraSettings()
 
 void TCameraList::cxSearchDXClick()
 {
-    FindNextInTreeList(m_cOwner->edSearch->text(), m_cList);
+    FindNextInTreeList(m_cOwner->SearchText(), m_cList);
 }
 
 int TCameraList::FindRowContaining(const TCameraListModel& model, const QString& sUpperText, int nFrom)
@@ -208,21 +208,21 @@ bool TCameraList::FindNextInTreeList(const QString& Text, QTreeView* TreeList)
         return false;
     const QModelIndex focused = TreeList->currentIndex();
     int start = 0;
-    if (Text == m_cOwner->FLastSearchText && focused.isValid() && focused.row() + 1 < model->rowCount())
+    if (Text == m_cOwner->LastSearchText() && focused.isValid() && focused.row() + 1 < model->rowCount())
         start = focused.row() + 1;
     const QString upper = QLocale::system().toUpper(Text);
     int found = FindRowContaining(*model, upper, start);
     if (found < 0 && start > 0)
         found = FindRowContaining(*model, upper, 0);
     if (found < 0) {
-        m_cOwner->FLastSearchText.clear();
+        m_cOwner->LastSearchText().clear();
         return false;
     }
     const QModelIndex target = model->index(found, TCameraListModel::NameColumn);
     TreeList->scrollTo(target);
     TreeList->selectionModel()->setCurrentIndex(target,
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_cOwner->FLastSearchText = Text;
+    m_cOwner->LastSearchText() = Text;
     return true;
 }
 

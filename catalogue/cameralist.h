@@ -10,7 +10,7 @@ class QTreeView;
 class TCameraButtonDelegate;
 class TCameraListModel;
 class TFrmCameraSettings;
-class Tfrmzeltoplayer;
+class TCatalogueHost;
 
 namespace zelto {
 class TCameraQuery;
@@ -23,7 +23,7 @@ class TCameraQuery;
 class TCameraList : public QObject {
     Q_OBJECT
 public:
-    explicit TCameraList(Tfrmzeltoplayer* owner);
+    explicit TCameraList(TCatalogueHost* owner);
 
     void cxDBCameraDblClick(const QModelIndex& index);
     void cxDBTreeListBtnClick(QObject* Sender, int AButtonIndex);
@@ -50,7 +50,7 @@ private:
     TFrmCameraSettings* CameraSettings();
     static int FindRowContaining(const TCameraListModel& model, const QString& sUpperText, int nFrom);
 
-    Tfrmzeltoplayer* m_cOwner;
+    TCatalogueHost* m_cOwner;
     zelto::TCameraQuery& m_cQuery;
     QTreeView* m_cList;
     TCameraListModel* m_cModel;

@@ -13,9 +13,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/frmzeltoplayer.h"
+#include "catalogue/cataloguehost.h"
 #include "settings/scaling.h"
-#include "app/togglegroup.h"
+#include "widgets/togglegroup.h"
 #include "catalogue/cameragrid.h"
 #include "catalogue/cameragriddelegate.h"
 #include "catalogue/cameralist.h"
@@ -54,8 +54,8 @@ const TCameraField kGridFields[] = {TCameraField::Name,     TCameraField::Protoc
 
 } // namespace
 
-TFrmCameraSettings::TFrmCameraSettings(Tfrmzeltoplayer* owner)
-    : QDialog(owner),
+TFrmCameraSettings::TFrmCameraSettings(TCatalogueHost* owner)
+    : QDialog(owner->HostWindow()),
       m_cOwner(owner),
       m_cModel(*owner->CameraModel()),
       m_cQuery(m_cModel.query()),
@@ -85,7 +85,7 @@ TFrmCameraSettings::TFrmCameraSettings(Tfrmzeltoplayer* owner)
 
 int TFrmCameraSettings::Scaled(int nDesign) const
 {
-    return zelto::scaled(nDesign, m_cOwner->Scale);
+    return zelto::scaled(nDesign, m_cOwner->HostScale());
 }
 
 // Layout -------------------------------------------------------------------------------------------
@@ -272,7 +272,7 @@ void TFrmCameraSettings::CreateMenu()
     Cam3 = MakeMenuItem("Cam3", QStringLiteral("Камера 3"), &TFrmCameraSettings::Cam3Click);
     Cam4 = MakeMenuItem("Cam4", QStringLiteral("Камера 4"), &TFrmCameraSettings::Cam4Click);
     for (QAction* pane : {Cam1, Cam2, Cam3, Cam4})
-        pane->setEnabled(m_cOwner->frmMulticam != nullptr);
+        pane->setEnabled(m_cOwner->Multicam() != nullptr);
 
     DBSelect->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBSelect, &QWidget::customContextMenuRequested, this,
@@ -480,7 +480,7 @@ void TFrmCameraSettings::SBStopClick()
 void TFrmCameraSettings::PlayInPane(const char* sPane)
 {
     StartAction();
-    TfrmMulticam* multicam = m_cOwner->frmMulticam;
+    TfrmMulticam* multicam = m_cOwner->Multicam();
     if (!multicam || CatalogueEmpty() || !ChechGrid())
         return;
     // Shown first, so the pane has its native window before a player is bound to it.

@@ -15,7 +15,7 @@ class QToolButton;
 class TCameraGrid;
 class TCameraGridDelegate;
 class TToggleGroup;
-class Tfrmzeltoplayer;
+class TCatalogueHost;
 
 namespace zelto {
 class TCameraModel;
@@ -27,7 +27,7 @@ class TCameraQuery;
 class TFrmCameraSettings : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmCameraSettings(Tfrmzeltoplayer* owner);
+    explicit TFrmCameraSettings(TCatalogueHost* owner);
 
     // The current row's check before it plays: width, height, URL. False after showing the failure.
     bool ChechGrid();
@@ -131,7 +131,7 @@ private:
     // Plays the current row in the pane of the four-pane window named sPane.
     void PlayInPane(const char* sPane);
 
-    Tfrmzeltoplayer* m_cOwner;
+    TCatalogueHost* m_cOwner;
     zelto::TCameraModel& m_cModel;
     zelto::TCameraQuery& m_cQuery;
     TGridMarks m_cMarks;

@@ -4,8 +4,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "app/frmzeltoplayer.h"
-#include "app/videopanel.h"
+#include "catalogue/cataloguehost.h"
+#include "widgets/videopanel.h"
 #include "windows/screenfit.h"
 
 namespace {
@@ -20,7 +20,8 @@ const int kRightPaneWidth = 551;
 
 } // namespace
 
-TfrmMulticam::TfrmMulticam(Tfrmzeltoplayer* owner) : QWidget(owner, Qt::Window), m_cOwner(owner)
+TfrmMulticam::TfrmMulticam(TCatalogueHost* owner)
+    : QWidget(owner ? owner->HostWindow() : nullptr, Qt::Window), m_cOwner(owner)
 {
     setObjectName(QStringLiteral("frmMulticam"));
     setWindowTitle(QStringLiteral("ZELTO Player"));
@@ -43,7 +44,7 @@ TfrmMulticam::TfrmMulticam(Tfrmzeltoplayer* owner) : QWidget(owner, Qt::Window),
     resize(kClientWidth, kTopRowHeight + kRowSplitterHeight + kBottomRowHeight);
     new TScreenFit(this, TScreenFit::EAnchor::OwnerFirstTime);
     if (owner)
-        owner->frmMulticam = this;
+        owner->SetMulticam(this);
 }
 
 QWidget* TfrmMulticam::MakeRow(const char* sName, QSplitter*& splitter, const char* sSplitter, TVideoPanel*& left,

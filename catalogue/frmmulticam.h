@@ -4,7 +4,7 @@
 
 class QSplitter;
 class TVideoPanel;
-class Tfrmzeltoplayer;
+class TCatalogueHost;
 
 // The four-pane window: two rows of two video panes, Cam1 top left ... Cam4 bottom right, each drawn into
 // by a player that the main window owns (cPlayer1 ... cPlayer4). Created hidden at start-up; closing it
@@ -12,7 +12,7 @@ class Tfrmzeltoplayer;
 class TfrmMulticam : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmMulticam(Tfrmzeltoplayer* owner);
+    explicit TfrmMulticam(TCatalogueHost* owner);
 
     void FormClose();
 
@@ -32,5 +32,5 @@ protected:
 private:
     QWidget* MakeRow(const char* sName, QSplitter*& splitter, const char* sSplitter, TVideoPanel*& left,
                      const char* sLeft, TVideoPanel*& right, const char* sRight);
-    Tfrmzeltoplayer* m_cOwner;
+    TCatalogueHost* m_cOwner;
 };

@@ -13,7 +13,7 @@
 #include "app/frmzeltoplayer.h"
 #include "app/processsetup.h"
 #include "app/tabsheet.h"
-#include "app/videopanel.h"
+#include "widgets/videopanel.h"
 #include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"

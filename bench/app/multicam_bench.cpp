@@ -23,7 +23,7 @@
 
 #include "app/frmzeltoplayer.h"
 #include "app/processsetup.h"
-#include "app/videopanel.h"
+#include "widgets/videopanel.h"
 #include "bench/support/median.h"
 #include "bench/support/resident.h"
 #include "catalogue/frmmulticam.h"

@@ -19,7 +19,7 @@
 #include "app/frmzeltoplayer.h"
 #include "app/processsetup.h"
 #include "app/sessionbusguard.h"
-#include "app/videopanel.h"
+#include "widgets/videopanel.h"
 #include "bench/support/resident.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"

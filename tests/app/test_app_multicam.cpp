@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "app/frmzeltoplayer.h"
-#include "app/videopanel.h"
+#include "widgets/videopanel.h"
 #include "catalogue/cameraquery.h"
 #include "catalogue/frmcamerasettings.h"
 #include "catalogue/frmmulticam.h"

@@ -29,7 +29,7 @@
 #include "app/recordingtarget.h"
 #include "app/screenshotnames.h"
 #include "app/tabsheet.h"
-#include "app/videopanel.h"
+#include "widgets/videopanel.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
 #include "settings/registrysettings.h"

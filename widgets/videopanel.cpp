@@ -1,4 +1,4 @@
-#include "app/videopanel.h"
+#include "widgets/videopanel.h"
 
 #include <QMouseEvent>
 #include <QPalette>

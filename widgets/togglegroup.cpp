@@ -1,4 +1,4 @@
-#include "app/togglegroup.h"
+#include "widgets/togglegroup.h"
 
 #include <QAbstractButton>
 
