@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "app/addresstext.h"
+#include "mainwindow/addresstext.h"
 
 namespace zelto {
 

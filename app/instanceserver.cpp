@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/addresstext.h"
+#include "mainwindow/addresstext.h"
 
 namespace zelto {
 

@@ -5,19 +5,19 @@
 
 #include "app/commandline.h"
 #include "app/displaycheck.h"
-#include "app/frmzeltoplayer.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "app/instanceclient.h"
 #include "app/instanceserver.h"
 #include "app/processsetup.h"
 #include "app/sessionbusguard.h"
 #include "app/signalwatcher.h"
 #include "app/singleinstancelock.h"
-#include "app/zeltoapplication.h"
-#include "catalogue/frmcamerasettings.h"
-#include "catalogue/frmmulticam.h"
+#include "widgets/zeltoapplication.h"
+#include "catalogue/ui/frmcamerasettings.h"
+#include "catalogue/ui/frmmulticam.h"
 #include "settings/datapaths.h"
 #include "settings/logcategories.h"
-#include "windows/webviewsetup.h"
+#include "windows/help/webviewsetup.h"
 
 namespace {
 

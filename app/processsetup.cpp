@@ -12,8 +12,8 @@
 #include "player/mpvbaseplayer.h"
 #include "settings/logcategories.h"
 #include "settings/messagelog.h"
-#include "windows/skinstyler.h"
-#include "windows/svgiconengine.h"
+#include "widgets/skinstyler.h"
+#include "widgets/svgiconengine.h"
 
 // The icon is compiled into this static library; nothing refers to its resource table, so the
 // linker would drop it unless it is registered by hand.

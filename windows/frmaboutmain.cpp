@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "windows/screenfit.h"
+#include "widgets/screenfit.h"
 
 namespace {
 

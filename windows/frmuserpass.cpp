@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "windows/iconlists.h"
-#include "windows/screenfit.h"
-#include "windows/passwordmaskstyle.h"
+#include "widgets/iconlists.h"
+#include "widgets/screenfit.h"
+#include "widgets/passwordmaskstyle.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/frmzeltoplayer.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "app/processsetup.h"
 #include "bench/support/benchcatalogue.h"
 #include "bench/support/median.h"
 #include "catalogue/cameradatabase.h"
-#include "catalogue/cameralist.h"
-#include "catalogue/cameralistmodel.h"
+#include "catalogue/ui/cameralist.h"
+#include "catalogue/ui/cameralistmodel.h"
 #include "catalogue/cameraquery.h"
-#include "catalogue/frmcamerasettings.h"
+#include "catalogue/ui/frmcamerasettings.h"
 #include "settings/datapaths.h"
 #include "tests/support/isolatedhome.h"
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/frmzeltoplayer.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "app/processsetup.h"
-#include "app/tabsheet.h"
+#include "widgets/tabsheet.h"
 #include "widgets/videopanel.h"
 #include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"

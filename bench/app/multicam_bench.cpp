@@ -21,12 +21,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/frmzeltoplayer.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "app/processsetup.h"
 #include "widgets/videopanel.h"
 #include "bench/support/median.h"
 #include "bench/support/resident.h"
-#include "catalogue/frmmulticam.h"
+#include "catalogue/ui/frmmulticam.h"
 #include "player/liveprofile.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "app/frmzeltoplayer.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "app/processsetup.h"
 #include "app/sessionbusguard.h"
 #include "widgets/videopanel.h"

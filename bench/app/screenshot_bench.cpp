@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/frmzeltoplayer.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "app/processsetup.h"
 #include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"

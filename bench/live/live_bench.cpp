@@ -33,9 +33,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/frmzeltoplayer.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "app/processsetup.h"
-#include "app/tabsheet.h"
+#include "widgets/tabsheet.h"
 #include "widgets/videopanel.h"
 #include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"

@@ -13,15 +13,15 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/frmzeltoplayer.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "app/processsetup.h"
 #include "bench/support/median.h"
 #include "settings/datapaths.h"
 #include "tests/support/isolatedhome.h"
 #include "tests/support/tempdir.h"
-#include "windows/frmshortcuts.h"
-#include "windows/helppage.h"
-#include "windows/webviewsetup.h"
+#include "windows/help/frmshortcuts.h"
+#include "windows/help/helppage.h"
+#include "windows/help/webviewsetup.h"
 
 namespace {
 

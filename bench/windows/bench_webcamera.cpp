@@ -18,9 +18,9 @@
 #include "tests/support/isolatedhome.h"
 #include "tests/support/tempdir.h"
 #include "tests/windows/testcameraprovider.h"
-#include "windows/capturedevices.h"
-#include "windows/capturepipeline.h"
-#include "windows/frmwebcamera.h"
+#include "windows/capture/capturedevices.h"
+#include "windows/capture/capturepipeline.h"
+#include "windows/capture/frmwebcamera.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "windows/webviewsetup.h"
+#include "windows/help/webviewsetup.h"
 
 #include "app/processsetup.h"
 #include "app/sessionbusguard.h"
 #include "app/singleinstancelock.h"
-#include "app/zeltoapplication.h"
+#include "widgets/zeltoapplication.h"
 #include "tests/support/isolatedhome.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include "app/frmzeltoplayer.h"
-#include "app/tabsheet.h"
+#include "mainwindow/frmzeltoplayer.h"
+#include "widgets/tabsheet.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
 

@@ -15,7 +15,7 @@
 #include "app/processsetup.h"
 #include "tests/support/desktopsession.h"
 #include "tests/support/isolatedhome.h"
-#include "windows/webviewsetup.h"
+#include "windows/help/webviewsetup.h"
 
 int main(int argc, char* argv[])
 {

@@ -15,8 +15,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "app/frmzeltoplayer.h"
-#include "app/playerroom.h"
+#include "mainwindow/frmzeltoplayer.h"
+#include "mainwindow/playerroom.h"
 #include "catalogue/cameraquery.h"
 #include "settings/playhistory.h"
 #include "settings/registrysettings.h"

@@ -14,10 +14,10 @@
 
 #include <sqlite3.h>
 
-#include "app/frmzeltoplayer.h"
-#include "catalogue/cameralist.h"
+#include "mainwindow/frmzeltoplayer.h"
+#include "catalogue/ui/cameralist.h"
 #include "catalogue/cameraquery.h"
-#include "catalogue/frmcamerasettings.h"
+#include "catalogue/ui/frmcamerasettings.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/otherconnection.h"
 

@@ -8,12 +8,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/connectionstate.h"
-#include "app/frmzeltoplayer.h"
-#include "catalogue/frmmulticam.h"
-#include "app/recording.h"
-#include "app/recordingtarget.h"
-#include "app/tabsheet.h"
+#include "live/connectionstate.h"
+#include "mainwindow/frmzeltoplayer.h"
+#include "catalogue/ui/frmmulticam.h"
+#include "live/recording.h"
+#include "live/recordingtarget.h"
+#include "widgets/tabsheet.h"
 #include "player/mpvbaseplayer.h"
 #include "tests/app/apptestsupport.h"
 

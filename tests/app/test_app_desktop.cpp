@@ -22,10 +22,10 @@
 #include <csignal>
 #include <functional>
 
-#include "app/elidedlabel.h"
+#include "widgets/elidedlabel.h"
 #include "app/signalwatcher.h"
-#include "app/frmzeltoplayer.h"
-#include "app/tabsheet.h"
+#include "mainwindow/frmzeltoplayer.h"
+#include "widgets/tabsheet.h"
 #include "catalogue/cameraquery.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"

@@ -7,9 +7,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "app/frmzeltoplayer.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "tests/app/apptestsupport.h"
-#include "windows/frmshortcuts.h"
+#include "windows/help/frmshortcuts.h"
 
 using HelpFromMainWindow = MainWindowTest;
 

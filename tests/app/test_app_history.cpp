@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
-#include "app/frmzeltoplayer.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
 #include "settings/playhistory.h"

@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "app/commandline.h"
-#include "app/frmzeltoplayer.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "app/instanceclient.h"
 #include "app/instanceserver.h"
 #include "app/singleinstancelock.h"

@@ -4,11 +4,11 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/frmzeltoplayer.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "widgets/videopanel.h"
 #include "catalogue/cameraquery.h"
-#include "catalogue/frmcamerasettings.h"
-#include "catalogue/frmmulticam.h"
+#include "catalogue/ui/frmcamerasettings.h"
+#include "catalogue/ui/frmmulticam.h"
 #include "player/mpvbaseplayer.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/testclip.h"

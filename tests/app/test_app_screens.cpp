@@ -13,18 +13,18 @@
 #include <functional>
 #include <memory>
 
-#include "app/frmzeltoplayer.h"
-#include "catalogue/frmcamerasettings.h"
-#include "catalogue/frmmulticam.h"
+#include "mainwindow/frmzeltoplayer.h"
+#include "catalogue/ui/frmcamerasettings.h"
+#include "catalogue/ui/frmmulticam.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/scaling.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testclip.h"
 #include "windows/frmaboutmain.h"
-#include "windows/frmshortcuts.h"
+#include "windows/help/frmshortcuts.h"
 #include "windows/frmuserpass.h"
-#include "windows/frmwebcamera.h"
+#include "windows/capture/frmwebcamera.h"
 
 namespace {
 

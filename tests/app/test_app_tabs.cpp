@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "app/frmzeltoplayer.h"
-#include "app/tabsheet.h"
+#include "mainwindow/frmzeltoplayer.h"
+#include "widgets/tabsheet.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/playhistory.h"
 #include "tests/app/apptestsupport.h"

@@ -8,8 +8,8 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/frmzeltoplayer.h"
-#include "app/tabsheet.h"
+#include "mainwindow/frmzeltoplayer.h"
+#include "widgets/tabsheet.h"
 #include "catalogue/cameraquery.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/urluserinfo.h"

@@ -24,11 +24,11 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "app/frmzeltoplayer.h"
-#include "app/recording.h"
-#include "app/recordingtarget.h"
-#include "app/screenshotnames.h"
-#include "app/tabsheet.h"
+#include "mainwindow/frmzeltoplayer.h"
+#include "live/recording.h"
+#include "live/recordingtarget.h"
+#include "mainwindow/screenshotnames.h"
+#include "widgets/tabsheet.h"
 #include "widgets/videopanel.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"

@@ -27,8 +27,8 @@
 #include <sqlite3.h>
 #include <stdexcept>
 
-#include "app/ratiolabel.h"
-#include "app/frmzeltoplayer.h"
+#include "widgets/ratiolabel.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "app/singleinstancelock.h"
 #include "catalogue/cameraquery.h"
 #include "settings/secretkeystore.h"

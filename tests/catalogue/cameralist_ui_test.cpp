@@ -11,15 +11,15 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "app/frmzeltoplayer.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "settings/scaling.h"
-#include "app/tabdata.h"
-#include "app/tabsheet.h"
-#include "catalogue/cameragrid.h"
-#include "catalogue/cameralist.h"
-#include "catalogue/cameralistmodel.h"
+#include "live/tabdata.h"
+#include "widgets/tabsheet.h"
+#include "catalogue/ui/cameragrid.h"
+#include "catalogue/ui/cameralist.h"
+#include "catalogue/ui/cameralistmodel.h"
 #include "catalogue/cameraquery.h"
-#include "catalogue/frmcamerasettings.h"
+#include "catalogue/ui/frmcamerasettings.h"
 #include "player/mpvbaseplayer.h"
 #include "tests/catalogue/catalogue_ui_fixture.h"
 #include "tests/support/rtsptestserver.h"

@@ -10,14 +10,14 @@
 
 #include <sqlite3.h>
 
-#include "app/frmzeltoplayer.h"
-#include "app/tabdata.h"
-#include "app/tabsheet.h"
-#include "catalogue/cameralist.h"
-#include "catalogue/cameralistmodel.h"
+#include "mainwindow/frmzeltoplayer.h"
+#include "live/tabdata.h"
+#include "widgets/tabsheet.h"
+#include "catalogue/ui/cameralist.h"
+#include "catalogue/ui/cameralistmodel.h"
 #include "catalogue/cameramodel.h"
 #include "catalogue/cameraquery.h"
-#include "catalogue/frmcamerasettings.h"
+#include "catalogue/ui/frmcamerasettings.h"
 #include "settings/datapaths.h"
 
 PaintedTextRecorder::PaintedTextRecorder() : QProxyStyle(QApplication::style()->name()) {}

@@ -19,15 +19,15 @@
 #include <functional>
 #include <utility>
 
-#include "app/frmzeltoplayer.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "settings/scaling.h"
-#include "catalogue/cameragrid.h"
-#include "catalogue/cameragriddelegate.h"
-#include "catalogue/cameralist.h"
-#include "catalogue/cameralistmodel.h"
+#include "catalogue/ui/cameragrid.h"
+#include "catalogue/ui/cameragriddelegate.h"
+#include "catalogue/ui/cameralist.h"
+#include "catalogue/ui/cameralistmodel.h"
 #include "catalogue/cameramodel.h"
 #include "catalogue/cameraquery.h"
-#include "catalogue/frmcamerasettings.h"
+#include "catalogue/ui/frmcamerasettings.h"
 #include "tests/catalogue/catalogue_ui_fixture.h"
 #include "tests/support/otherconnection.h"
 

@@ -1,25 +1,44 @@
 #!/usr/bin/env bash
-# Layers include only downwards: a source may include its own folder and the folders listed for it.
-# The engine uses no Qt at all. Usage: test_layers.sh SOURCE-DIR
+# Layers include only downwards: a source may include headers of its own folder and of the folders
+# listed for it, never of a layer above. The engine uses no Qt at all.
+# From the bottom: engine → settings → catalogue core → live connection logic → shared widgets →
+# dialogs, help window, capture window → catalogue windows → main window → program.
+# Usage: test_layers.sh SOURCE-DIR
 set -euo pipefail
 cd "$1"
 declare -A allowed=(
   [player]="player"
   [settings]="settings"
-  [widgets]="widgets"
-  [windows]="windows settings widgets player"
-  [catalogue]="catalogue settings widgets windows player"
+  [catalogue]="catalogue settings"
+  [live]="live settings player"
+  [widgets]="widgets live settings player"
+  [windows]="windows widgets settings"
+  [windows/help]="windows/help widgets settings"
+  [windows/capture]="windows/capture widgets settings"
+  [catalogue/ui]="catalogue/ui catalogue widgets windows settings player live"
+  [mainwindow]="mainwindow catalogue/ui windows windows/help windows/capture catalogue widgets live settings player"
+  [app]="app mainwindow catalogue/ui windows windows/help windows/capture catalogue widgets live settings player"
 )
+# The folder a path belongs to: the longest listed folder it lies in.
+folder_of() {
+  local path=$1 best=""
+  for folder in "${!allowed[@]}"; do
+    if [[ $path == "$folder"/* && ${#folder} -gt ${#best} ]]; then best=$folder; fi
+  done
+  echo "$best"
+}
 failed=0
-for folder in "${!allowed[@]}"; do
-  while IFS=: read -r file line text; do
-    target=$(sed -E 's/^#include "([a-z]+)\/.*/\1/' <<<"$text")
-    if ! grep -qw -- "$target" <<<"${allowed[$folder]}"; then
-      echo "$file:$line: $folder/ may not include $target/: $text"
-      failed=1
-    fi
-  done < <(grep -rnE '^#include "[a-z]+/' "$folder" --include='*.h' --include='*.cpp' || true)
-done
+while IFS=: read -r file line text; do
+  own=$(folder_of "$file")
+  header=$(sed -E 's/^#include "([^"]+)".*/\1/' <<<"$text")
+  target=$(folder_of "$header")
+  [ -z "$own" ] || [ -z "$target" ] && continue
+  if ! grep -qE "(^| )$target( |$)" <<<"${allowed[$own]}"; then
+    echo "$file:$line: $own/ may not include $target/: $text"
+    failed=1
+  fi
+done < <(grep -rnE '^#include "[a-z]+/' player settings catalogue live widgets windows mainwindow app \
+           --include='*.h' --include='*.cpp')
 if grep -rnE '^#include <Q' player --include='*.h' --include='*.cpp'; then
   echo "the engine (player/) uses no Qt"
   failed=1

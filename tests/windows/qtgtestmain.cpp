@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/sessionbusguard.h"
-#include "windows/webviewsetup.h"
+#include "windows/help/webviewsetup.h"
 
 int main(int argc, char** argv)
 {

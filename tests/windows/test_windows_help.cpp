@@ -17,9 +17,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/windows/qtprinting.h"
-#include "windows/findbar.h"
-#include "windows/frmshortcuts.h"
-#include "windows/helppage.h"
+#include "windows/help/findbar.h"
+#include "windows/help/frmshortcuts.h"
+#include "windows/help/helppage.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "tests/windows/qtprinting.h"
 
-#include "windows/iconlists.h"
-#include "windows/skinstyler.h"
+#include "widgets/iconlists.h"
+#include "widgets/skinstyler.h"
 
 using zelto::SkinStyler;
 using zelto::SvgIconList;

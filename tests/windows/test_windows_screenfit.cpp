@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "windows/screenfit.h"
+#include "widgets/screenfit.h"
 
 namespace {
 

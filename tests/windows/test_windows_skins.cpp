@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/windows/qtprinting.h"
-#include "windows/skinstyler.h"
+#include "widgets/skinstyler.h"
 
 using zelto::SkinStyler;
 

@@ -28,8 +28,8 @@
 #include "tests/support/tempdir.h"
 #include "tests/windows/qtprinting.h"
 #include "tests/windows/testcameraprovider.h"
-#include "windows/capturepipeline.h"
-#include "windows/frmwebcamera.h"
+#include "windows/capture/capturepipeline.h"
+#include "windows/capture/frmwebcamera.h"
 
 namespace {
 

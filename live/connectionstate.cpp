@@ -1,0 +1,309 @@
+#include "live/connectionstate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "player/liveprofile.h"
+#include "player/mpvbaseplayer.h"
+#include "player/mpvnames.h"
+
+namespace {
+
+const int kBackoffSeconds[] = {1, 2, 4, 8, 16, 30};
+// libmpv may still report the previous stream's end for a moment after a new open.
+const qint64 kOpenGraceMs = 1000;
+const int kPictureTextMs = 1500;
+
+QString ReasonText(TConnectionState::EReason eReason)
+{
+    switch (eReason) {
+    case TConnectionState::crUnreachable: return QStringLiteral("Камерата е недостъпна");
+    case TConnectionState::crRefused: return QStringLiteral("Връзката е отказана");
+    case TConnectionState::crNotFound: return QStringLiteral("Адресът не е намерен");
+    case TConnectionState::crTimedOut: return QStringLiteral("Камерата не отговаря");
+    case TConnectionState::crLogin: return QStringLiteral("Отказан достъп");
+    case TConnectionState::crNone: break;
+    }
+    return QStringLiteral("Връзката е прекъсната");
+}
+
+} // namespace
+
+TConnectionState::TConnectionState(TMPVBasePlayer* player, QObject* parent) : QObject(parent), m_cPlayer(player)
+{
+    m_cPoll.setInterval(kPollMs);
+    connect(&m_cPoll, &QTimer::timeout, this, &TConnectionState::Tick);
+    m_cClock.start();
+}
+
+void TConnectionState::Open(const QString& url)
+{
+    m_sUrl = url;
+    m_bLive = TLiveProfile::IsLiveAddress(url.toStdString());
+    m_nAttempt = 0;
+    Reopen();
+}
+
+void TConnectionState::Reopen()
+{
+    m_eReason = crNone;
+    m_fLastPos = m_cPlayer->CurrentSeconds();
+    m_cSince.start();
+    if (m_bVideoOff) {
+        m_bVideoOff = false;
+        m_cPlayer->SetPropertyString(mpvname::kVid, mpvname::kAuto);
+    }
+    m_cPlayer->OpenFile(m_sUrl.toStdString(), true);
+    m_cPoll.start();
+    SetState(m_bLive ? csConnecting : csIdle);
+}
+
+void TConnectionState::ReportError(const QString& sMsg)
+{
+    const EReason eReason = ReasonOf(sMsg);
+    // The first specific cause wins; libmpv follows it with general lines.
+    if (m_bLive && eReason != crNone && m_eReason == crNone)
+        m_eReason = eReason;
+}
+
+void TConnectionState::RefuseLogin()
+{
+    if (!m_bLive)
+        return;
+    m_eReason = crLogin;
+    if (m_eState == csWaiting || m_eState == csDisconnected)
+        Fail();
+}
+
+void TConnectionState::RetryNow()
+{
+    if (!m_bLive || (m_eState != csWaiting && m_eState != csDisconnected))
+        return;
+    m_nAttempt = 0;
+    emit aboutToReopen();
+    Reopen();
+}
+
+void TConnectionState::SetHidden(bool bHidden)
+{
+    if (bHidden == m_bHidden)
+        return;
+    m_bHidden = bHidden;
+    // Shown again, the picture has a key-frame interval to come back before it counts as stalled.
+    m_cSince.start();
+    m_fLastPos = m_cPlayer->CurrentSeconds();
+    ApplyVideo();
+}
+
+void TConnectionState::ApplyVideo()
+{
+    // libmpv gives up a stream that finishes loading without any track to play, so the picture
+    // goes off only once the stream has loaded.
+    const bool bOff = m_bHidden && m_cPlayer->GetState() != mpsLoading;
+    if (bOff == m_bVideoOff)
+        return;
+    m_bVideoOff = bOff;
+    m_cPlayer->SetPropertyString(mpvname::kVid, bOff ? mpvname::kNo : mpvname::kAuto);
+}
+
+void TConnectionState::Cancel()
+{
+    m_cPoll.stop();
+    SetState(csIdle);
+}
+
+QString TConnectionState::Text() const
+{
+    switch (m_eState) {
+    case csIdle: return QString();
+    case csConnecting: return QStringLiteral("Свързване…");
+    case csPlaying: return QStringLiteral("На живо");
+    case csStalled: return QStringLiteral("Няма нов кадър от %1 с: картината е спряла").arg(m_cSince.elapsed() / 1000);
+    case csDisconnected: return ReasonText(m_eReason);
+    case csWaiting:
+        return QStringLiteral("%1. Ново свързване след %2 с").arg(ReasonText(m_eReason)).arg(SecondsToNextAttempt());
+    case csLoginRefused: return ReasonText(crLogin);
+    }
+    return QString();
+}
+
+QString TConnectionState::PictureText() const
+{
+    // Once the stream has loaded, the caption shown on the picture is not covered.
+    if (m_eState == csPlaying || (m_eState == csConnecting && m_cPlayer->GetState() != mpsLoading))
+        return QString();
+    return Text();
+}
+
+TConnectionState::EReason TConnectionState::ReasonOf(const QString& sMsg)
+{
+    const QString sText = sMsg.toLower();
+    if (sText.contains(QLatin1String("401")) || sText.contains(QLatin1String("auth")))
+        return crLogin;
+    if (sText.contains(QLatin1String("refused")))
+        return crRefused;
+    if (sText.contains(QLatin1String("404")) || sText.contains(QLatin1String("not found")))
+        return crNotFound;
+    if (sText.contains(QLatin1String("unreachable")) || sText.contains(QLatin1String("no route to host")) ||
+        sText.contains(QLatin1String("resolve")) || sText.contains(QLatin1String("name or service not known")))
+        return crUnreachable;
+    if (sText.contains(QLatin1String("timed out")) || sText.contains(QLatin1String("timeout")))
+        return crTimedOut;
+    return crNone;
+}
+
+int TConnectionState::BackoffSeconds(int nAttempt)
+{
+    const int nLast = static_cast<int>(std::size(kBackoffSeconds)) - 1;
+    return kBackoffSeconds[std::clamp(nAttempt, 0, nLast)];
+}
+
+int TConnectionState::SecondsToNextAttempt() const
+{
+    return static_cast<int>(std::ceil(std::max<qint64>(0, m_nDueMs - m_cClock.elapsed()) / 1000.0));
+}
+
+bool TConnectionState::PlayerEnded() const
+{
+    if (m_cSince.elapsed() < kOpenGraceMs && m_eState == csConnecting)
+        return false;
+    bool bEof = false;
+    bool bIdle = false;
+    // Without its picture, a stream without sound reads as ended; only going idle counts then.
+    if (!m_bVideoOff)
+        m_cPlayer->GetPropertyBool(mpvname::kEofReached, bEof, false);
+    m_cPlayer->GetPropertyBool(mpvname::kIdleActive, bIdle, false);
+    return bEof || bIdle;
+}
+
+void TConnectionState::Tick()
+{
+    ApplyVideo();
+    if (!m_bLive)
+        return;
+    const double fPos = m_cPlayer->CurrentSeconds();
+    // A new frame moves the position on; a new stream starts it again from 0.
+    const bool bLoaded = m_cPlayer->GetState() != mpsLoading;
+    // A hidden tab shows no frames to count: a loaded stream is as good as a playing one.
+    const bool bAdvanced = bLoaded && (fPos > m_fLastPos || m_bVideoOff);
+    m_fLastPos = fPos;
+    switch (m_eState) {
+    case csConnecting:
+        TickOpening(bAdvanced, PlayerEnded());
+        break;
+    case csPlaying:
+    case csStalled:
+        TickPlaying(bAdvanced, PlayerEnded());
+        break;
+    case csWaiting:
+        TickWaiting();
+        break;
+    default:
+        break;
+    }
+    ShowOnPicture();
+}
+
+void TConnectionState::TickOpening(bool bAdvanced, bool bEnded)
+{
+    if (bAdvanced) {
+        m_nAttempt = 0;
+        m_cSince.start();
+        SetState(csPlaying);
+    } else if (bEnded) {
+        Fail();
+    } else if (m_cSince.elapsed() >= TLiveProfile::kConnectTimeoutSeconds * 1000) {
+        m_eReason = crTimedOut;
+        m_cPlayer->Stop();
+        Fail();
+    }
+}
+
+void TConnectionState::TickPlaying(bool bAdvanced, bool bEnded)
+{
+    if ((bAdvanced && PictureMovesAgain()) || m_cPlayer->GetState() == mpsPause) {
+        m_cSince.start();
+        SetState(csPlaying);
+    } else if (bEnded) {
+        SetState(csDisconnected);
+        Fail();
+    } else if (m_cSince.elapsed() >= (kStallSeconds + TLiveProfile::kConnectTimeoutSeconds) * 1000) {
+        // libavformat waits on a silent camera for ever; a new connection gets it back.
+        m_eReason = crTimedOut;
+        m_cPlayer->Stop();
+        SetState(csDisconnected);
+        Fail();
+    } else if (m_cSince.elapsed() >= kStallSeconds * 1000) {
+        // The frozen picture is not the camera any more: say so, and refresh the seconds.
+        if (m_eState == csPlaying)
+            m_nStrayFrameMs = -1;
+        SetState(csStalled);
+        Announce();
+    }
+}
+
+bool TConnectionState::PictureMovesAgain()
+{
+    if (m_eState != csStalled)
+        return true;
+    // A hanging camera still lets out a frame now and then, seconds apart; a camera that is back
+    // sends the next one within the stall time.
+    const qint64 nNow = m_cClock.elapsed();
+    const bool bSecond = m_nStrayFrameMs >= 0 && nNow - m_nStrayFrameMs < kStallSeconds * 1000;
+    m_nStrayFrameMs = nNow;
+    return bSecond;
+}
+
+void TConnectionState::TickWaiting()
+{
+    if (m_cClock.elapsed() >= m_nDueMs) {
+        emit aboutToReopen();
+        Reopen();
+        return;
+    }
+    Announce();
+}
+
+void TConnectionState::Fail()
+{
+    if (m_eReason == crLogin) {
+        // The credentials prompt takes it from here.
+        m_cPoll.stop();
+        SetState(csLoginRefused);
+        return;
+    }
+    m_nDueMs = m_cClock.elapsed() + BackoffSeconds(m_nAttempt) * 1000;
+    ++m_nAttempt;
+    SetState(csWaiting);
+}
+
+void TConnectionState::SetState(EState eState)
+{
+    if (eState == m_eState)
+        return;
+    m_eState = eState;
+    Announce();
+    ShowOnPicture();
+}
+
+void TConnectionState::Announce()
+{
+    const QString sText = Text();
+    if (sText == m_sAnnounced)
+        return;
+    m_sAnnounced = sText;
+    emit textChanged(sText);
+}
+
+void TConnectionState::ShowOnPicture()
+{
+    const QString sText = PictureText();
+    const int nSecond = static_cast<int>(m_cClock.elapsed() / 1000);
+    if (sText.isEmpty() || (sText == m_sShownText && nSecond == m_nShownSecond))
+        return;
+    // Shown for a little longer than a second and renewed every second, so it stays exactly
+    // as long as the state and goes soon after it.
+    m_sShownText = sText;
+    m_nShownSecond = nSecond;
+    m_cPlayer->ShowText(sText.toStdString(), kPictureTextMs);
+}

@@ -1,0 +1,41 @@
+#include "live/recording.h"
+
+#include "live/recordingtarget.h"
+#include "player/mpvbaseplayer.h"
+#include "player/mpvnames.h"
+
+TRecording::TRecording(TMPVBasePlayer* player, int nSegmentSeconds, QObject* parent)
+    : QObject(parent), m_cPlayer(player)
+{
+    m_cSegment.setInterval(nSegmentSeconds * 1000);
+    connect(&m_cSegment, &QTimer::timeout, this, &TRecording::NextPart);
+}
+
+void TRecording::Start(const QString& sFile)
+{
+    m_sFirstFile = sFile;
+    RecordInto(sFile);
+}
+
+void TRecording::NextPart()
+{
+    if (IsRecording())
+        RecordInto(zelto::RecordingContinuation(m_sFirstFile));
+}
+
+void TRecording::Stop()
+{
+    m_cSegment.stop();
+    m_sFirstFile.clear();
+    m_sFile.clear();
+    // Written even when nothing is known to record: the player must end up recording nothing.
+    m_cPlayer->SetPropertyString(mpvname::kStreamRecord, std::string());
+}
+
+void TRecording::RecordInto(const QString& sFile)
+{
+    // A new name closes the file written so far, complete; each part gets a whole segment.
+    m_sFile = sFile;
+    m_cPlayer->SetPropertyString(mpvname::kStreamRecord, sFile.toStdString());
+    m_cSegment.start();
+}

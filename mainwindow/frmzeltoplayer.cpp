@@ -1,0 +1,649 @@
+#include "mainwindow/frmzeltoplayer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "mainwindow/cataloguehandles.h"
+#include "live/connectionstate.h"
+#include "mainwindow/tabdroptarget.h"
+#include "widgets/elidedlabel.h"
+#include "mainwindow/toolbarfit.h"
+#include "mainwindow/windowplacement.h"
+#include "settings/scaling.h"
+#include "settings/settingchoices.h"
+#include "widgets/tabsheet.h"
+#include "widgets/togglegroup.h"
+#include "widgets/videopanel.h"
+#include "widgets/zeltoapplication.h"
+#include "catalogue/ui/cameralist.h"
+#include "catalogue/ui/frmcamerasettings.h"
+#include "player/mpvbaseplayer.h"
+
+namespace {
+
+const char* const kCaption = "ZELTO Player";
+const int kDesignClientWidth = 1105;
+const int kDesignClientHeight = 647;
+const int kHeadHeight = 52;
+const int kFooterHeight = 28;
+const int kCameraPanelWidth = 227;
+const int kToolButtonHeight = 50;
+const int kPlayButtonWidth = 41;
+const int kFooterButtonWidth = 41;
+const int kFooterButtonHeight = 26;
+const int kVolumeWidth = 178;
+const int kVolumeLeastWidth = 100;
+// The least the window opens with: the playback buttons, the camera list and some picture. The user
+// may make it narrower still, and that size is kept.
+const int kLeastWidth = 400;
+const int kLeastHeight = 300;
+
+} // namespace
+
+Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmzeltoplayer"));
+    setWindowTitle(QString::fromUtf8(kCaption));
+    setFont(QFont(QStringLiteral("Segoe UI"), 9));
+    resize(kDesignClientWidth, kDesignClientHeight);
+    m_cPlacement = new TWindowPlacement(this);
+    Scale = CurrentScale(); // the toolbar is built at the screen's scale
+    CreateComponents();
+    m_cPlacement->SetLeastClientSize(QSize(zelto::scaled(kLeastWidth, Scale), zelto::scaled(kLeastHeight, Scale)));
+    // Keyboard preview: Esc typed into any control of this window leaves full screen.
+    qApp->installEventFilter(this);
+    FormCreate();
+    CentreOnScreen();
+}
+
+void Tfrmzeltoplayer::CentreOnScreen()
+{
+    m_cPlacement->Centre();
+}
+
+double Tfrmzeltoplayer::CurrentScale() const
+{
+    const QScreen* screen = this->screen();
+    return screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
+}
+
+Tfrmzeltoplayer::~Tfrmzeltoplayer()
+{
+    qApp->removeEventFilter(this);
+    // A window destroyed without having been closed still stops its tab players first.
+    Close1Click();
+    FormDestroy();
+    // The camera list and the catalogue editor are built on the catalogue, which goes with this
+    // object's members, before Qt deletes the children.
+    delete findChild<TFrmCameraSettings*>(QString(), Qt::FindDirectChildrenOnly);
+    delete m_cCameraList;
+    m_cCameraList = nullptr;
+}
+
+// Layout --------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::CreateComponents()
+{
+    CreateActions();
+    CreateMenus();
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    // Controls clip like fixed-position ones when the window is narrower than the toolbar.
+    root->setSizeConstraint(QLayout::SetNoConstraint);
+
+    CreateToolbar();
+    root->addWidget(PHead);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    CreateCameraPanel();
+    CreateTabControl();
+    Splitter1->addWidget(PanelCameras);
+    Splitter1->addWidget(cxPageVideo);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({zelto::scaled(kCameraPanelWidth, Scale),
+                         zelto::scaled(kDesignClientWidth - kCameraPanelWidth, Scale)});
+    root->addWidget(Splitter1, 1);
+
+    CreateFooter();
+    root->addWidget(PFoter);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &Tfrmzeltoplayer::Timer1Timer);
+    ConnectVideoControls();
+}
+
+QToolButton* Tfrmzeltoplayer::MakeToolButton(QWidget* parent, const char* sName, const QString& sHint,
+                                              const QString& sIcon, int nWidth, int nHeight, bool bLargeIcons)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(sName));
+    button->setToolTip(sHint);
+    button->setAutoRaise(true);
+    button->setFixedSize(zelto::scaled(nWidth, Scale), zelto::scaled(nHeight, Scale));
+    if (!sIcon.isEmpty()) {
+        const int nIcon = zelto::scaled(bLargeIcons ? 32 : 16, Scale);
+        button->setIcon(bLargeIcons ? Icon32(sIcon) : Icon16(sIcon));
+        button->setIconSize(QSize(nIcon, nIcon));
+    }
+    return button;
+}
+
+QAction* Tfrmzeltoplayer::MakeMenuItem(QMenu* menu, const char* sName, const QString& sCaption, bool bCheckable)
+{
+    QAction* item = menu->addAction(sCaption);
+    item->setObjectName(QString::fromLatin1(sName));
+    item->setCheckable(bCheckable);
+    return item;
+}
+
+void Tfrmzeltoplayer::PopupUnder(QMenu* menu, QWidget* button)
+{
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+void Tfrmzeltoplayer::CreateToolbar()
+{
+    PHead = new QFrame(this);
+    PHead->setObjectName(QStringLiteral("PHead"));
+    PHead->setFixedHeight(zelto::scaled(kHeadHeight, Scale));
+    auto* row = new QHBoxLayout(PHead);
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(0);
+
+    SBPlay = MakeToolButton(PHead, "SBPlay", QStringLiteral("Възпроизвеждане"), QStringLiteral("play"),
+                            kPlayButtonWidth, kToolButtonHeight, true);
+    SBPause = MakeToolButton(PHead, "SBPause", QStringLiteral("Пауза"), QStringLiteral("pause"), kPlayButtonWidth,
+                             kToolButtonHeight, true);
+    SBStop = MakeToolButton(PHead, "SBStop", QStringLiteral("Стоп"), QStringLiteral("stop"), kPlayButtonWidth,
+                            kToolButtonHeight, true);
+    m_cPlayGroup = new TToggleGroup(this);
+    for (QToolButton* button : {SBPlay, SBPause, SBStop})
+        m_cPlayGroup->addButton(button);
+    SBMute = MakeToolButton(PHead, "SBMute", QStringLiteral("Изключване/включване на звука"),
+                            QStringLiteral("speaker"), 50, kToolButtonHeight, true);
+    SBVolume = new QScrollBar(Qt::Horizontal, PHead);
+    SBVolume->setObjectName(QStringLiteral("SBVolume"));
+    SBVolume->setToolTip(QStringLiteral("Контрол на силата на звука"));
+    SBVolume->setRange(0, 100);
+    SBVolume->setPageStep(0);
+    SBVolume->setValue(1);
+    for (QWidget* widget : {static_cast<QWidget*>(SBPlay), static_cast<QWidget*>(SBPause),
+                            static_cast<QWidget*>(SBStop), static_cast<QWidget*>(SBMute)})
+        row->addWidget(widget);
+    row->addSpacing(4);
+    row->addWidget(SBVolume);
+    row->addSpacing(8);
+
+    auto* label3 = new TElidedLabel(QStringLiteral("Hardware decoding"), PHead);
+    Label3 = label3;
+    Label3->setObjectName(QStringLiteral("Label3"));
+    CBHwdNew = new QComboBox(PHead);
+    CBHwdNew->setObjectName(QStringLiteral("CBHwdNew"));
+    CBHwdNew->addItems(zelto::hardwareDecodingChoices());
+    CBHwdNew->setCurrentIndex(0);
+    auto* label2 = new TElidedLabel(QStringLiteral("Макс възпроизвеждания"), PHead);
+    Label2 = label2;
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setToolTip(QStringLiteral("Максимални последни възпроизвеждания"));
+    cxMAX_RECENT_FILES = new QSpinBox(PHead);
+    cxMAX_RECENT_FILES->setObjectName(QStringLiteral("cxMAX_RECENT_FILES"));
+    cxMAX_RECENT_FILES->setRange(1, 200);
+    cxMAX_RECENT_FILES->setValue(20);
+    cxMAX_RECENT_FILES->setToolTip(QStringLiteral("Макс последни възпроизвеждания"));
+    BOKM = new QPushButton(QStringLiteral("✓"), PHead);
+    BOKM->setObjectName(QStringLiteral("BOKM"));
+    BOKM->setToolTip(QStringLiteral("Потвърждение на максимални последни възпроизвеждания"));
+    BOKM->setFixedWidth(zelto::scaled(28, Scale));
+    row->addWidget(Label3);
+    row->addSpacing(4);
+    row->addWidget(CBHwdNew);
+    row->addSpacing(8);
+    row->addWidget(Label2);
+    row->addSpacing(4);
+    row->addWidget(cxMAX_RECENT_FILES);
+    row->addWidget(BOKM);
+    row->addStretch(1);
+
+    // Right group, listed here from the left; SBExit sits at the right edge.
+    cxRecent = MakeToolButton(PHead, "cxRecent", QStringLiteral("Последни възпроизвеждания"),
+                              QStringLiteral("recentfiles"), 50, kToolButtonHeight, true);
+    SBWebCam = MakeToolButton(PHead, "SBWebCam", QStringLiteral("Web камера"), QStringLiteral("web-camera"), 50,
+                              kToolButtonHeight, true);
+    SBRotate = MakeToolButton(PHead, "SBRotate", QStringLiteral("Завъртане"), QStringLiteral("rotate"), 50,
+                              kToolButtonHeight, true);
+    SBZoom = MakeToolButton(PHead, "SBZoom", QStringLiteral("Мащабиране"), QStringLiteral("zoom"), 50,
+                            kToolButtonHeight, true);
+    AspectRatio = MakeToolButton(PHead, "AspectRatio", QStringLiteral("Съотношение на картината"),
+                                 QStringLiteral("aspect-ratio"), 50, kToolButtonHeight, true);
+    SBFullScreen = MakeToolButton(PHead, "SBFullScreen", QStringLiteral("На цял екран"),
+                                  QStringLiteral("fullscreen"), 50, kToolButtonHeight, true);
+    SBAbout = MakeToolButton(PHead, "SBAbout", QStringLiteral("Помощ / За програмата"), QStringLiteral("about"), 60,
+                             kToolButtonHeight, true);
+    SBAbout->setMenu(PopupAbout);
+    SBAbout->setPopupMode(QToolButton::MenuButtonPopup);
+    SBExit = MakeToolButton(PHead, "SBExit", QStringLiteral("Изход"), QStringLiteral("exit"), 50,
+                            kToolButtonHeight, true);
+    for (QToolButton* button : {cxRecent, SBWebCam, SBRotate, SBZoom, AspectRatio, SBFullScreen, SBAbout, SBExit})
+        row->addWidget(button);
+    m_cToolbarFit = new TToolbarFit(PHead, SBVolume, zelto::scaled(kVolumeWidth, Scale),
+                                    zelto::scaled(kVolumeLeastWidth, Scale), {label2, label3});
+
+    connect(SBPlay, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBPlayClick);
+    connect(SBPause, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBPauseClick);
+    connect(SBStop, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBStopClick);
+    connect(SBExit, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBExitClick);
+    connect(SBAbout, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBAboutClick);
+    connect(cxRecent, &QToolButton::clicked, this, &Tfrmzeltoplayer::cxRecentClick);
+    connect(SBWebCam, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBWebCamClick);
+    connect(CBHwdNew, &QComboBox::activated, this, [this](int) { CBHwdNewPropertiesChange(); });
+    connect(BOKM, &QPushButton::clicked, this, &Tfrmzeltoplayer::BOKMClick);
+}
+
+void Tfrmzeltoplayer::CreateCameraPanel()
+{
+    PanelCameras = new QWidget(this);
+    PanelCameras->setObjectName(QStringLiteral("PanelCameras"));
+    PanelCameras->setMinimumWidth(zelto::scaled(60, Scale));
+    auto* column = new QVBoxLayout(PanelCameras);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    edSearch = new QLineEdit(PanelCameras);
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+    cxSearchDX = new QPushButton(QStringLiteral("Търси"), PanelCameras);
+    cxSearchDX->setObjectName(QStringLiteral("cxSearchDX"));
+    cxSearchDX->setFixedHeight(zelto::scaled(22, Scale));
+    cxDBCamera = new QTreeView(PanelCameras);
+    cxDBCamera->setObjectName(QStringLiteral("cxDBCamera"));
+    cxDBCamera->setRootIsDecorated(false);
+    cxDBCamera->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    cxDBCamera->header()->hide();
+    cxDBCamera->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxDBCamera, &QTreeView::customContextMenuRequested, this,
+            [this](const QPoint& point) { PopupMenu1->popup(cxDBCamera->viewport()->mapToGlobal(point)); });
+    SBAdd = new QToolButton(PanelCameras);
+    SBAdd->setObjectName(QStringLiteral("SBAdd"));
+    SBAdd->setToolTip(QStringLiteral("Добавяне"));
+    SBAdd->setIcon(Icon32(QStringLiteral("add")));
+    SBAdd->setIconSize(QSize(zelto::scaled(32, Scale), zelto::scaled(32, Scale)));
+    SBAdd->setFixedHeight(zelto::scaled(37, Scale));
+    SBAdd->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    SBAdd->setAutoRaise(true);
+
+    column->addWidget(edSearch);
+    column->addWidget(cxSearchDX);
+    column->addWidget(cxDBCamera, 1);
+    column->addWidget(SBAdd);
+    connect(cxSearchDX, &QPushButton::clicked, this, &Tfrmzeltoplayer::cxSearchDXClick);
+    connect(SBAdd, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBAddClick);
+}
+
+void Tfrmzeltoplayer::CreateTabControl()
+{
+    cxPageVideo = new QTabWidget(this);
+    cxPageVideo->setObjectName(QStringLiteral("cxPageVideo"));
+    cxPageVideo->setTabsClosable(true);
+    cxPageVideo->setMovable(true);
+    cxPageVideo->setDocumentMode(true);
+    cxPageVideo->setContextMenuPolicy(Qt::CustomContextMenu);
+    new TTabDropTarget(cxPageVideo, [this](const QStringList& yAddresses) { PlayAddresses(yAddresses); });
+    connect(cxPageVideo, &QTabWidget::customContextMenuRequested, this,
+            [this](const QPoint& point) { PopupClose->popup(cxPageVideo->mapToGlobal(point)); });
+    connect(cxPageVideo, &QTabWidget::currentChanged, this, [this](int) { cxPageVideoChange(); });
+    connect(cxPageVideo, &QTabWidget::tabCloseRequested, this, [this](int nIndex) {
+        bool bCanClose = true;
+        cxPageVideoCanCloseEx(nIndex, bCanClose);
+        if (!bCanClose)
+            return;
+        QWidget* page = cxPageVideo->widget(nIndex);
+        cxPageVideo->removeTab(nIndex);
+        delete page;
+    });
+}
+
+void Tfrmzeltoplayer::CreateFooter()
+{
+    PFoter = new QFrame(this);
+    PFoter->setObjectName(QStringLiteral("PFoter"));
+    PFoter->setFixedHeight(zelto::scaled(kFooterHeight, Scale));
+    auto* row = new QHBoxLayout(PFoter);
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(0);
+
+    SBScreenShot = MakeToolButton(PFoter, "SBScreenShot", QStringLiteral("Снимка на екрана"),
+                                  QStringLiteral("screenshot"), kFooterButtonWidth, kFooterButtonHeight, false);
+    SBRecord = MakeToolButton(PFoter, "SBRecord", QStringLiteral("Запис"), QStringLiteral("record"),
+                              kFooterButtonWidth, kFooterButtonHeight, false);
+    SBStopRecording = MakeToolButton(PFoter, "SBStopRecording", QStringLiteral("Стоп на записа"),
+                                     QStringLiteral("StopRecord"), kFooterButtonWidth, kFooterButtonHeight, false);
+    m_cRecordGroup = new TToggleGroup(this);
+    m_cRecordGroup->addButton(SBRecord);
+    m_cRecordGroup->addButton(SBStopRecording);
+    row->addWidget(SBScreenShot);
+    row->addWidget(SBRecord);
+    row->addWidget(SBStopRecording);
+    LConnection = new QLabel(PFoter);
+    LConnection->setObjectName(QStringLiteral("LConnection"));
+    row->addSpacing(8);
+    row->addWidget(LConnection);
+    row->addStretch(1);
+
+    BtnStyle = new QToolButton(PFoter);
+    BtnStyle->setObjectName(QStringLiteral("BtnStyle"));
+    BtnStyle->setText(QStringLiteral("Кожи"));
+    BtnStyle->setFixedWidth(zelto::scaled(90, Scale));
+    BtnStyle->setMenu(PopupDevExSkin);
+    BtnStyle->setPopupMode(QToolButton::MenuButtonPopup);
+    CbSingleTab = new QCheckBox(QStringLiteral("Единичен таб  "), PFoter);
+    CbSingleTab->setObjectName(QStringLiteral("CbSingleTab"));
+    CbSingleTab->setToolTip(QStringLiteral("Възпроизвеждане на видеото на единичен таб"));
+    row->addWidget(BtnStyle);
+    row->addSpacing(8);
+    row->addWidget(CbSingleTab);
+
+    connect(BtnStyle, &QToolButton::clicked, this, &Tfrmzeltoplayer::BtnStyleClick);
+    connect(CbSingleTab, &QCheckBox::clicked, this, [this](bool) { CbSingleTabPropertiesChange(); });
+}
+
+void Tfrmzeltoplayer::CreateActions()
+{
+    auto makeAction = [this](const char* sName, const QKeySequence& keys) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(sName));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+    AZoomPlus = makeAction("AZoomPlus", QKeySequence(Qt::CTRL | Qt::Key_H));
+    AZoomMinus = makeAction("AZoomMinus", QKeySequence(Qt::CTRL | Qt::Key_G));
+    AHelp = makeAction("AHelp", QKeySequence(Qt::Key_F1));
+    AAbout = makeAction("AAbout", QKeySequence(Qt::Key_F2));
+    connect(AAbout, &QAction::triggered, this, &Tfrmzeltoplayer::N10Click);
+    connect(AHelp, &QAction::triggered, this, &Tfrmzeltoplayer::AHelpExecute);
+}
+
+void Tfrmzeltoplayer::CreateMenus()
+{
+    PopupClose = new QMenu(this);
+    PopupClose->setObjectName(QStringLiteral("PopupClose"));
+    C1 = MakeMenuItem(PopupClose, "C1", QStringLiteral("Затваря активния таб"), false);
+    Close1 = MakeMenuItem(PopupClose, "Close1", QStringLiteral("Затваря всички табове"), false);
+    c2 = MakeMenuItem(PopupClose, "c2", QStringLiteral("Затваря всички табове освен активния"), false);
+    connect(C1, &QAction::triggered, this, &Tfrmzeltoplayer::C1Click);
+    connect(Close1, &QAction::triggered, this, &Tfrmzeltoplayer::Close1Click);
+    connect(c2, &QAction::triggered, this, &Tfrmzeltoplayer::c2Click);
+
+    PopupAspectRatio = new QMenu(this);
+    PopupAspectRatio->setObjectName(QStringLiteral("PopupAspectRatio"));
+    A1 = MakeMenuItem(PopupAspectRatio, "A1", QStringLiteral("По подразбиране"), true);
+    const std::pair<const char*, const char*> aspectItems[] = {
+        {"N41", "4:3"},    {"N431", "16:9"}, {"N11", "1:1"},    {"N51", "5:4"},    {"N541", "11:8"},
+        {"N12", "14:10"},  {"N14101", "3:2"}, {"N13", "14:9"},  {"N1491", "16:10"}, {"N21", "2.35:1"},
+    };
+    for (const auto& item : aspectItems)
+        MakeMenuItem(PopupAspectRatio, item.first, QString::fromUtf8(item.second), true);
+
+    PopupZoom = new QMenu(this);
+    PopupZoom->setObjectName(QStringLiteral("PopupZoom"));
+    D1 = MakeMenuItem(PopupZoom, "D1", QStringLiteral("По подразбиране"), true);
+    Zoom1 = MakeMenuItem(PopupZoom, "Zoom1", QStringLiteral("Мащабиране +"), true);
+    Zoom1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    Zoom1->setShortcutContext(Qt::WidgetShortcut); // shown only; AZoomPlus owns the key
+    Zoom2 = MakeMenuItem(PopupZoom, "Zoom2", QStringLiteral("Мащабиране -"), true);
+    Zoom2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    Zoom2->setShortcutContext(Qt::WidgetShortcut);
+    EnterZoom1 = MakeMenuItem(PopupZoom, "EnterZoom1", QStringLiteral("Въведете мащабиране"), true);
+
+    PopupRotate = new QMenu(this);
+    PopupRotate->setObjectName(QStringLiteral("PopupRotate"));
+    NormalPosition1 = MakeMenuItem(PopupRotate, "NormalPosition1", QStringLiteral("Нормална позиция"), true);
+    Rotate90clockwise1 = MakeMenuItem(PopupRotate, "Rotate90clockwise1",
+                                      QStringLiteral("Завъртете на 90 по часовниковата стрелка"), true);
+    Rotate180clockwise1 = MakeMenuItem(PopupRotate, "Rotate180clockwise1",
+                                       QStringLiteral("Завъртете на 180 по часовниковата стрелка"), true);
+    Rotate270clockwise1 = MakeMenuItem(PopupRotate, "Rotate270clockwise1",
+                                       QStringLiteral("Завъртете на 270 по часовниковата стрелка"), true);
+
+    PopupHistory = new QMenu(this);
+    PopupHistory->setObjectName(QStringLiteral("PopupHistory"));
+    PopupHistory->setToolTipsVisible(true);
+
+    PopupAbout = new QMenu(this);
+    PopupAbout->setObjectName(QStringLiteral("PopupAbout"));
+    N9 = MakeMenuItem(PopupAbout, "N9", QStringLiteral("Помощ (F1)"), false);
+    N9->setIcon(Icon32(QStringLiteral("help")));
+    N10 = MakeMenuItem(PopupAbout, "N10", QStringLiteral("За програмата (F2)"), false);
+    N10->setIcon(Icon32(QStringLiteral("about")));
+    connect(N10, &QAction::triggered, this, &Tfrmzeltoplayer::N10Click);
+    connect(N9, &QAction::triggered, this, &Tfrmzeltoplayer::N9Click);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    P1 = MakeMenuItem(PopupMenu1, "P1", QStringLiteral("Възпроизвеждане"), false);
+    P1->setIcon(Icon32(QStringLiteral("play")));
+    connect(P1, &QAction::triggered, this, &Tfrmzeltoplayer::P1Click);
+
+    CreateSkinMenu();
+}
+
+void Tfrmzeltoplayer::CreateFSBar()
+{
+    FSBar = new QWidget(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    FSBar->setObjectName(QStringLiteral("FSBar"));
+    FSBar->setWindowOpacity(180.0 / 255.0);
+    FSBar->resize(width(), zelto::scaled(41, Scale));
+    auto* frame = new QVBoxLayout(FSBar);
+    frame->setContentsMargins(0, 0, 0, 0);
+    FsPan = new QWidget(FSBar);
+    FsPan->setObjectName(QStringLiteral("FsPan"));
+    QPalette black = FsPan->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    FsPan->setPalette(black);
+    FsPan->setAutoFillBackground(true);
+    FSBar->setPalette(black);
+    FSBar->setAutoFillBackground(true);
+    frame->addWidget(FsPan);
+
+    auto* row = new QHBoxLayout(FsPan);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const int nButtonWidth = zelto::scaled(40, Scale);
+    m_cFSBarGroup = new TToggleGroup(this);
+    auto makeButton = [&](const char* sName, QToolButton* model, const QString& sIcon) {
+        auto* button = MakeToolButton(FsPan, sName, model->toolTip(), sIcon, nButtonWidth, FSBar->height(), true);
+        button->setIcon(IconOnBlack32(sIcon));
+        m_cFSBarGroup->addButton(button);
+        row->addWidget(button);
+        return button;
+    };
+    FSBarPlay = makeButton("FSBarPlay", SBPlay, QStringLiteral("play"));
+    FSBarPause = makeButton("FSBarPause", SBPause, QStringLiteral("pause"));
+    FSBarStop = makeButton("FSBarStop", SBStop, QStringLiteral("stop"));
+    row->addStretch(1);
+    connect(FSBarPlay, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBPlayClick);
+    connect(FSBarPause, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBPauseClick);
+    connect(FSBarStop, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBStopClick);
+    FSBar->hide();
+}
+
+// Start-up and close --------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::FormCreate()
+{
+    Scale = CurrentScale();
+    if (!OpenCatalogue()) {
+        // Nothing plays, whatever else the failed start-up skips.
+        DisableEnableControls(false);
+        return;
+    }
+    DisableEnableControls(false);
+    RunSetUpSteps(true);
+}
+
+// A step that fails is reported and the next one still runs: the window opens all the same.
+// A catalogue opened only after start-up runs them too, so the stored settings are in force
+// before anything is played or written back; the window, already shown, keeps its place.
+void Tfrmzeltoplayer::RunSetUpSteps(bool bWithWindowState)
+{
+    const std::function<void()> steps[] = {
+        [this] { ReadRegHardwareDecoding(); }, [this] { ReadRegStyle(); },
+        [this, bWithWindowState] {
+            if (bWithWindowState)
+                ReadRegWindowState();
+        },
+        [this] { ReadRegSingleTab(); },        [this] { ReadRegMaxRecentFiles(); },
+        [this] { ReadRegRecordSegment(); },    [this] { LoadHistoryToMenu(); },
+        [this] { SetUpCameraList(); },         [this] { ReadRegMaxTabsAtOnce(); },
+    };
+    for (const std::function<void()>& fnStep : steps)
+        TZeltoApplication::Run(fnStep);
+}
+
+void Tfrmzeltoplayer::FormShow()
+{
+    TabSerial = 0;
+}
+
+void Tfrmzeltoplayer::FormClose()
+{
+    // Every step runs even when one before it fails: settings that cannot be written must not
+    // leave the players running or cost the catalogue its pending row.
+    const auto fnRun = m_bUnattended ? &TZeltoApplication::RunUnattended : &TZeltoApplication::Run;
+    fnRun([this] { WriteRegWindowState(); });
+    fnRun([this] { Close1Click(); });
+    fnRun([this] { CloseCatalogue(); });
+}
+
+void Tfrmzeltoplayer::FormDestroy()
+{
+    cPlayer = nullptr; // the tabs own their players, and the close sequence has freed them
+    FreePanePlayers();
+    delete FSBar;
+    FSBar = nullptr;
+    FsPan = nullptr;
+    FSBarPlay = FSBarPause = FSBarStop = nullptr;
+}
+
+void Tfrmzeltoplayer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A change of the window's flags (full screen) hides and shows it again: the first show's steps run once.
+    if (!event->spontaneous() && !m_bFormShown) {
+        m_bFormShown = true;
+        FormShow();
+    }
+}
+
+void Tfrmzeltoplayer::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+bool Tfrmzeltoplayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        // The floating bar is a window of its own; Esc over it leaves full screen too.
+        if (widget->window() == this || (FSBar && widget->window() == FSBar)) {
+            auto* keyEvent = static_cast<QKeyEvent*>(event);
+            if (keyEvent->key() == Qt::Key_Escape)
+                FormKeyPress(QChar(27));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tfrmzeltoplayer::FormKeyPress(QChar Key)
+{
+    if (Key.unicode() == 27)
+        VideoFullScreen(false);
+}
+
+void Tfrmzeltoplayer::SBExitClick()
+{
+    close();
+}
+
+// The playback group -------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::DisableEnableControls(bool IsEnable)
+{
+    const QList<QWidget*> controls = {SBMute,          SBVolume,    SBPause, SBStop, SBRecord,  SBScreenShot,
+                                      SBStopRecording, AspectRatio, SBZoom,  SBRotate};
+    for (QWidget* control : controls)
+        control->setEnabled(IsEnable);
+    AZoomPlus->setEnabled(IsEnable);
+    AZoomMinus->setEnabled(IsEnable);
+}
+
+void Tfrmzeltoplayer::DisableAllUI()
+{
+    DisableEnableControls(false);
+    SBPlay->setEnabled(true);
+    LConnection->clear();
+}
+
+void Tfrmzeltoplayer::VideoFullScreen(bool IsON)
+{
+    PanelCameras->setVisible(!IsON);
+    PHead->setVisible(!IsON);
+    PFoter->setVisible(!IsON);
+    cxPageVideo->tabBar()->setVisible(!IsON);
+    QPalette palette = cxPageVideo->palette();
+    palette.setColor(QPalette::Window, IsON ? QColor(Qt::black) : qApp->palette().color(QPalette::Button));
+    cxPageVideo->setPalette(palette);
+    cxPageVideo->setAutoFillBackground(true);
+    ApplySkin(IsON ? QString() : SkinName);
+    const bool bFrameless = windowFlags().testFlag(Qt::FramelessWindowHint);
+    if (IsON) {
+        if (!bFrameless)
+            setWindowFlag(Qt::FramelessWindowHint, true);
+        showMaximized();
+    } else {
+        if (bFrameless)
+            setWindowFlag(Qt::FramelessWindowHint, false);
+        showNormal();
+        // The floating bar belongs to full screen only.
+        if (FSBar)
+            FSBar->hide();
+    }
+}
+
+void Tfrmzeltoplayer::SetMuteIcon(bool bMuted)
+{
+    SBMute->setIcon(Icon32(bMuted ? QStringLiteral("SpeakerMute") : QStringLiteral("speaker")));
+    SBMute->setProperty("iconName", bMuted ? QStringLiteral("SpeakerMute") : QStringLiteral("speaker"));
+}

@@ -1,0 +1,400 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "catalogue/ui/cataloguehost.h"
+#include "live/refusalmatcher.h"
+#include "mainwindow/screenshotnames.h"
+#include "player/mpvplayerstate.h"
+
+class QAction;
+class QIcon;
+class QComboBox;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QSpinBox;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QTreeView;
+class QFileDialog;
+class TMPVBasePlayer;
+class TConnectionState;
+class TTabData;
+class TTabSheet;
+class TToggleGroup;
+class TCameraList;
+class TToolbarFit;
+class TWindowPlacement;
+class TfrmMulticam;
+struct TCatalogueHandles;
+namespace zelto {
+class RegistrySettings;
+class StoreError;
+class TCameraDatabase;
+class TCameraModel;
+class TCameraQuery;
+} // namespace zelto
+
+// The main window: toolbar, camera panel, one tab per playing address, footer.
+// It owns the catalogue connection, the tab players, the settings fields and the history menu.
+class Tfrmzeltoplayer : public QWidget, public TCatalogueHost {
+    Q_OBJECT
+public:
+    explicit Tfrmzeltoplayer(QWidget* parent = nullptr);
+    ~Tfrmzeltoplayer() override;
+
+    // Fields other windows read and write ------------------------------------------------
+    QString FLastSearchText;
+    TMPVBasePlayer* cPlayer = nullptr; // the active tab's player; not owned
+    std::unique_ptr<TMPVBasePlayer> cPlayer1, cPlayer2, cPlayer3, cPlayer4;
+    QString HardwareDecoding = QStringLiteral("no");
+    bool SingleTab = false;
+    QString SkinName;
+    std::int32_t MAX_RECENT = 0;
+    std::int32_t MAX_TABS_AT_ONCE = 16; // a batch of addresses opens more new tabs only when the user agrees
+    double Scale = 1.0;
+    int TabSerial = 0;
+    int RecordSegmentSeconds = 600; // a recording goes on into its next file after so many seconds
+
+    // Start-up, close and the playback group ------------------------------------------------
+    void DisableEnableControls(bool IsEnable);
+    void DisableAllUI();
+    void SBExitClick();
+    void VideoFullScreen(bool IsON);
+    // From a termination signal on nobody answers a message box: what the close cannot save
+    // goes to the log only.
+    void SetUnattended() { m_bUnattended = true; }
+    // False while the catalogue is not open: it failed at start-up and has not opened since.
+    bool DatabaseOpen() const { return m_bDatabaseOpen; }
+    static const QString CatalogueRetryCaption; // the button that tries to open the catalogue again
+
+    // The catalogue the window owns (none after a failed open) ------------------------------
+    zelto::TCameraDatabase* DB() const override;
+    zelto::TCameraQuery* QSelect() const;
+    zelto::TCameraModel* CameraModel() const override;
+    TCameraList* CameraList() const { return m_cCameraList; }
+
+    // Playback tabs ----------------------------------------------------------------------------
+    void PlayFile(const QString& url, const QString& Title);
+    TTabData* GetTabData();
+    TMPVBasePlayer* GetPlayerFromActiveTab();
+    void LoadFile();
+    void CloseTab(QWidget* Tab);
+    void CloseActiveTab();
+    void C1Click();
+    void Close1Click();
+    void c2Click();
+    void cxPageVideoCanCloseEx(int ATabIndex, bool& ACanClose);
+    void cxPageVideoChange();
+    TTabSheet* TabAt(int nIndex) const;
+    TTabSheet* ActiveTab() const;
+
+    // Player events ----------------------------------------------------------------------------
+    void ApplyPlayerStateChanged(TMPVBasePlayer* cPlayer, TMPVPlayerState eState);
+    void ApplyPlayerStateError(TMPVBasePlayer* cPlayer, const QString& sMsg);
+    void SyncUIWithPlayer();
+    void Timer1Timer();
+    void SBPlayClick() override;
+    void SBPauseClick() override;
+    void SBStopClick() override;
+    void P1Click();
+    void SBAddClick();
+    void cxSearchDXClick();
+    static bool IsLoginFailure(const QString& sMsg);
+
+    // Settings ---------------------------------------------------------------------------------
+    void ReadRegHardwareDecoding();
+    void WriteRegHardwareDecoding(const QString& Decoding);
+    void ReadRegStyle();
+    void ReadRegWindowState();
+    void WriteRegWindowState();
+    void ReadRegSingleTab();
+    void WriteRegSingleTab();
+    void ReadRegMaxRecentFiles();
+    void WriteRegMaxRecentFiles();
+    void ReadRegMaxTabsAtOnce();
+    void ReadRegRecordSegment();
+    void SkinDevExClick(QAction* Sender);
+    void BtnStyleClick();
+    void CBHwdNewPropertiesChange();
+    void CbSingleTabPropertiesChange();
+    void BOKMClick();
+
+    // History ----------------------------------------------------------------------------------
+    void LoadHistoryToMenu();
+    void HistoryItemClick(QAction* Sender);
+    void ClearHistoryClick();
+    void cxRecentClick();
+
+    // Addresses from the command line, a second start or a drop: each plays under the name of its
+    // catalogue camera, else of its file, else as its masked address. More new tabs than
+    // MAX_TABS_AT_ONCE open only when the user agrees, and none opens once the machine runs short.
+    void PlayAddresses(const QStringList& yAddresses);
+    void BringToFront();
+    // What a second start hands over: played, and the window brought forward.
+    void TakeHandedOverAddresses(const QStringList& yAddresses);
+
+    // About --------------------------------------------------------------------------------------
+    void SBAboutClick();
+    void N10Click();
+
+    // Help and the local capture window ----------------------------------------------------------
+    void N9Click();
+    void AHelpExecute();
+    void SBWebCamClick();
+
+    // Video controls -----------------------------------------------------------------------------
+    void SBZoomClick();
+    void SBRotateClick();
+    void AspectRatioClick();
+    void Zoom1Click(QAction* Sender);
+    void Zoom2Click(QAction* Sender);
+    void D1Click(QAction* Sender);
+    void EnterZoom1Click(QAction* Sender);
+    void AZoomPlusExecute();
+    void AZoomMinusExecute();
+    void ZoomCheck(QAction* Sender);
+    void RotateCheck(QAction* Sender);
+    void NormalPosition1Click(QAction* Sender);
+    void Rotate90clockwise1Click(QAction* Sender);
+    void Rotate180clockwise1Click(QAction* Sender);
+    void Rotate270clockwise1Click(QAction* Sender);
+    void A1Click(QAction* Sender);
+    void SBFullScreenClick();
+    void PVideoDblClick();
+    void FSBarMouseMove(QWidget* Sender, int X, int Y);
+    void SBMuteClick();
+    void SBVolumeScroll(int ScrollPos);
+    void SBRecordClick();
+    void SBStopRecordingClick();
+    void SBScreenShotClick();
+
+    // The four-pane window ----------------------------------------------------------------------
+    // Plays url in the pane named exactly "Cam1" ... "Cam4"; any other pane is left alone.
+    void PlayCam(const QString& url, QWidget* Pvideo) override;
+    // Frees cPlayer1 ... cPlayer4 in that order.
+    void FreePanePlayers() override;
+    QPointer<TfrmMulticam> frmMulticam; // made at start-up right after this window
+
+    // What the catalogue windows use of this one --------------------------------------------------
+    QWidget* HostWindow() override { return this; }
+    double HostScale() const override { return Scale; }
+    QTreeView* CameraTree() const override { return cxDBCamera; }
+    QString SearchText() const override;
+    QString& LastSearchText() override { return FLastSearchText; }
+    TfrmMulticam* Multicam() const override;
+    void SetMulticam(TfrmMulticam* multicam) override;
+
+    // Components (object names equal these names) ------------------------------------------
+    QFrame* PHead = nullptr;
+    QFrame* PFoter = nullptr;
+    QWidget* PanelCameras = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QTabWidget* cxPageVideo = nullptr;
+
+    QToolButton* SBPlay = nullptr;
+    QToolButton* SBPause = nullptr;
+    QToolButton* SBStop = nullptr;
+    QToolButton* SBMute = nullptr;
+    QScrollBar* SBVolume = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* CBHwdNew = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* LConnection = nullptr; // the active camera's connection state, in the footer
+    QSpinBox* cxMAX_RECENT_FILES = nullptr;
+    QPushButton* BOKM = nullptr;
+    QToolButton* SBExit = nullptr;
+    QToolButton* SBAbout = nullptr;
+    QToolButton* SBFullScreen = nullptr;
+    QToolButton* AspectRatio = nullptr;
+    QToolButton* SBZoom = nullptr;
+    QToolButton* SBRotate = nullptr;
+    QToolButton* SBWebCam = nullptr;
+    QToolButton* cxRecent = nullptr;
+
+    QLineEdit* edSearch = nullptr;
+    QPushButton* cxSearchDX = nullptr;
+    QTreeView* cxDBCamera = nullptr;
+    QToolButton* SBAdd = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* P1 = nullptr;
+
+    QToolButton* SBScreenShot = nullptr;
+    QToolButton* SBRecord = nullptr;
+    QToolButton* SBStopRecording = nullptr;
+    QToolButton* BtnStyle = nullptr;
+    QCheckBox* CbSingleTab = nullptr;
+
+    QMenu* PopupClose = nullptr;
+    QAction* C1 = nullptr;
+    QAction* Close1 = nullptr;
+    QAction* c2 = nullptr;
+    QMenu* PopupAspectRatio = nullptr;
+    QAction* A1 = nullptr;
+    QMenu* PopupZoom = nullptr;
+    QAction* D1 = nullptr;
+    QAction* Zoom1 = nullptr;
+    QAction* Zoom2 = nullptr;
+    QAction* EnterZoom1 = nullptr;
+    QMenu* PopupRotate = nullptr;
+    QAction* NormalPosition1 = nullptr;
+    QAction* Rotate90clockwise1 = nullptr;
+    QAction* Rotate180clockwise1 = nullptr;
+    QAction* Rotate270clockwise1 = nullptr;
+    QMenu* PopupDevExSkin = nullptr;
+    QMenu* PopupHistory = nullptr;
+    QMenu* PopupAbout = nullptr;
+    QAction* N9 = nullptr;
+    QAction* N10 = nullptr;
+    QAction* AZoomPlus = nullptr;
+    QAction* AZoomMinus = nullptr;
+    QAction* AHelp = nullptr;
+    QAction* AAbout = nullptr;
+    QTimer* Timer1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr; // made when a recording is first asked for: it starts threads of its own
+
+    // The floating full-screen bar, made by the first new tab.
+    QWidget* FSBar = nullptr;
+    QWidget* FsPan = nullptr;
+    QToolButton* FSBarPlay = nullptr;
+    QToolButton* FSBarPause = nullptr;
+    QToolButton* FSBarStop = nullptr;
+
+signals:
+    // The window caption was put on a player's picture (it reached the playing state).
+    void playerCaptionShown(const QString& sCaption);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Layout
+    void CreateComponents();
+    void CreateToolbar();
+    void CreateCameraPanel();
+    void CreateFooter();
+    void CreateTabControl();
+    void CreateMenus();
+    void CreateActions();
+    void CreateFSBar();
+    QToolButton* MakeToolButton(QWidget* parent, const char* sName, const QString& sHint, const QString& sIcon,
+                                int nWidth, int nHeight, bool bLargeIcons);
+    QAction* MakeMenuItem(QMenu* menu, const char* sName, const QString& sCaption, bool bCheckable);
+    void PopupUnder(QMenu* menu, QWidget* button);
+    static QIcon Icon32(const QString& sName);
+    static QIcon Icon16(const QString& sName);
+    // The 32-pixel icons in a light ink, for the black floating bar.
+    static QIcon IconOnBlack32(const QString& sName);
+    void SetMuteIcon(bool bMuted);
+
+    // Start-up and close
+    void FormCreate();
+    void RunSetUpSteps(bool bWithWindowState);
+    void CentreOnScreen();
+    double CurrentScale() const;
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+    bool OpenCatalogue();
+    QString TryOpenCatalogue();
+    bool OfferCatalogueRetry(const QString& sFailure);
+    bool CatalogueReady();
+    void CloseCatalogue();
+    void SetUpCameraList();
+    void FormKeyPress(QChar Key);
+
+    // Camera connections
+    void WatchConnection(TTabSheet* sheet);
+    void RetryConnectionNow(TTabSheet* sheet);
+    void ShowConnectionText();
+    void DecodeShownTabOnly();
+    void ContinueRecording(TTabSheet* sheet);
+
+    // Tabs
+    TTabSheet* FindTabByUrl(const QString& url) const;
+    void ReuseActiveTab(const QString& url, const QString& Title);
+    void CreateTab(const QString& url, const QString& Title);
+    void StartPlaybackControls();
+    void ResetVideoMenus();
+    void SetCaptionForPlay(const QString& url, const QString& Title);
+    void ResetCaption();
+    void RecordPlay(const QString& url, const QString& Title);
+    void FreeAllTabPlayers();
+
+    // Addresses from outside
+    QString TitleOfAddress(const QString& sAddress) const;
+    bool OpensNewTab(const QString& url);
+    int NewTabCount(const QStringList& yAddresses);
+    QStringList AddressesAgreedTo(const QStringList& yAddresses);
+    bool AllAddressesAgreedTo(int nNewTabs);
+    void SayAddressesLeftOut(const QStringList& yLeftOut, const QString& sWhy);
+
+    // Player events
+    void ConnectPlayerCallbacks(TMPVBasePlayer* player, std::uint64_t nId, bool bErrorToo);
+    void PostNotice(std::function<void()> fnNotice);
+    TTabSheet* TabOfPlayer(std::uint64_t nId) const;
+    TTabSheet* TabOfPlayer(const TMPVBasePlayer* player) const;
+    void OnStateNotice(std::uint64_t nId, TMPVPlayerState eState);
+    void OnErrorNotice(std::uint64_t nId, const QString& sPrefix, const QString& sMsg);
+    void RefuseLogin(std::uint64_t nId);
+    void LoginRefused(TTabSheet* sheet);
+    void TickAspectItem(const QString& sLabel);
+    void AskLogin(TTabSheet* refused);
+    void CancelLogin(TTabSheet* sheet);
+    void RetryLogin(TTabSheet* sheet, const QString& sUser, const QString& sPassword);
+    void ResumeIfPaused();
+
+    // Settings
+    void CreateSkinMenu();
+    void ApplySkin(const QString& sName);
+    void ReportStoreError(const zelto::StoreError& error);
+    zelto::RegistrySettings StoredSettings();
+    void SelectHardwareDecodingEntry();
+
+    // Video controls
+    void ConnectVideoControls();
+    void RotateTo(QAction* Sender, const char* sDegrees);
+    // True when sMsg told of a recording that libmpv could not write; it has been reported then.
+    bool RecordingErrorConsumed(TTabSheet* sheet, const QString& sMsg);
+    std::unique_ptr<TMPVBasePlayer>* PaneSlot(const QString& sPane);
+    // The connection of each pane's camera, by the pane's player slot; freed before the player.
+    std::map<const void*, std::unique_ptr<TConnectionState>> m_cPaneConnections;
+
+    zelto::TScreenShotNames m_cScreenShotNames;
+    std::uint64_t m_nRecordNoteId = 0; // the recording player whose last error line is m_sRecordNote
+    QString m_sRecordNote;
+    bool m_bDatabaseOpen = false;
+    bool m_bHistoryErrorShown = false;
+    TCameraList* m_cCameraList = nullptr; // a child of this window, made once the catalogue is open
+    bool m_bPromptOpen = false;
+    QList<std::uint64_t> m_yPendingLogins; // players refused while a prompt was open
+    TRefusalMatcher m_cRefusals;
+    TToggleGroup* m_cPlayGroup = nullptr;
+    TToggleGroup* m_cRecordGroup = nullptr;
+    TToggleGroup* m_cFSBarGroup = nullptr;
+    std::unique_ptr<TCatalogueHandles> m_cCatalogue;
+    TWindowPlacement* m_cPlacement = nullptr;
+    TToolbarFit* m_cToolbarFit = nullptr;
+    bool m_bFormShown = false;
+    bool m_bUnattended = false;
+    bool m_bWindowStateRead = false;
+};

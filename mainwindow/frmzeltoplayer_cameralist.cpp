@@ -1,0 +1,34 @@
+// The camera list beside the tabs.
+#include "mainwindow/frmzeltoplayer.h"
+
+#include <QLineEdit>
+
+#include "catalogue/ui/cameralist.h"
+
+void Tfrmzeltoplayer::SetUpCameraList()
+{
+    m_cCameraList = new TCameraList(this);
+}
+
+void Tfrmzeltoplayer::P1Click()
+{
+    if (m_cCameraList)
+        m_cCameraList->PlaySelectedCameras();
+}
+
+void Tfrmzeltoplayer::SBAddClick()
+{
+    if (CatalogueReady())
+        m_cCameraList->SBAddClick();
+}
+
+void Tfrmzeltoplayer::cxSearchDXClick()
+{
+    if (CatalogueReady())
+        m_cCameraList->cxSearchDXClick();
+}
+
+QString Tfrmzeltoplayer::SearchText() const
+{
+    return edSearch->text();
+}

@@ -1,0 +1,55 @@
+// The connection state of camera tabs in the footer, and Play as an immediate new attempt.
+#include "mainwindow/frmzeltoplayer.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTabWidget>
+
+#include "live/connectionstate.h"
+#include "live/recording.h"
+#include "widgets/tabsheet.h"
+
+void Tfrmzeltoplayer::WatchConnection(TTabSheet* sheet)
+{
+    QPointer<TTabSheet> watched = sheet;
+    connect(sheet->Data->Connection.get(), &TConnectionState::textChanged, this, [this, watched] {
+        if (watched && watched == ActiveTab())
+            ShowConnectionText();
+    });
+    connect(sheet->Data->Connection.get(), &TConnectionState::aboutToReopen, this, [this, watched] {
+        if (watched)
+            ContinueRecording(watched);
+    });
+}
+
+void Tfrmzeltoplayer::ContinueRecording(TTabSheet* sheet)
+{
+    // Before the camera is opened again: the new stream would otherwise start the file anew.
+    if (sheet->Data && sheet->Data->Recording)
+        sheet->Data->Recording->NextPart();
+}
+
+void Tfrmzeltoplayer::RetryConnectionNow(TTabSheet* sheet)
+{
+    if (sheet->Data && sheet->Data->Connection)
+        sheet->Data->Connection->RetryNow();
+}
+
+void Tfrmzeltoplayer::DecodeShownTabOnly()
+{
+    // Eight tabs would otherwise decode eight pictures for the one that is seen. The track comes
+    // back with the next key frame.
+    TTabSheet* shown = ActiveTab();
+    for (int i = 0; i < cxPageVideo->count(); ++i) {
+        TTabSheet* sheet = TabAt(i);
+        if (sheet && sheet->Data && sheet->Data->Connection)
+            sheet->Data->Connection->SetHidden(sheet != shown);
+    }
+}
+
+void Tfrmzeltoplayer::ShowConnectionText()
+{
+    TTabSheet* sheet = ActiveTab();
+    const bool bCamera = sheet && sheet->Data && sheet->Data->Connection;
+    LConnection->setText(bCamera ? sheet->Data->Connection->Text() : QString());
+}

@@ -1,0 +1,264 @@
+// Player notices handed over to the UI thread, the controls kept in line with the current player,
+// the picture-shape probe, and play / pause / stop.
+#include "mainwindow/frmzeltoplayer.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+
+#include "widgets/ratiolabel.h"
+#include "player/mpvnames.h"
+#include "live/connectionstate.h"
+#include "widgets/tabsheet.h"
+#include "widgets/togglegroup.h"
+#include "player/mpvbaseplayer.h"
+
+namespace {
+
+const int kCaptionShowMs = 4000;
+
+QString withoutAmpersands(QString sText)
+{
+    return sText.remove(QLatin1Char('&'));
+}
+
+bool readBool(TMPVBasePlayer* player, const char* sName)
+{
+    bool bValue = false;
+    if (player->GetPropertyBool(sName, bValue, false) != 0)
+        return false;
+    return bValue;
+}
+
+std::int64_t readInt64(TMPVBasePlayer* player, const char* sName)
+{
+    std::int64_t nValue = 0;
+    if (player->GetPropertyInt64(sName, nValue, false) != 0)
+        return 0;
+    return nValue;
+}
+
+QString readString(TMPVBasePlayer* player, const char* sName)
+{
+    std::string sValue;
+    if (player->GetPropertyString(sName, sValue, false) != 0)
+        return QString();
+    return QString::fromStdString(sValue);
+}
+
+} // namespace
+
+// Hand-over ------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::ConnectPlayerCallbacks(TMPVBasePlayer* player, std::uint64_t nId, bool bErrorToo)
+{
+    // The callbacks carry the player's id, not its address: a freed player's address may be
+    // taken by a new one before its last notices have run.
+    player->OnStateChged([this, nId](TMPVBasePlayer* cSender, TMPVPlayerState eState) {
+        if (!cSender)
+            return;
+        PostNotice([this, nId, eState] { OnStateNotice(nId, eState); });
+    });
+    if (!bErrorToo)
+        return;
+    player->OnErrorMessage([this, nId](TMPVBasePlayer*, const std::string& sPrefix, std::int32_t,
+                                       const std::string& sMsg) {
+        const QString sFrom = QString::fromStdString(sPrefix);
+        const QString sText = QString::fromStdString(sMsg);
+        PostNotice([this, nId, sFrom, sText] { OnErrorNotice(nId, sFrom, sText); });
+    });
+}
+
+void Tfrmzeltoplayer::PostNotice(std::function<void()> fnNotice)
+{
+    if (QThread::currentThread() == thread()) {
+        fnNotice();
+        return;
+    }
+    QMetaObject::invokeMethod(this, std::move(fnNotice), Qt::QueuedConnection);
+}
+
+TTabSheet* Tfrmzeltoplayer::TabOfPlayer(std::uint64_t nId) const
+{
+    for (int i = 0; i < cxPageVideo->count(); ++i) {
+        TTabSheet* sheet = TabAt(i);
+        if (sheet && sheet->Data && sheet->Data->Player && sheet->Data->PlayerId == nId)
+            return sheet;
+    }
+    return nullptr;
+}
+
+TTabSheet* Tfrmzeltoplayer::TabOfPlayer(const TMPVBasePlayer* player) const
+{
+    for (int i = 0; player && i < cxPageVideo->count(); ++i) {
+        TTabSheet* sheet = TabAt(i);
+        if (sheet && sheet->Data && sheet->Data->Player.get() == player)
+            return sheet;
+    }
+    return nullptr;
+}
+
+void Tfrmzeltoplayer::OnStateNotice(std::uint64_t nId, TMPVPlayerState eState)
+{
+    if (eState == mpsPlay)
+        m_cRefusals.Forget(nId);
+    if (TTabSheet* sheet = TabOfPlayer(nId))
+        ApplyPlayerStateChanged(sheet->Data->Player.get(), eState);
+}
+
+void Tfrmzeltoplayer::OnErrorNotice(std::uint64_t nId, const QString& sPrefix, const QString& sMsg)
+{
+    if (IsLoginFailure(sMsg) && sPrefix.startsWith(QLatin1String(mpvname::kFFmpegLogPrefix))) {
+        // Any player may have reported it: the refused one is the one whose open fails with it.
+        if (const std::uint64_t nRefused = m_cRefusals.Refusal())
+            RefuseLogin(nRefused);
+        return;
+    }
+    if (sPrefix == QLatin1String(mpvname::kDemuxerLogPrefix) && sMsg.trimmed() == QLatin1String(mpvname::kOpenFailedLine)) {
+        if (m_cRefusals.OpenFailed(nId))
+            RefuseLogin(nId);
+        return;
+    }
+    // A closed tab's player has nothing left to retry.
+    if (TTabSheet* sheet = TabOfPlayer(nId)) {
+        if (RecordingErrorConsumed(sheet, sMsg))
+            return;
+        if (sheet->Data->Connection)
+            sheet->Data->Connection->ReportError(sMsg);
+        ApplyPlayerStateError(sheet->Data->Player.get(), sMsg);
+    }
+}
+
+void Tfrmzeltoplayer::RefuseLogin(std::uint64_t nId)
+{
+    if (TTabSheet* sheet = TabOfPlayer(nId)) {
+        if (sheet->Data->Connection)
+            sheet->Data->Connection->RefuseLogin();
+        LoginRefused(sheet);
+    }
+}
+
+void Tfrmzeltoplayer::ApplyPlayerStateChanged(TMPVBasePlayer* player, TMPVPlayerState eState)
+{
+    if (eState != mpsPlay || !player)
+        return;
+    player->ShowText(windowTitle().toStdString(), kCaptionShowMs);
+    emit playerCaptionShown(windowTitle());
+}
+
+bool Tfrmzeltoplayer::IsLoginFailure(const QString& sMsg)
+{
+    return sMsg.contains(QLatin1String("401")) || sMsg.toLower().contains(QLatin1String("auth"));
+}
+
+// Controls in line with the player --------------------------------------------------------------
+
+void Tfrmzeltoplayer::TickAspectItem(const QString& sLabel)
+{
+    for (QAction* item : PopupAspectRatio->actions())
+        item->setChecked(false);
+    for (QAction* item : PopupAspectRatio->actions()) {
+        if (withoutAmpersands(item->text()).compare(sLabel, Qt::CaseInsensitive) == 0) {
+            item->setChecked(true);
+            break;
+        }
+    }
+    if (sLabel == QString::fromUtf8(zelto::kDefaultAspectCaption))
+        A1->setChecked(true);
+}
+
+void Tfrmzeltoplayer::SyncUIWithPlayer()
+{
+    if (!cPlayer)
+        return;
+    const bool bPause = readBool(cPlayer, mpvname::kPause);
+    SBPause->setChecked(bPause);
+    SBPlay->setChecked(!bPause);
+
+    SBVolume->setValue(static_cast<int>(readInt64(cPlayer, mpvname::kVolume)));
+    const bool bMute = readBool(cPlayer, mpvname::kMute);
+    SetMuteIcon(bMute);
+    if (bMute)
+        SBVolume->setValue(0);
+
+    TickAspectItem(zelto::AspectLabel(readString(cPlayer, mpvname::kVideoAspect)));
+
+    double fZoom = 0;
+    if (cPlayer->GetPropertyDouble(mpvname::kVideoZoom, fZoom, false) != 0)
+        fZoom = 0;
+    for (QAction* item : PopupZoom->actions())
+        item->setChecked(false);
+    if (std::isnan(fZoom))
+        EnterZoom1->setChecked(true);
+    else if (std::fabs(fZoom) < 0.001)
+        D1->setChecked(true);
+    else if (fZoom > 0)
+        Zoom1->setChecked(true);
+    else
+        Zoom2->setChecked(true);
+
+    const QString sRotate = readString(cPlayer, mpvname::kVideoRotate);
+    for (QAction* item : PopupRotate->actions())
+        item->setChecked(false);
+    const std::pair<const char*, QAction*> rotations[] = {
+        {"0", NormalPosition1}, {"90", Rotate90clockwise1}, {"180", Rotate180clockwise1}, {"270", Rotate270clockwise1}};
+    for (const auto& rotation : rotations)
+        if (sRotate == QLatin1String(rotation.first))
+            rotation.second->setChecked(true);
+}
+
+void Tfrmzeltoplayer::Timer1Timer()
+{
+    if (!cPlayer || !(cPlayer->CurrentSeconds() > 1.0))
+        return;
+    if (readString(cPlayer, mpvname::kVideo) != QLatin1String("no")) {
+        const QString sAspect = readString(cPlayer, mpvname::kVideoAspect);
+        const std::int64_t nWidth = readInt64(cPlayer, mpvname::kWidth);
+        const std::int64_t nHeight = readInt64(cPlayer, mpvname::kHeight);
+        TTabData* data = GetTabData();
+        QString sLabel = sAspect;
+        if (data) {
+            data->DefaultAspect = (nWidth <= 0 || nHeight <= 0) ? sAspect : zelto::AspectRatioText(nWidth, nHeight);
+            sLabel = zelto::AspectLabel(data->DefaultAspect);
+        }
+        TickAspectItem(sLabel);
+    }
+    Timer1->stop();
+}
+
+// Play, pause, stop ---------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::ResumeIfPaused()
+{
+    if (cPlayer && readBool(cPlayer, mpvname::kPause))
+        cPlayer->Resume();
+}
+
+void Tfrmzeltoplayer::SBPauseClick()
+{
+    if (!cPlayer)
+        return;
+    cPlayer->Pause();
+    m_cPlayGroup->press(SBPause);
+}
+
+void Tfrmzeltoplayer::SBStopClick()
+{
+    CloseActiveTab();
+    if (cxPageVideo->count() > 0) {
+        LoadFile();
+        SyncUIWithPlayer();
+        SBPlay->setEnabled(true);
+    } else {
+        DisableAllUI();
+        ResetCaption();
+    }
+}

@@ -1,0 +1,269 @@
+// The remembered user choices, the skin menu and the history menu.
+#include "mainwindow/frmzeltoplayer.h"
+
+#include "mainwindow/toolbarfit.h"
+#include "mainwindow/windowplacement.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "settings/hotkeytext.h"
+#include "settings/playhistory.h"
+#include "settings/registrysettings.h"
+#include "settings/storeerror.h"
+#include "widgets/zeltoapplication.h"
+#include "widgets/skinstyler.h"
+
+using zelto::RegistrySettings;
+
+namespace {
+
+const char* const kClearHistoryCaption = "Изтриване на последни възпроизвеждания";
+
+// A damaged history file that an operation moved aside: the user learns where it went (the log has it already).
+void TellIfSetAside(QWidget* parent, const zelto::PlayHistory& history)
+{
+    if (!history.setAsideNotice().isEmpty())
+        QMessageBox::warning(parent, parent->windowTitle(), history.setAsideNotice());
+}
+
+} // namespace
+
+void Tfrmzeltoplayer::ReportStoreError(const zelto::StoreError& error)
+{
+    TZeltoApplication::ReportError(error.message());
+}
+
+RegistrySettings Tfrmzeltoplayer::StoredSettings()
+{
+    // A hand-edited value of the wrong type is said once and its default taken: it must not stop
+    // the start-up.
+    RegistrySettings settings;
+    settings.onBadValue([this](const zelto::StoreError& error) { ReportStoreError(error); });
+    return settings;
+}
+
+// Hardware decoding ------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::ReadRegHardwareDecoding()
+{
+    HardwareDecoding = StoredSettings().ReadRegHardwareDecoding();
+    SelectHardwareDecodingEntry();
+}
+
+void Tfrmzeltoplayer::SelectHardwareDecodingEntry()
+{
+    // A stored mode the list does not offer leaves no entry selected; the field keeps it all the same.
+    CBHwdNew->setCurrentIndex(CBHwdNew->findText(HardwareDecoding, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void Tfrmzeltoplayer::WriteRegHardwareDecoding(const QString& Decoding)
+{
+    RegistrySettings().WriteRegHardwareDecoding(Decoding);
+}
+
+void Tfrmzeltoplayer::CBHwdNewPropertiesChange()
+{
+    const QString sMode = CBHwdNew->currentText();
+    try {
+        WriteRegHardwareDecoding(sMode);
+    } catch (const zelto::StoreError& error) {
+        ReportStoreError(error);
+        return;
+    }
+    HardwareDecoding = sMode;
+}
+
+// Skin ------------------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::CreateSkinMenu()
+{
+    PopupDevExSkin = new QMenu(this);
+    PopupDevExSkin->setObjectName(QStringLiteral("PopupDevExSkin"));
+    zelto::SkinStyler::fillSkinMenu(PopupDevExSkin, [this](QAction* item, const QString&) { SkinDevExClick(item); });
+}
+
+void Tfrmzeltoplayer::ApplySkin(const QString& sName)
+{
+    zelto::SkinStyler::apply(sName);
+}
+
+void Tfrmzeltoplayer::ReadRegStyle()
+{
+    SkinName = StoredSettings().ReadRegStyle();
+    ApplySkin(SkinName);
+    zelto::SkinStyler::tickSkinItem(PopupDevExSkin, SkinName);
+}
+
+void Tfrmzeltoplayer::SkinDevExClick(QAction* Sender)
+{
+    for (QAction* item : PopupDevExSkin->actions())
+        item->setChecked(false);
+    Sender->setChecked(true);
+    const QString sName = zelto::SkinStyler::captionOf(Sender);
+    ApplySkin(sName);
+    SkinName = sName;
+    try {
+        RegistrySettings().WriteRegStyle(sName);
+    } catch (const zelto::StoreError& error) {
+        ReportStoreError(error);
+    }
+}
+
+void Tfrmzeltoplayer::BtnStyleClick()
+{
+    PopupUnder(PopupDevExSkin, BtnStyle);
+}
+
+// Window size and state -------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::ReadRegWindowState()
+{
+    m_bWindowStateRead = true;
+    const zelto::WindowGeometry stored = StoredSettings().ReadRegWindowState();
+    // The stored size is the outer size; the frame is whatever the window manager puts round it.
+    const QSize outer(RegistrySettings::toScreenPixels(stored.Width, Scale),
+                      RegistrySettings::toScreenPixels(stored.Height, Scale));
+    // The design size is the least a first window gets: it is as wide as the toolbar needs.
+    m_cPlacement->RestoreOuterSize(outer, stored.WidthStored ? 0 : m_cToolbarFit->NaturalWidth(),
+                                   RegistrySettings::windowStatesFor(stored.WindowState, windowState()));
+}
+
+void Tfrmzeltoplayer::WriteRegWindowState()
+{
+    // A start that never read the stored size (the catalogue did not open) must not overwrite it.
+    if (!m_bWindowStateRead)
+        return;
+    // A maximised window stores the size it had before, which restoring it gives back at the next start.
+    const QSize outer = m_cPlacement->NormalOuterSize();
+    RegistrySettings().WriteRegWindowState(RegistrySettings::windowStateCode(windowState()), outer.height(),
+                                           outer.width(), Scale);
+}
+
+// Single tab -----------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::ReadRegSingleTab()
+{
+    SingleTab = StoredSettings().ReadRegSingleTab();
+    CbSingleTab->setChecked(SingleTab);
+}
+
+void Tfrmzeltoplayer::WriteRegSingleTab()
+{
+    RegistrySettings().WriteRegSingleTab(CbSingleTab->isChecked());
+}
+
+void Tfrmzeltoplayer::CbSingleTabPropertiesChange()
+{
+    try {
+        WriteRegSingleTab();
+    } catch (const zelto::StoreError& error) {
+        ReportStoreError(error);
+        return;
+    }
+    SingleTab = CbSingleTab->isChecked();
+}
+
+// History limit -----------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::ReadRegMaxRecentFiles()
+{
+    // A stored limit outside what the spin box offers is taken as the spin box shows it, so the
+    // limit in use is the one the user sees.
+    cxMAX_RECENT_FILES->setValue(StoredSettings().ReadRegMaxRecentFiles());
+    MAX_RECENT = cxMAX_RECENT_FILES->value();
+}
+
+void Tfrmzeltoplayer::WriteRegMaxRecentFiles()
+{
+    RegistrySettings().WriteRegMaxRecentFiles(cxMAX_RECENT_FILES->value());
+}
+
+void Tfrmzeltoplayer::BOKMClick()
+{
+    try {
+        WriteRegMaxRecentFiles();
+    } catch (const zelto::StoreError& error) {
+        ReportStoreError(error);
+        return;
+    }
+    MAX_RECENT = cxMAX_RECENT_FILES->value();
+}
+
+void Tfrmzeltoplayer::ReadRegMaxTabsAtOnce()
+{
+    MAX_TABS_AT_ONCE = StoredSettings().ReadRegMaxTabsAtOnce();
+}
+
+void Tfrmzeltoplayer::ReadRegRecordSegment()
+{
+    RecordSegmentSeconds = StoredSettings().ReadRegRecordSegmentSeconds();
+}
+
+// History menu ------------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::RecordPlay(const QString& url, const QString& Title)
+{
+    zelto::PlayHistory history;
+    try {
+        history.AddToHistory(Title, url, MAX_RECENT);
+    } catch (const zelto::StoreError& error) {
+        // An unwritable history must not stop the camera from playing: say so once, play anyway.
+        if (!m_bHistoryErrorShown) {
+            m_bHistoryErrorShown = true;
+            QMessageBox::warning(this, windowTitle(), error.message());
+        }
+    }
+    TellIfSetAside(this, history);
+    LoadHistoryToMenu();
+}
+
+void Tfrmzeltoplayer::LoadHistoryToMenu()
+{
+    // The menu may be rebuilt from the click of one of its own items: the old items go later.
+    for (QAction* item : PopupHistory->actions()) {
+        PopupHistory->removeAction(item);
+        item->deleteLater();
+    }
+    for (const zelto::HistoryEntry& entry : zelto::PlayHistory().entries()) {
+        auto* item = new QAction(entry.Title, PopupHistory);
+        item->setData(entry.URL);
+        item->setToolTip(entry.Hint);
+        connect(item, &QAction::triggered, this, [this, item] { HistoryItemClick(item); });
+        PopupHistory->addAction(item);
+    }
+    PopupHistory->addSeparator();
+    QAction* clear = PopupHistory->addAction(QString::fromUtf8(kClearHistoryCaption));
+    connect(clear, &QAction::triggered, this, &Tfrmzeltoplayer::ClearHistoryClick);
+}
+
+void Tfrmzeltoplayer::HistoryItemClick(QAction* Sender)
+{
+    // Copied out first: PlayFile rebuilds the menu this item belongs to.
+    const QString sTitle = zelto::removeAmpersands(Sender->text());
+    const QString sUrl = Sender->data().toString();
+    PlayFile(sUrl, sTitle);
+    ResumeIfPaused();
+}
+
+void Tfrmzeltoplayer::ClearHistoryClick()
+{
+    zelto::PlayHistory history;
+    try {
+        history.clear();
+    } catch (const zelto::StoreError& error) {
+        ReportStoreError(error);
+    }
+    TellIfSetAside(this, history);
+    LoadHistoryToMenu();
+}
+
+void Tfrmzeltoplayer::cxRecentClick()
+{
+    PopupUnder(PopupHistory, cxRecent);
+}

@@ -1,0 +1,433 @@
+// The controls that act on the current player's picture and sound: zoom, rotation, forced aspect,
+// full screen with its floating bar, volume and mute, recording and screenshots.
+#include "mainwindow/frmzeltoplayer.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QInputDialog>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "live/recording.h"
+#include "live/recordingtarget.h"
+#include "widgets/tabsheet.h"
+#include "widgets/togglegroup.h"
+#include "widgets/videopanel.h"
+#include "player/mpvbaseplayer.h"
+#include "player/mpvnames.h"
+#include "settings/datapaths.h"
+#include "settings/logcategories.h"
+#include "settings/scaling.h"
+#include "widgets/iconlists.h"
+
+namespace {
+
+const double kZoomStep = 0.1;
+const int kScreenShotNoticeMs = 6000;
+const int kFSBarShowMargin = 80;
+const int kFSBarHideMargin = 200;
+const char* const kVideoFilterName = "Video Files (mp4)";
+const char* const kVideoFilter = "Video Files (mp4) (*.mp4)";
+const char* const kAllFilesFilter = "All Files (*)";
+
+// libmpv's own lines when a recording file cannot be made or written: "Disabling recording." follows
+// every failure to start one, and one of the reasons comes before it.
+const char* const kRecordingFailureLines[] = {"Disabling recording.", "Failed writing packet."};
+const char* const kNoFormatReason = "Output format not found.";
+const char* const kRecordingFailureReasons[] = {"Failed opening output file.", kNoFormatReason,
+                                                "Writing header failed.", "Can't mux one of the input streams.",
+                                                "No streams."};
+
+// libmpv picks the format by the name's extension and says only that it found none, in English.
+QString RecordingFailureText(const QString& sReason)
+{
+    if (sReason == QLatin1String(kNoFormatReason))
+        return QStringLiteral("Форматът на записа се избира по разширението на името на файла: "
+                              "дайте име с разширение, например .mp4 или .mkv.");
+    return sReason;
+}
+
+template <std::size_t N>
+bool OneOf(const QString& sLine, const char* const (&yTexts)[N])
+{
+    for (const char* sText : yTexts)
+        if (sLine == QLatin1String(sText))
+            return true;
+    return false;
+}
+
+// A chosen item has ticked or unticked itself already; the handlers decide the ticks.
+void UndoOwnTick(QAction* item)
+{
+    item->setChecked(!item->isChecked());
+}
+
+void TickOnly(QMenu* menu, QAction* Sender)
+{
+    for (QAction* item : menu->actions())
+        item->setChecked(item == Sender);
+}
+
+// A zoom that cannot be read counts as the natural size.
+double CurrentZoom(TMPVBasePlayer* player)
+{
+    double fZoom = 0;
+    if (player->GetPropertyDouble(mpvname::kVideoZoom, fZoom, false) != 0)
+        return 0;
+    return fZoom;
+}
+
+// A zoom typed by the user: "." is the only decimal separator, and the number must be finite.
+bool ParseZoom(const QString& sText, double& fZoom)
+{
+    QLocale cFormat = QLocale::c();
+    cFormat.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool bOk = false;
+    fZoom = cFormat.toDouble(sText, &bOk);
+    return bOk && std::isfinite(fZoom);
+}
+
+} // namespace
+
+void Tfrmzeltoplayer::ConnectVideoControls()
+{
+    connect(SBZoom, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBZoomClick);
+    connect(SBRotate, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBRotateClick);
+    connect(AspectRatio, &QToolButton::clicked, this, &Tfrmzeltoplayer::AspectRatioClick);
+    const std::pair<QAction*, void (Tfrmzeltoplayer::*)(QAction*)> items[] = {
+        {D1, &Tfrmzeltoplayer::D1Click},
+        {Zoom1, &Tfrmzeltoplayer::Zoom1Click},
+        {Zoom2, &Tfrmzeltoplayer::Zoom2Click},
+        {EnterZoom1, &Tfrmzeltoplayer::EnterZoom1Click},
+        {NormalPosition1, &Tfrmzeltoplayer::NormalPosition1Click},
+        {Rotate90clockwise1, &Tfrmzeltoplayer::Rotate90clockwise1Click},
+        {Rotate180clockwise1, &Tfrmzeltoplayer::Rotate180clockwise1Click},
+        {Rotate270clockwise1, &Tfrmzeltoplayer::Rotate270clockwise1Click},
+    };
+    for (const auto& item : items) {
+        QAction* action = item.first;
+        auto fnHandler = item.second;
+        connect(action, &QAction::triggered, this, [this, action, fnHandler] {
+            UndoOwnTick(action);
+            (this->*fnHandler)(action);
+        });
+    }
+    for (QAction* item : PopupAspectRatio->actions())
+        connect(item, &QAction::triggered, this, [this, item] {
+            UndoOwnTick(item);
+            A1Click(item);
+        });
+    connect(AZoomPlus, &QAction::triggered, this, &Tfrmzeltoplayer::AZoomPlusExecute);
+    connect(AZoomMinus, &QAction::triggered, this, &Tfrmzeltoplayer::AZoomMinusExecute);
+
+    connect(SBFullScreen, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBFullScreenClick);
+    connect(SBMute, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBMuteClick);
+    // Only the user's moves write the volume, not positions set by the program.
+    connect(SBVolume, &QScrollBar::actionTriggered, this,
+            [this](int) { SBVolumeScroll(SBVolume->sliderPosition()); });
+    connect(SBRecord, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBRecordClick);
+    connect(SBStopRecording, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBStopRecordingClick);
+    connect(SBScreenShot, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBScreenShotClick);
+}
+
+// Zoom, rotation, aspect --------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::SBZoomClick()
+{
+    PopupUnder(PopupZoom, SBZoom);
+}
+
+void Tfrmzeltoplayer::SBRotateClick()
+{
+    PopupUnder(PopupRotate, SBRotate);
+}
+
+void Tfrmzeltoplayer::AspectRatioClick()
+{
+    PopupUnder(PopupAspectRatio, AspectRatio);
+}
+
+void Tfrmzeltoplayer::ZoomCheck(QAction* Sender)
+{
+    TickOnly(PopupZoom, Sender);
+}
+
+void Tfrmzeltoplayer::RotateCheck(QAction* Sender)
+{
+    TickOnly(PopupRotate, Sender);
+}
+
+void Tfrmzeltoplayer::Zoom1Click(QAction* Sender)
+{
+    if (!cPlayer)
+        return;
+    cPlayer->SetPropertyDouble(mpvname::kVideoZoom, CurrentZoom(cPlayer) + kZoomStep);
+    ZoomCheck(Sender);
+}
+
+void Tfrmzeltoplayer::Zoom2Click(QAction* Sender)
+{
+    if (!cPlayer)
+        return;
+    cPlayer->SetPropertyDouble(mpvname::kVideoZoom, CurrentZoom(cPlayer) - kZoomStep);
+    ZoomCheck(Sender);
+}
+
+void Tfrmzeltoplayer::AZoomPlusExecute()
+{
+    Zoom1Click(Zoom1);
+}
+
+void Tfrmzeltoplayer::AZoomMinusExecute()
+{
+    Zoom2Click(Zoom2);
+}
+
+void Tfrmzeltoplayer::D1Click(QAction* Sender)
+{
+    if (!cPlayer)
+        return;
+    cPlayer->SetPropertyInt64(mpvname::kVideoZoom, 0);
+    ZoomCheck(Sender);
+}
+
+void Tfrmzeltoplayer::EnterZoom1Click(QAction* Sender)
+{
+    if (!cPlayer)
+        return;
+    const QString sAnswer = QInputDialog::getText(this, QStringLiteral("Zoom "), QString()).trimmed();
+    if (sAnswer.isEmpty() || !cPlayer)
+        return;
+    double fZoom = 0;
+    if (!ParseZoom(sAnswer, fZoom)) {
+        QMessageBox::critical(this, windowTitle(), QStringLiteral("Enter valid zoom"), QMessageBox::Ok);
+        return;
+    }
+    cPlayer->SetPropertyDouble(mpvname::kVideoZoom, fZoom);
+    ZoomCheck(Sender);
+}
+
+void Tfrmzeltoplayer::RotateTo(QAction* Sender, const char* sDegrees)
+{
+    if (!cPlayer)
+        return;
+    cPlayer->SetPropertyString(mpvname::kVideoRotate, sDegrees);
+    RotateCheck(Sender);
+}
+
+void Tfrmzeltoplayer::NormalPosition1Click(QAction* Sender)
+{
+    RotateTo(Sender, "0");
+}
+
+void Tfrmzeltoplayer::Rotate90clockwise1Click(QAction* Sender)
+{
+    RotateTo(Sender, "90");
+}
+
+void Tfrmzeltoplayer::Rotate180clockwise1Click(QAction* Sender)
+{
+    RotateTo(Sender, "180");
+}
+
+void Tfrmzeltoplayer::Rotate270clockwise1Click(QAction* Sender)
+{
+    RotateTo(Sender, "270");
+}
+
+void Tfrmzeltoplayer::A1Click(QAction* Sender)
+{
+    if (!cPlayer)
+        return;
+    if (Sender == A1) {
+        // Before the picture's shape is known libmpv takes no empty value; "-1" restores its own shape.
+        if (TTabData* data = GetTabData())
+            cPlayer->SetPropertyString(mpvname::kVideoAspect, data->DefaultAspect.isEmpty()
+                                                                  ? std::string(mpvname::kOwnAspect)
+                                                                  : data->DefaultAspect.toStdString());
+    } else {
+        cPlayer->SetPropertyString(mpvname::kVideoAspect, QString(Sender->text()).remove(QLatin1Char('&')).toStdString());
+    }
+    TickOnly(PopupAspectRatio, Sender);
+}
+
+// Full screen ------------------------------------------------------------------------------------------
+
+QIcon Tfrmzeltoplayer::IconOnBlack32(const QString& sName)
+{
+    // Full screen switches the skin off: the normal ink would be dark on the bar's black.
+    static const zelto::SvgIconList s_cList(32, {QStringLiteral("play"), QStringLiteral("pause"), QStringLiteral("stop")},
+                                            1.0, QPalette::BrightText);
+    return s_cList.icon(sName);
+}
+
+void Tfrmzeltoplayer::SBFullScreenClick()
+{
+    if (cPlayer)
+        VideoFullScreen(PHead->isVisible());
+}
+
+void Tfrmzeltoplayer::PVideoDblClick()
+{
+    VideoFullScreen(PHead->isVisible());
+}
+
+void Tfrmzeltoplayer::FSBarMouseMove(QWidget*, int, int Y)
+{
+    const bool bFullScreen = windowFlags().testFlag(Qt::FramelessWindowHint) && isMaximized();
+    TTabSheet* sheet = ActiveTab();
+    if (!bFullScreen || cxPageVideo->count() == 0 || !sheet || !sheet->VideoPanel() || !FSBar)
+        return;
+    const int nHeight = sheet->VideoPanel()->height();
+    if (Y > nHeight - zelto::scaled(kFSBarShowMargin, Scale)) {
+        const QRect cWindow = frameGeometry();
+        FSBar->setGeometry(cWindow.left(), cWindow.top() + cWindow.height() - FSBar->height(), cWindow.width(),
+                           FSBar->height());
+        FSBar->show();
+        FSBar->raise();
+        const std::pair<QToolButton*, QToolButton*> copies[] = {
+            {FSBarPlay, SBPlay}, {FSBarPause, SBPause}, {FSBarStop, SBStop}};
+        for (const auto& copy : copies) {
+            copy.first->setChecked(copy.second->isChecked());
+            copy.first->setEnabled(copy.second->isEnabled());
+        }
+    }
+    if (Y < nHeight - zelto::scaled(kFSBarHideMargin, Scale))
+        FSBar->hide();
+}
+
+// Sound ---------------------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::SBMuteClick()
+{
+    if (!cPlayer)
+        return;
+    if (cPlayer->Mute()) {
+        cPlayer->Mute(false);
+        SetMuteIcon(false);
+        cPlayer->Volume(100);
+        SBVolume->setValue(static_cast<int>(cPlayer->Volume()));
+    } else {
+        cPlayer->Mute(true);
+        SetMuteIcon(true);
+        SBVolume->setValue(0);
+    }
+}
+
+void Tfrmzeltoplayer::SBVolumeScroll(int ScrollPos)
+{
+    if (!cPlayer)
+        return;
+    cPlayer->Volume(ScrollPos); // 0 is not sent: the volume keeps its last value
+    // Decided on the volume the player is going to have: the one just sent, or else the last one it
+    // reported (its reports lag, and deciding on a stale one would keep a raised volume muted).
+    const double fVolume = ScrollPos > 0 ? ScrollPos : cPlayer->Volume();
+    const bool bMuted = fVolume <= 1.0;
+    cPlayer->Mute(bMuted);
+    SetMuteIcon(bMuted);
+}
+
+// Recording -----------------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::SBRecordClick()
+{
+    TTabData* data = GetTabData();
+    if (!cPlayer || !data) {
+        SBRecord->setChecked(false);
+        return;
+    }
+    if (!SaveDialog1) {
+        SaveDialog1 = new QFileDialog(this);
+        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+        SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
+        SaveDialog1->setNameFilters({QString::fromLatin1(kVideoFilter), QString::fromLatin1(kAllFilesFilter)});
+    }
+    SaveDialog1->setDefaultSuffix(QString());
+    SaveDialog1->setDirectory(zelto::DataPaths::folder());
+    SaveDialog1->selectNameFilter(QString::fromLatin1(kVideoFilter));
+    const bool bChosen = SaveDialog1->exec() == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty();
+    // The tab may have gone while the dialog was open.
+    data = GetTabData();
+    if (!bChosen || !cPlayer || !data) {
+        SBRecord->setChecked(false);
+        return;
+    }
+    // The dialog gives the entry back without its pattern.
+    const bool bVideoFilter = SaveDialog1->selectedNameFilter().startsWith(QLatin1String(kVideoFilterName));
+    const QString sPath = zelto::RecordingTarget(SaveDialog1->selectedFiles().first(), bVideoFilter);
+    m_nRecordNoteId = data->PlayerId;
+    m_sRecordNote.clear();
+    data->Recording->Start(sPath);
+    SBRecord->setChecked(true);
+}
+
+void Tfrmzeltoplayer::SBStopRecordingClick()
+{
+    if (!cPlayer) {
+        SBStopRecording->setChecked(false);
+        return;
+    }
+    // Ending the recording closes the file; libmpv writes what a complete MP4 needs at that point.
+    if (TTabData* data = GetTabData())
+        data->Recording->Stop();
+}
+
+bool Tfrmzeltoplayer::RecordingErrorConsumed(TTabSheet* sheet, const QString& sMsg)
+{
+    TTabData* data = sheet ? sheet->Data.get() : nullptr;
+    if (!data || !data->Recording || !data->Recording->IsRecording())
+        return false;
+    const QString sLine = sMsg.trimmed();
+    if (!OneOf(sLine, kRecordingFailureLines)) {
+        // libmpv gives the reason in a line of its own before the final word; kept for the report.
+        if (OneOf(sLine, kRecordingFailureReasons) && (m_nRecordNoteId != data->PlayerId || m_sRecordNote.isEmpty())) {
+            m_nRecordNoteId = data->PlayerId;
+            m_sRecordNote = sLine;
+        }
+        return false;
+    }
+    const QString sWhy =
+        RecordingFailureText(m_nRecordNoteId == data->PlayerId && !m_sRecordNote.isEmpty() ? m_sRecordNote : sLine);
+    const QString sFile = data->Recording->File();
+    // Reported once: the tab no longer counts as recording, and the same name may be tried again.
+    data->Recording->Stop();
+    m_sRecordNote.clear();
+    if (data->Player.get() == cPlayer)
+        SBRecord->setChecked(false);
+    const QString sReport = sWhy + QLatin1Char('\n') + QDir::toNativeSeparators(sFile);
+    qCWarning(zelto::lcPlayer).noquote() << sReport;
+    QMessageBox::critical(this, windowTitle(), sReport, QMessageBox::Ok);
+    return true;
+}
+
+// Screenshots ----------------------------------------------------------------------------------------------
+
+void Tfrmzeltoplayer::SBScreenShotClick()
+{
+    if (!cPlayer)
+        return;
+    const QString sFolder = zelto::DataPaths::file(QStringLiteral("screenshots"));
+    std::error_code cError;
+    std::filesystem::create_directories(std::filesystem::path(sFolder.toStdString()), cError);
+    if (cError) {
+        QMessageBox::critical(this, windowTitle(),
+                              QString::fromLocal8Bit(cError.message().c_str()) + QLatin1Char('\n') + sFolder,
+                              QMessageBox::Ok);
+        return;
+    }
+    const QString sName = m_cScreenShotNames.Take(sFolder, QDateTime::currentDateTime());
+    cPlayer->ShowText(sName.toStdString(), kScreenShotNoticeMs);
+    cPlayer->ScreenShotToFile(QDir(sFolder).filePath(sName).toStdString(), std::string());
+}
