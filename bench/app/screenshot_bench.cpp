@@ -54,7 +54,8 @@ int main(int argc, char* argv[])
     {
         Tfrmzeltoplayer w;
         w.show();
-        QTest::qWaitForWindowExposed(&w);
+        if (!QTest::qWaitForWindowExposed(&w))
+            std::fprintf(stderr, "the window was not shown\n");
         w.PlayFile(QString::fromStdString(server.url("hd")), QStringLiteral("Bench"));
         if (!QTest::qWaitFor([&] { return w.cPlayer && w.cPlayer->CurrentSeconds() > 2.0; }, 30000)) {
             std::fprintf(stderr, "the camera did not play\n");

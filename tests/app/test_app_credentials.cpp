@@ -162,8 +162,9 @@ TEST_F(StreamTest, LoginActsOnTheRefusedTabNotTheActiveOne)
     bool bTypedReachedSecure = false;
     for (const PeerRequest& request : RequestsSince(*s_cServer, nBefore)) {
         const bool bSecurePath = request.sPath.rfind("/secure", 0) == 0;
-        if (request.sCredentials != "-")
+        if (request.sCredentials != "-") {
             EXPECT_TRUE(bSecurePath) << request.sMethod << " " << request.sPath << " had credentials";
+        }
         if (bSecurePath && request.sCredentials == sTyped)
             bTypedReachedSecure = true;
         if (request.sMethod == "DESCRIBE" && request.sPath == "/hd")

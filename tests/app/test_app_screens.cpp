@@ -113,8 +113,9 @@ TEST_F(ScreenTest, MainWindowOpensWhollyOnTheScreenWhateverSizeWasStored)
         // Raised to the window's least, 400 x 300 at 96 dots per inch, where the stored size is less.
         EXPECT_GE(Outer(w).width(), qMin(zelto::scaled(400, w->Scale), WorkArea(w).width())) << c.sName;
         EXPECT_GE(Outer(w).height(), qMin(zelto::scaled(300, w->Scale), WorkArea(w).height())) << c.sName;
-        if (c.bWholeToolbar)
+        if (c.bWholeToolbar) {
             EXPECT_TRUE(EveryButtonIsReachable(w)) << c.sName;
+        }
         CloseWindow();
     }
     // The size the screen cut down is kept for a larger screen.

@@ -57,10 +57,12 @@ TEST(DataPaths, InstalledProgramKeepsItsFilesInTheUserDataFolderThoughItCouldWri
         const QString sShare = DataPaths::installedDataFolderFor(sBin);
         ASSERT_TRUE(sShare.startsWith(prefix.path() + QLatin1Char('/'))) << qPrintable(sShare);
         ASSERT_TRUE(QDir().mkpath(sBin) && QDir().mkpath(sShare));
-        if (layout.bPageBeside)
+        if (layout.bPageBeside) {
             ASSERT_TRUE(QFile(sBin + QLatin1Char('/') + sPage).open(QIODevice::WriteOnly));
-        if (layout.bPageInstalled)
+        }
+        if (layout.bPageInstalled) {
             ASSERT_TRUE(QFile(sShare + sPage).open(QIODevice::WriteOnly));
+        }
         EXPECT_EQ(DataPaths::isInstalledAt(sBin), layout.bInstalled) << layout.sName;
         EXPECT_EQ(DataPaths::folderFor(sBin), layout.bInstalled ? data.path() + QStringLiteral("/zelto/") : sBin + QLatin1Char('/'))
             << layout.sName;

@@ -171,8 +171,9 @@ TEST_F(Settings, RecordSegmentOutsideItsRangeIsReportedAndTakesTheDefault)
         EXPECT_EQ(settings.ReadRegRecordSegmentSeconds(), nExpected) << sLine;
         const bool bGood = nExpected != 600 || *sLine == 0;
         EXPECT_EQ(yReported.size(), bGood ? 0 : 1) << sLine;
-        if (!bGood)
+        if (!bGood) {
             EXPECT_TRUE(yReported.value(0).contains(QStringLiteral("RecordSegmentSeconds"))) << sLine;
+        }
     }
 }
 
