@@ -14,6 +14,7 @@
 #include "settings/messagelog.h"
 #include "widgets/skinstyler.h"
 #include "widgets/svgiconengine.h"
+#include "widgets/uitexts.h"
 
 // The icon is compiled into this static library; nothing refers to its resource table, so the
 // linker would drop it unless it is registered by hand.
@@ -71,7 +72,7 @@ void SetUpApplication()
     QApplication::setOrganizationName(QStringLiteral("Tavo Software"));
     QApplication::setApplicationName(QStringLiteral("zelto"));
     // The title the About box shows; the window manager adds it to captions that lack it.
-    QApplication::setApplicationDisplayName(QStringLiteral("ZELTO Player"));
+    QApplication::setApplicationDisplayName(UiTexts::ProgramName());
     QApplication::setApplicationVersion(QStringLiteral(ZELTO_VERSION));
     // Ties the windows to the menu entry (its icon, its name in the task switcher).
     QGuiApplication::setDesktopFileName(QStringLiteral(ZELTO_APP_ID));

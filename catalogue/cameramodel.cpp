@@ -1,5 +1,7 @@
 #include "catalogue/cameramodel.h"
 
+#include <QCoreApplication>
+
 #include "catalogue/cameraquery.h"
 
 namespace zelto {
@@ -76,7 +78,7 @@ QVariant TCameraModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= CameraFields::Count)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return QString::fromUtf8(CameraFields::info(fieldOfColumn(section)).label);
+    return QCoreApplication::translate("CameraFields", CameraFields::info(fieldOfColumn(section)).label);
 }
 
 Qt::ItemFlags TCameraModel::flags(const QModelIndex& index) const

@@ -17,13 +17,40 @@ namespace zelto {
 
 const QString TCameraQuery::SelectLine = QStringLiteral("select * from zelto ");
 const QString TCameraQuery::DefaultOrderingLine = QStringLiteral("order by name asc");
-const QString TCameraQuery::MsgNoName = QStringLiteral("Не сте въвели Име.");
-const QString TCameraQuery::MsgNoWidth = QStringLiteral("Не сте въвели ширина.");
-const QString TCameraQuery::MsgNoHeight = QStringLiteral("Не сте въвели височина.");
-const QString TCameraQuery::MsgNoUrl = QStringLiteral("Не сте въвели URL.");
-const QString TCameraQuery::MsgDuplicateName = QStringLiteral("Вече има такова Име");
-const QString TCameraQuery::MsgRowGone = QStringLiteral("Записът вече не съществува в базата.");
-const QString TCameraQuery::MsgManyRows = QStringLiteral("В базата има повече от един запис с това Име.");
+QString TCameraQuery::MsgNoName()
+{
+    return tr("Не сте въвели Име.");
+}
+
+QString TCameraQuery::MsgNoWidth()
+{
+    return tr("Не сте въвели ширина.");
+}
+
+QString TCameraQuery::MsgNoHeight()
+{
+    return tr("Не сте въвели височина.");
+}
+
+QString TCameraQuery::MsgNoUrl()
+{
+    return tr("Не сте въвели URL.");
+}
+
+QString TCameraQuery::MsgDuplicateName()
+{
+    return tr("Вече има такова Име");
+}
+
+QString TCameraQuery::MsgRowGone()
+{
+    return tr("Записът вече не съществува в базата.");
+}
+
+QString TCameraQuery::MsgManyRows()
+{
+    return tr("В базата има повече от един запис с това Име.");
+}
 
 namespace {
 
@@ -446,20 +473,20 @@ bool TCameraQuery::QSelectBeforePost()
 std::optional<TCheckFailure> TCameraQuery::firstFailedCheck(const CameraRecord& row, bool bCheckName)
 {
     if (bCheckName && row.NAME.trimmed().isEmpty())
-        return TCheckFailure{MsgNoName, TCameraField::Name};
+        return TCheckFailure{MsgNoName(), TCameraField::Name};
     if (row.width == 0)
-        return TCheckFailure{MsgNoWidth, TCameraField::Width};
+        return TCheckFailure{MsgNoWidth(), TCameraField::Width};
     if (row.height == 0)
-        return TCheckFailure{MsgNoHeight, TCameraField::Height};
+        return TCheckFailure{MsgNoHeight(), TCameraField::Height};
     if (row.URL.trimmed().isEmpty())
-        return TCheckFailure{MsgNoUrl, TCameraField::Url};
+        return TCheckFailure{MsgNoUrl(), TCameraField::Url};
     return std::nullopt;
 }
 
 void TCameraQuery::QSelectError(QString& sMessage)
 {
     if (sMessage.contains(kDuplicateKeyError))
-        sMessage = MsgDuplicateName;
+        sMessage = MsgDuplicateName();
 }
 
 void TCameraQuery::reportDatabaseError(QString sMessage)
@@ -515,9 +542,9 @@ bool TCameraQuery::writeOneRow(SqliteStatement& statement, bool bNoRowIsFine)
     if (!statement.execute())
         failure = statement.errorMessage();
     else if (statement.changes() > 1)
-        failure = MsgManyRows;
+        failure = MsgManyRows();
     else if (statement.changes() == 0 && !bNoRowIsFine)
-        failure = MsgRowGone;
+        failure = MsgRowGone();
     else
         failure = runStatement(QStringLiteral("release zelto_row"));
     if (failure.isEmpty())

@@ -33,13 +33,13 @@ class TCameraQuery : public QObject {
 public:
     static const QString SelectLine;          // "select * from zelto "
     static const QString DefaultOrderingLine; // "order by name asc"
-    static const QString MsgNoName;
-    static const QString MsgNoWidth;
-    static const QString MsgNoHeight;
-    static const QString MsgNoUrl;
-    static const QString MsgDuplicateName;
-    static const QString MsgRowGone;
-    static const QString MsgManyRows;
+    static QString MsgNoName();
+    static QString MsgNoWidth();
+    static QString MsgNoHeight();
+    static QString MsgNoUrl();
+    static QString MsgDuplicateName();
+    static QString MsgRowGone();
+    static QString MsgManyRows();
 
     explicit TCameraQuery(TCameraDatabase& DB, QObject* parent = nullptr);
 

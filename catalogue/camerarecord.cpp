@@ -1,5 +1,7 @@
 #include "catalogue/camerarecord.h"
 
+#include <QCoreApplication>
+
 namespace zelto {
 
 bool CameraRecord::operator==(const CameraRecord& o) const
@@ -11,14 +13,14 @@ bool CameraRecord::operator==(const CameraRecord& o) const
 const std::array<TCameraFieldInfo, CameraFields::Count>& CameraFields::all()
 {
     static const std::array<TCameraFieldInfo, Count> fields = {{
-        {TCameraField::Name, "NAME", "Име", 30, 256, false},
-        {TCameraField::Protocol, "PROTOCOL", "Протокол", 10, 10, false},
-        {TCameraField::Url, "URL", "URL", 50, 1024, false},
-        {TCameraField::Username, "username", "Потребител", 20, 256, false},
-        {TCameraField::Password, "password", "Парола", 20, 256, false},
-        {TCameraField::Width, "width", "Ширина", 0, 0, true},
-        {TCameraField::Height, "height", "Височина", 0, 0, true},
-        {TCameraField::Comment, "COMMENT", "Забележка", 50, 500, false},
+        {TCameraField::Name, "NAME", QT_TRANSLATE_NOOP("CameraFields", "Име"), 30, 256, false},
+        {TCameraField::Protocol, "PROTOCOL", QT_TRANSLATE_NOOP("CameraFields", "Протокол"), 10, 10, false},
+        {TCameraField::Url, "URL", QT_TRANSLATE_NOOP("CameraFields", "URL"), 50, 1024, false},
+        {TCameraField::Username, "username", QT_TRANSLATE_NOOP("CameraFields", "Потребител"), 20, 256, false},
+        {TCameraField::Password, "password", QT_TRANSLATE_NOOP("CameraFields", "Парола"), 20, 256, false},
+        {TCameraField::Width, "width", QT_TRANSLATE_NOOP("CameraFields", "Ширина"), 0, 0, true},
+        {TCameraField::Height, "height", QT_TRANSLATE_NOOP("CameraFields", "Височина"), 0, 0, true},
+        {TCameraField::Comment, "COMMENT", QT_TRANSLATE_NOOP("CameraFields", "Забележка"), 50, 500, false},
     }};
     return fields;
 }

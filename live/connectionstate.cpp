@@ -17,14 +17,14 @@ const int kPictureTextMs = 1500;
 QString ReasonText(TConnectionState::EReason eReason)
 {
     switch (eReason) {
-    case TConnectionState::crUnreachable: return QStringLiteral("Камерата е недостъпна");
-    case TConnectionState::crRefused: return QStringLiteral("Връзката е отказана");
-    case TConnectionState::crNotFound: return QStringLiteral("Адресът не е намерен");
-    case TConnectionState::crTimedOut: return QStringLiteral("Камерата не отговаря");
-    case TConnectionState::crLogin: return QStringLiteral("Отказан достъп");
+    case TConnectionState::crUnreachable: return TConnectionState::tr("Камерата е недостъпна");
+    case TConnectionState::crRefused: return TConnectionState::tr("Връзката е отказана");
+    case TConnectionState::crNotFound: return TConnectionState::tr("Адресът не е намерен");
+    case TConnectionState::crTimedOut: return TConnectionState::tr("Камерата не отговаря");
+    case TConnectionState::crLogin: return TConnectionState::tr("Отказан достъп");
     case TConnectionState::crNone: break;
     }
-    return QStringLiteral("Връзката е прекъсната");
+    return TConnectionState::tr("Връзката е прекъсната");
 }
 
 } // namespace
@@ -116,12 +116,12 @@ QString TConnectionState::Text() const
 {
     switch (m_eState) {
     case csIdle: return QString();
-    case csConnecting: return QStringLiteral("Свързване…");
-    case csPlaying: return QStringLiteral("На живо");
-    case csStalled: return QStringLiteral("Няма нов кадър от %1 с: картината е спряла").arg(m_cSince.elapsed() / 1000);
+    case csConnecting: return tr("Свързване…");
+    case csPlaying: return tr("На живо");
+    case csStalled: return tr("Няма нов кадър от %1 с: картината е спряла").arg(m_cSince.elapsed() / 1000);
     case csDisconnected: return ReasonText(m_eReason);
     case csWaiting:
-        return QStringLiteral("%1. Ново свързване след %2 с").arg(ReasonText(m_eReason)).arg(SecondsToNextAttempt());
+        return tr("%1. Ново свързване след %2 с").arg(ReasonText(m_eReason)).arg(SecondsToNextAttempt());
     case csLoginRefused: return ReasonText(crLogin);
     }
     return QString();

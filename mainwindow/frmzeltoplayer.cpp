@@ -37,6 +37,7 @@
 #include "settings/settingchoices.h"
 #include "widgets/tabsheet.h"
 #include "widgets/togglegroup.h"
+#include "widgets/uitexts.h"
 #include "widgets/videopanel.h"
 #include "widgets/zeltoapplication.h"
 #include "catalogue/ui/cameralist.h"
@@ -45,7 +46,6 @@
 
 namespace {
 
-const char* const kCaption = "ZELTO Player";
 const int kDesignClientWidth = 1105;
 const int kDesignClientHeight = 647;
 const int kHeadHeight = 52;
@@ -67,7 +67,7 @@ const int kLeastHeight = 300;
 Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmzeltoplayer"));
-    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowTitle(zelto::UiTexts::ProgramName());
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
     resize(kDesignClientWidth, kDesignClientHeight);
     m_cPlacement = new TWindowPlacement(this);
@@ -181,20 +181,20 @@ void Tfrmzeltoplayer::CreateToolbar()
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
 
-    SBPlay = MakeToolButton(PHead, "SBPlay", QStringLiteral("Възпроизвеждане"), QStringLiteral("play"),
+    SBPlay = MakeToolButton(PHead, "SBPlay", zelto::UiTexts::Play(), QStringLiteral("play"),
                             kPlayButtonWidth, kToolButtonHeight, true);
-    SBPause = MakeToolButton(PHead, "SBPause", QStringLiteral("Пауза"), QStringLiteral("pause"), kPlayButtonWidth,
+    SBPause = MakeToolButton(PHead, "SBPause", zelto::UiTexts::Pause(), QStringLiteral("pause"), kPlayButtonWidth,
                              kToolButtonHeight, true);
-    SBStop = MakeToolButton(PHead, "SBStop", QStringLiteral("Стоп"), QStringLiteral("stop"), kPlayButtonWidth,
+    SBStop = MakeToolButton(PHead, "SBStop", zelto::UiTexts::Stop(), QStringLiteral("stop"), kPlayButtonWidth,
                             kToolButtonHeight, true);
     m_cPlayGroup = new TToggleGroup(this);
     for (QToolButton* button : {SBPlay, SBPause, SBStop})
         m_cPlayGroup->addButton(button);
-    SBMute = MakeToolButton(PHead, "SBMute", QStringLiteral("Изключване/включване на звука"),
+    SBMute = MakeToolButton(PHead, "SBMute", tr("Изключване/включване на звука"),
                             QStringLiteral("speaker"), 50, kToolButtonHeight, true);
     SBVolume = new QScrollBar(Qt::Horizontal, PHead);
     SBVolume->setObjectName(QStringLiteral("SBVolume"));
-    SBVolume->setToolTip(QStringLiteral("Контрол на силата на звука"));
+    SBVolume->setToolTip(tr("Контрол на силата на звука"));
     SBVolume->setRange(0, 100);
     SBVolume->setPageStep(0);
     SBVolume->setValue(1);
@@ -205,25 +205,25 @@ void Tfrmzeltoplayer::CreateToolbar()
     row->addWidget(SBVolume);
     row->addSpacing(8);
 
-    auto* label3 = new TElidedLabel(QStringLiteral("Hardware decoding"), PHead);
+    auto* label3 = new TElidedLabel(tr("Hardware decoding"), PHead);
     Label3 = label3;
     Label3->setObjectName(QStringLiteral("Label3"));
     CBHwdNew = new QComboBox(PHead);
     CBHwdNew->setObjectName(QStringLiteral("CBHwdNew"));
     CBHwdNew->addItems(zelto::hardwareDecodingChoices());
     CBHwdNew->setCurrentIndex(0);
-    auto* label2 = new TElidedLabel(QStringLiteral("Макс възпроизвеждания"), PHead);
+    auto* label2 = new TElidedLabel(tr("Макс възпроизвеждания"), PHead);
     Label2 = label2;
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setToolTip(QStringLiteral("Максимални последни възпроизвеждания"));
+    Label2->setToolTip(tr("Максимални последни възпроизвеждания"));
     cxMAX_RECENT_FILES = new QSpinBox(PHead);
     cxMAX_RECENT_FILES->setObjectName(QStringLiteral("cxMAX_RECENT_FILES"));
     cxMAX_RECENT_FILES->setRange(1, 200);
     cxMAX_RECENT_FILES->setValue(20);
-    cxMAX_RECENT_FILES->setToolTip(QStringLiteral("Макс последни възпроизвеждания"));
+    cxMAX_RECENT_FILES->setToolTip(tr("Макс последни възпроизвеждания"));
     BOKM = new QPushButton(QStringLiteral("✓"), PHead);
     BOKM->setObjectName(QStringLiteral("BOKM"));
-    BOKM->setToolTip(QStringLiteral("Потвърждение на максимални последни възпроизвеждания"));
+    BOKM->setToolTip(tr("Потвърждение на максимални последни възпроизвеждания"));
     BOKM->setFixedWidth(zelto::scaled(28, Scale));
     row->addWidget(Label3);
     row->addSpacing(4);
@@ -236,23 +236,23 @@ void Tfrmzeltoplayer::CreateToolbar()
     row->addStretch(1);
 
     // Right group, listed here from the left; SBExit sits at the right edge.
-    cxRecent = MakeToolButton(PHead, "cxRecent", QStringLiteral("Последни възпроизвеждания"),
+    cxRecent = MakeToolButton(PHead, "cxRecent", tr("Последни възпроизвеждания"),
                               QStringLiteral("recentfiles"), 50, kToolButtonHeight, true);
-    SBWebCam = MakeToolButton(PHead, "SBWebCam", QStringLiteral("Web камера"), QStringLiteral("web-camera"), 50,
+    SBWebCam = MakeToolButton(PHead, "SBWebCam", zelto::UiTexts::WebCamera(), QStringLiteral("web-camera"), 50,
                               kToolButtonHeight, true);
-    SBRotate = MakeToolButton(PHead, "SBRotate", QStringLiteral("Завъртане"), QStringLiteral("rotate"), 50,
+    SBRotate = MakeToolButton(PHead, "SBRotate", tr("Завъртане"), QStringLiteral("rotate"), 50,
                               kToolButtonHeight, true);
-    SBZoom = MakeToolButton(PHead, "SBZoom", QStringLiteral("Мащабиране"), QStringLiteral("zoom"), 50,
+    SBZoom = MakeToolButton(PHead, "SBZoom", tr("Мащабиране"), QStringLiteral("zoom"), 50,
                             kToolButtonHeight, true);
-    AspectRatio = MakeToolButton(PHead, "AspectRatio", QStringLiteral("Съотношение на картината"),
+    AspectRatio = MakeToolButton(PHead, "AspectRatio", tr("Съотношение на картината"),
                                  QStringLiteral("aspect-ratio"), 50, kToolButtonHeight, true);
-    SBFullScreen = MakeToolButton(PHead, "SBFullScreen", QStringLiteral("На цял екран"),
+    SBFullScreen = MakeToolButton(PHead, "SBFullScreen", zelto::UiTexts::FullScreen(),
                                   QStringLiteral("fullscreen"), 50, kToolButtonHeight, true);
-    SBAbout = MakeToolButton(PHead, "SBAbout", QStringLiteral("Помощ / За програмата"), QStringLiteral("about"), 60,
+    SBAbout = MakeToolButton(PHead, "SBAbout", tr("Помощ / За програмата"), QStringLiteral("about"), 60,
                              kToolButtonHeight, true);
     SBAbout->setMenu(PopupAbout);
     SBAbout->setPopupMode(QToolButton::MenuButtonPopup);
-    SBExit = MakeToolButton(PHead, "SBExit", QStringLiteral("Изход"), QStringLiteral("exit"), 50,
+    SBExit = MakeToolButton(PHead, "SBExit", zelto::UiTexts::Exit(), QStringLiteral("exit"), 50,
                             kToolButtonHeight, true);
     for (QToolButton* button : {cxRecent, SBWebCam, SBRotate, SBZoom, AspectRatio, SBFullScreen, SBAbout, SBExit})
         row->addWidget(button);
@@ -281,7 +281,7 @@ void Tfrmzeltoplayer::CreateCameraPanel()
 
     edSearch = new QLineEdit(PanelCameras);
     edSearch->setObjectName(QStringLiteral("edSearch"));
-    cxSearchDX = new QPushButton(QStringLiteral("Търси"), PanelCameras);
+    cxSearchDX = new QPushButton(zelto::UiTexts::Search(), PanelCameras);
     cxSearchDX->setObjectName(QStringLiteral("cxSearchDX"));
     cxSearchDX->setFixedHeight(zelto::scaled(22, Scale));
     cxDBCamera = new QTreeView(PanelCameras);
@@ -294,7 +294,7 @@ void Tfrmzeltoplayer::CreateCameraPanel()
             [this](const QPoint& point) { PopupMenu1->popup(cxDBCamera->viewport()->mapToGlobal(point)); });
     SBAdd = new QToolButton(PanelCameras);
     SBAdd->setObjectName(QStringLiteral("SBAdd"));
-    SBAdd->setToolTip(QStringLiteral("Добавяне"));
+    SBAdd->setToolTip(zelto::UiTexts::Add());
     SBAdd->setIcon(Icon32(QStringLiteral("add")));
     SBAdd->setIconSize(QSize(zelto::scaled(32, Scale), zelto::scaled(32, Scale)));
     SBAdd->setFixedHeight(zelto::scaled(37, Scale));
@@ -341,11 +341,11 @@ void Tfrmzeltoplayer::CreateFooter()
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
 
-    SBScreenShot = MakeToolButton(PFoter, "SBScreenShot", QStringLiteral("Снимка на екрана"),
+    SBScreenShot = MakeToolButton(PFoter, "SBScreenShot", zelto::UiTexts::ScreenShot(),
                                   QStringLiteral("screenshot"), kFooterButtonWidth, kFooterButtonHeight, false);
-    SBRecord = MakeToolButton(PFoter, "SBRecord", QStringLiteral("Запис"), QStringLiteral("record"),
+    SBRecord = MakeToolButton(PFoter, "SBRecord", tr("Запис"), QStringLiteral("record"),
                               kFooterButtonWidth, kFooterButtonHeight, false);
-    SBStopRecording = MakeToolButton(PFoter, "SBStopRecording", QStringLiteral("Стоп на записа"),
+    SBStopRecording = MakeToolButton(PFoter, "SBStopRecording", tr("Стоп на записа"),
                                      QStringLiteral("StopRecord"), kFooterButtonWidth, kFooterButtonHeight, false);
     m_cRecordGroup = new TToggleGroup(this);
     m_cRecordGroup->addButton(SBRecord);
@@ -361,13 +361,13 @@ void Tfrmzeltoplayer::CreateFooter()
 
     BtnStyle = new QToolButton(PFoter);
     BtnStyle->setObjectName(QStringLiteral("BtnStyle"));
-    BtnStyle->setText(QStringLiteral("Кожи"));
+    BtnStyle->setText(tr("Кожи"));
     BtnStyle->setFixedWidth(zelto::scaled(90, Scale));
     BtnStyle->setMenu(PopupDevExSkin);
     BtnStyle->setPopupMode(QToolButton::MenuButtonPopup);
-    CbSingleTab = new QCheckBox(QStringLiteral("Единичен таб  "), PFoter);
+    CbSingleTab = new QCheckBox(tr("Единичен таб  "), PFoter);
     CbSingleTab->setObjectName(QStringLiteral("CbSingleTab"));
-    CbSingleTab->setToolTip(QStringLiteral("Възпроизвеждане на видеото на единичен таб"));
+    CbSingleTab->setToolTip(tr("Възпроизвеждане на видеото на единичен таб"));
     row->addWidget(BtnStyle);
     row->addSpacing(8);
     row->addWidget(CbSingleTab);
@@ -398,16 +398,16 @@ void Tfrmzeltoplayer::CreateMenus()
 {
     PopupClose = new QMenu(this);
     PopupClose->setObjectName(QStringLiteral("PopupClose"));
-    C1 = MakeMenuItem(PopupClose, "C1", QStringLiteral("Затваря активния таб"), false);
-    Close1 = MakeMenuItem(PopupClose, "Close1", QStringLiteral("Затваря всички табове"), false);
-    c2 = MakeMenuItem(PopupClose, "c2", QStringLiteral("Затваря всички табове освен активния"), false);
+    C1 = MakeMenuItem(PopupClose, "C1", tr("Затваря активния таб"), false);
+    Close1 = MakeMenuItem(PopupClose, "Close1", tr("Затваря всички табове"), false);
+    c2 = MakeMenuItem(PopupClose, "c2", tr("Затваря всички табове освен активния"), false);
     connect(C1, &QAction::triggered, this, &Tfrmzeltoplayer::C1Click);
     connect(Close1, &QAction::triggered, this, &Tfrmzeltoplayer::Close1Click);
     connect(c2, &QAction::triggered, this, &Tfrmzeltoplayer::c2Click);
 
     PopupAspectRatio = new QMenu(this);
     PopupAspectRatio->setObjectName(QStringLiteral("PopupAspectRatio"));
-    A1 = MakeMenuItem(PopupAspectRatio, "A1", QStringLiteral("По подразбиране"), true);
+    A1 = MakeMenuItem(PopupAspectRatio, "A1", zelto::UiTexts::ByDefault(), true);
     const std::pair<const char*, const char*> aspectItems[] = {
         {"N41", "4:3"},    {"N431", "16:9"}, {"N11", "1:1"},    {"N51", "5:4"},    {"N541", "11:8"},
         {"N12", "14:10"},  {"N14101", "3:2"}, {"N13", "14:9"},  {"N1491", "16:10"}, {"N21", "2.35:1"},
@@ -417,24 +417,24 @@ void Tfrmzeltoplayer::CreateMenus()
 
     PopupZoom = new QMenu(this);
     PopupZoom->setObjectName(QStringLiteral("PopupZoom"));
-    D1 = MakeMenuItem(PopupZoom, "D1", QStringLiteral("По подразбиране"), true);
-    Zoom1 = MakeMenuItem(PopupZoom, "Zoom1", QStringLiteral("Мащабиране +"), true);
+    D1 = MakeMenuItem(PopupZoom, "D1", zelto::UiTexts::ByDefault(), true);
+    Zoom1 = MakeMenuItem(PopupZoom, "Zoom1", tr("Мащабиране +"), true);
     Zoom1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     Zoom1->setShortcutContext(Qt::WidgetShortcut); // shown only; AZoomPlus owns the key
-    Zoom2 = MakeMenuItem(PopupZoom, "Zoom2", QStringLiteral("Мащабиране -"), true);
+    Zoom2 = MakeMenuItem(PopupZoom, "Zoom2", tr("Мащабиране -"), true);
     Zoom2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     Zoom2->setShortcutContext(Qt::WidgetShortcut);
-    EnterZoom1 = MakeMenuItem(PopupZoom, "EnterZoom1", QStringLiteral("Въведете мащабиране"), true);
+    EnterZoom1 = MakeMenuItem(PopupZoom, "EnterZoom1", tr("Въведете мащабиране"), true);
 
     PopupRotate = new QMenu(this);
     PopupRotate->setObjectName(QStringLiteral("PopupRotate"));
-    NormalPosition1 = MakeMenuItem(PopupRotate, "NormalPosition1", QStringLiteral("Нормална позиция"), true);
+    NormalPosition1 = MakeMenuItem(PopupRotate, "NormalPosition1", tr("Нормална позиция"), true);
     Rotate90clockwise1 = MakeMenuItem(PopupRotate, "Rotate90clockwise1",
-                                      QStringLiteral("Завъртете на 90 по часовниковата стрелка"), true);
+                                      tr("Завъртете на 90 по часовниковата стрелка"), true);
     Rotate180clockwise1 = MakeMenuItem(PopupRotate, "Rotate180clockwise1",
-                                       QStringLiteral("Завъртете на 180 по часовниковата стрелка"), true);
+                                       tr("Завъртете на 180 по часовниковата стрелка"), true);
     Rotate270clockwise1 = MakeMenuItem(PopupRotate, "Rotate270clockwise1",
-                                       QStringLiteral("Завъртете на 270 по часовниковата стрелка"), true);
+                                       tr("Завъртете на 270 по часовниковата стрелка"), true);
 
     PopupHistory = new QMenu(this);
     PopupHistory->setObjectName(QStringLiteral("PopupHistory"));
@@ -442,16 +442,16 @@ void Tfrmzeltoplayer::CreateMenus()
 
     PopupAbout = new QMenu(this);
     PopupAbout->setObjectName(QStringLiteral("PopupAbout"));
-    N9 = MakeMenuItem(PopupAbout, "N9", QStringLiteral("Помощ (F1)"), false);
+    N9 = MakeMenuItem(PopupAbout, "N9", tr("Помощ (F1)"), false);
     N9->setIcon(Icon32(QStringLiteral("help")));
-    N10 = MakeMenuItem(PopupAbout, "N10", QStringLiteral("За програмата (F2)"), false);
+    N10 = MakeMenuItem(PopupAbout, "N10", tr("За програмата (F2)"), false);
     N10->setIcon(Icon32(QStringLiteral("about")));
     connect(N10, &QAction::triggered, this, &Tfrmzeltoplayer::N10Click);
     connect(N9, &QAction::triggered, this, &Tfrmzeltoplayer::N9Click);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    P1 = MakeMenuItem(PopupMenu1, "P1", QStringLiteral("Възпроизвеждане"), false);
+    P1 = MakeMenuItem(PopupMenu1, "P1", zelto::UiTexts::Play(), false);
     P1->setIcon(Icon32(QStringLiteral("play")));
     connect(P1, &QAction::triggered, this, &Tfrmzeltoplayer::P1Click);
 

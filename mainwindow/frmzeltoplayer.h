@@ -83,7 +83,7 @@ public:
     void SetUnattended() { m_bUnattended = true; }
     // False while the catalogue is not open: it failed at start-up and has not opened since.
     bool DatabaseOpen() const { return m_bDatabaseOpen; }
-    static const QString CatalogueRetryCaption; // the button that tries to open the catalogue again
+    static QString CatalogueRetryCaption(); // the button that tries to open the catalogue again
 
     // The catalogue the window owns (none after a failed open) ------------------------------
     zelto::TCameraDatabase* DB() const override;

@@ -16,8 +16,8 @@ namespace {
 
 QString ManyTabsQuestion(int nNewTabs)
 {
-    return QStringLiteral("Получени са %1 адреса за нови табове. Всеки таб е отделен плейър и много табове "
-                          "наведнъж могат да изчерпят паметта на компютъра.\n\nДа се отворят ли всички?")
+    return Tfrmzeltoplayer::tr("Получени са %1 адреса за нови табове. Всеки таб е отделен плейър и много табове "
+                               "наведнъж могат да изчерпят паметта на компютъра.\n\nДа се отворят ли всички?")
         .arg(nNewTabs);
 }
 
@@ -48,8 +48,8 @@ bool Tfrmzeltoplayer::AllAddressesAgreedTo(int nNewTabs)
 {
     QMessageBox box(QMessageBox::Question, windowTitle(), ManyTabsQuestion(nNewTabs),
                     QMessageBox::NoButton, this);
-    QPushButton* all = box.addButton(QStringLiteral("Всички (%1)").arg(nNewTabs), QMessageBox::AcceptRole);
-    QPushButton* first = box.addButton(QStringLiteral("Само първите %1").arg(MAX_TABS_AT_ONCE), QMessageBox::RejectRole);
+    QPushButton* all = box.addButton(tr("Всички (%1)").arg(nNewTabs), QMessageBox::AcceptRole);
+    QPushButton* first = box.addButton(tr("Само първите %1").arg(MAX_TABS_AT_ONCE), QMessageBox::RejectRole);
     box.setDefaultButton(first);
     box.setEscapeButton(first);
     box.exec();
@@ -96,7 +96,7 @@ void Tfrmzeltoplayer::PlayAddresses(const QStringList& yAddresses)
             const QStringList yLeftOut = yAgreed.mid(i);
             SayAddressesLeftOut(yLeftOut, sShortage);
             QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("Не са отворени още %1 адреса: %2 Списъкът им е в дневника на програмата.")
+                                 tr("Не са отворени още %1 адреса: %2 Списъкът им е в дневника на програмата.")
                                      .arg(yLeftOut.size())
                                      .arg(sShortage));
             return;

@@ -25,7 +25,10 @@
 #include "windows/frmuserpass.h"
 #include "widgets/iconlists.h"
 
-const QString Tfrmzeltoplayer::CatalogueRetryCaption = QStringLiteral("Опитай отново");
+QString Tfrmzeltoplayer::CatalogueRetryCaption()
+{
+    return tr("Опитай отново");
+}
 
 zelto::TCameraQuery* Tfrmzeltoplayer::QSelect() const
 {
@@ -80,7 +83,7 @@ QString Tfrmzeltoplayer::TryOpenCatalogue()
 bool Tfrmzeltoplayer::OfferCatalogueRetry(const QString& sFailure)
 {
     QMessageBox box(QMessageBox::Warning, windowTitle(), sFailure, QMessageBox::Ok, this);
-    QPushButton* retry = box.addButton(CatalogueRetryCaption, QMessageBox::AcceptRole);
+    QPushButton* retry = box.addButton(CatalogueRetryCaption(), QMessageBox::AcceptRole);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
     return box.clickedButton() == retry;

@@ -19,6 +19,7 @@
 #include "live/connectionstate.h"
 #include "widgets/tabsheet.h"
 #include "widgets/togglegroup.h"
+#include "widgets/uitexts.h"
 #include "player/mpvbaseplayer.h"
 
 namespace {
@@ -171,7 +172,7 @@ void Tfrmzeltoplayer::TickAspectItem(const QString& sLabel)
             break;
         }
     }
-    if (sLabel == QString::fromUtf8(zelto::kDefaultAspectCaption))
+    if (sLabel == zelto::UiTexts::ByDefault())
         A1->setChecked(true);
 }
 

@@ -23,7 +23,7 @@ using zelto::RegistrySettings;
 
 namespace {
 
-const char* const kClearHistoryCaption = "Изтриване на последни възпроизвеждания";
+const char* const kClearHistoryCaption = QT_TRANSLATE_NOOP("Tfrmzeltoplayer", "Изтриване на последни възпроизвеждания");
 
 // A damaged history file that an operation moved aside: the user learns where it went (the log has it already).
 void TellIfSetAside(QWidget* parent, const zelto::PlayHistory& history)
@@ -238,7 +238,7 @@ void Tfrmzeltoplayer::LoadHistoryToMenu()
         PopupHistory->addAction(item);
     }
     PopupHistory->addSeparator();
-    QAction* clear = PopupHistory->addAction(QString::fromUtf8(kClearHistoryCaption));
+    QAction* clear = PopupHistory->addAction(tr(kClearHistoryCaption));
     connect(clear, &QAction::triggered, this, &Tfrmzeltoplayer::ClearHistoryClick);
 }
 

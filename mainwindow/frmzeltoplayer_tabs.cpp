@@ -18,13 +18,13 @@
 #include "live/recording.h"
 #include "widgets/tabsheet.h"
 #include "widgets/togglegroup.h"
+#include "widgets/uitexts.h"
 #include "widgets/videopanel.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/urluserinfo.h"
 
 namespace {
 
-const char* const kCaption = "ZELTO Player";
 const double kEventWait = 0.5;
 
 // Trailing blanks and control characters of a remembered address do not count in the look-up.
@@ -71,7 +71,7 @@ void Tfrmzeltoplayer::SetCaptionForPlay(const QString& url, const QString& Title
 
 void Tfrmzeltoplayer::ResetCaption()
 {
-    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowTitle(zelto::UiTexts::ProgramName());
 }
 
 TTabSheet* Tfrmzeltoplayer::FindTabByUrl(const QString& url) const

@@ -36,9 +36,8 @@ const double kZoomStep = 0.1;
 const int kScreenShotNoticeMs = 6000;
 const int kFSBarShowMargin = 80;
 const int kFSBarHideMargin = 200;
-const char* const kVideoFilterName = "Video Files (mp4)";
-const char* const kVideoFilter = "Video Files (mp4) (*.mp4)";
-const char* const kAllFilesFilter = "All Files (*)";
+const char* const kVideoFilterName = QT_TRANSLATE_NOOP("Tfrmzeltoplayer", "Video Files (mp4)");
+const char* const kAllFilesFilter = QT_TRANSLATE_NOOP("Tfrmzeltoplayer", "All Files (*)");
 
 // libmpv's own lines when a recording file cannot be made or written: "Disabling recording." follows
 // every failure to start one, and one of the reasons comes before it.
@@ -52,9 +51,14 @@ const char* const kRecordingFailureReasons[] = {"Failed opening output file.", k
 QString RecordingFailureText(const QString& sReason)
 {
     if (sReason == QLatin1String(kNoFormatReason))
-        return QStringLiteral("Форматът на записа се избира по разширението на името на файла: "
-                              "дайте име с разширение, например .mp4 или .mkv.");
+        return Tfrmzeltoplayer::tr("Форматът на записа се избира по разширението на името на файла: "
+                                   "дайте име с разширение, например .mp4 или .mkv.");
     return sReason;
+}
+
+QString VideoFilter()
+{
+    return Tfrmzeltoplayer::tr(kVideoFilterName) + QStringLiteral(" (*.mp4)");
 }
 
 template <std::size_t N>
@@ -205,12 +209,12 @@ void Tfrmzeltoplayer::EnterZoom1Click(QAction* Sender)
 {
     if (!cPlayer)
         return;
-    const QString sAnswer = QInputDialog::getText(this, QStringLiteral("Zoom "), QString()).trimmed();
+    const QString sAnswer = QInputDialog::getText(this, tr("Zoom "), QString()).trimmed();
     if (sAnswer.isEmpty() || !cPlayer)
         return;
     double fZoom = 0;
     if (!ParseZoom(sAnswer, fZoom)) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("Enter valid zoom"), QMessageBox::Ok);
+        QMessageBox::critical(this, windowTitle(), tr("Enter valid zoom"), QMessageBox::Ok);
         return;
     }
     cPlayer->SetPropertyDouble(mpvname::kVideoZoom, fZoom);
@@ -352,11 +356,11 @@ void Tfrmzeltoplayer::SBRecordClick()
         SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
         SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
         SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
-        SaveDialog1->setNameFilters({QString::fromLatin1(kVideoFilter), QString::fromLatin1(kAllFilesFilter)});
+        SaveDialog1->setNameFilters({VideoFilter(), tr(kAllFilesFilter)});
     }
     SaveDialog1->setDefaultSuffix(QString());
     SaveDialog1->setDirectory(zelto::DataPaths::folder());
-    SaveDialog1->selectNameFilter(QString::fromLatin1(kVideoFilter));
+    SaveDialog1->selectNameFilter(VideoFilter());
     const bool bChosen = SaveDialog1->exec() == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty();
     // The tab may have gone while the dialog was open.
     data = GetTabData();
@@ -365,7 +369,7 @@ void Tfrmzeltoplayer::SBRecordClick()
         return;
     }
     // The dialog gives the entry back without its pattern.
-    const bool bVideoFilter = SaveDialog1->selectedNameFilter().startsWith(QLatin1String(kVideoFilterName));
+    const bool bVideoFilter = SaveDialog1->selectedNameFilter().startsWith(tr(kVideoFilterName));
     const QString sPath = zelto::RecordingTarget(SaveDialog1->selectedFiles().first(), bVideoFilter);
     m_nRecordNoteId = data->PlayerId;
     m_sRecordNote.clear();

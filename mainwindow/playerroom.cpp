@@ -1,5 +1,6 @@
 #include "mainwindow/playerroom.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QList>
 #include <QRegularExpression>
@@ -35,7 +36,7 @@ QString TPlayerRoom::MemoryShortage() const
     const qint64 nAvailableKb = ValueAfter(QStringLiteral("meminfo"), QStringLiteral("MemAvailable:"));
     if (nAvailableKb == kUnknown || nAvailableKb >= kReservedMemoryKb + kPlayerMemoryKb)
         return QString();
-    return QStringLiteral("свободната памет (%1 MB) не стига за още един плейър.").arg(nAvailableKb / 1024);
+    return QCoreApplication::translate("TPlayerRoom", "свободната памет (%1 MB) не стига за още един плейър.").arg(nAvailableKb / 1024);
 }
 
 QString TPlayerRoom::ThreadShortage() const
@@ -45,7 +46,7 @@ QString TPlayerRoom::ThreadShortage() const
     // Half of the limit is left to the rest of the user's programs.
     if (nThreads == kUnknown || nLimit == kUnknown || nThreads + kPlayerThreads <= nLimit / 2)
         return QString();
-    return QStringLiteral("програмата вече има %1 нишки при граница %2.").arg(nThreads).arg(nLimit);
+    return QCoreApplication::translate("TPlayerRoom", "програмата вече има %1 нишки при граница %2.").arg(nThreads).arg(nLimit);
 }
 
 QString TPlayerRoom::MapShortage() const
@@ -54,7 +55,7 @@ QString TPlayerRoom::MapShortage() const
     const qint64 nLimit = NumberIn(QStringLiteral("sys/vm/max_map_count"));
     if (nMaps == kUnknown || nLimit == kUnknown || nMaps + kPlayerMaps <= nLimit - nLimit / 8)
         return QString();
-    return QStringLiteral("програмата вече има %1 области на паметта при граница %2.").arg(nMaps).arg(nLimit);
+    return QCoreApplication::translate("TPlayerRoom", "програмата вече има %1 области на паметта при граница %2.").arg(nMaps).arg(nLimit);
 }
 
 qint64 TPlayerRoom::SmallestThreadLimit() const

@@ -45,14 +45,14 @@ void copyFilesFrom(const QString& sFromFolder, const QString& sToFolder)
         return;
     if (!copyOwnerOnly(from.filePath(kCatalogue), to.filePath(kCatalogue))) {
         QFile::remove(to.filePath(kCatalogue));
-        setNotice(QStringLiteral("Каталогът с камерите „%1“ не можа да бъде копиран в „%2“; програмата започва с празен каталог.")
+        setNotice(QCoreApplication::translate("DataPaths", "Каталогът с камерите „%1“ не можа да бъде копиран в „%2“; програмата започва с празен каталог.")
                       .arg(from.filePath(kCatalogue), sToFolder));
         return;
     }
     if (from.exists(kHistory) && !to.exists(kHistory))
         copyOwnerOnly(from.filePath(kHistory), to.filePath(kHistory));
-    setNotice(QStringLiteral("Папката на програмата „%1“ е само за четене, затова каталогът с камерите и историята "
-                             "бяха копирани в „%2“. Промените се пазят там.")
+    setNotice(QCoreApplication::translate("DataPaths", "Папката на програмата „%1“ е само за четене, затова каталогът с камерите и историята "
+                                                       "бяха копирани в „%2“. Промените се пазят там.")
                   .arg(sFromFolder, sToFolder));
 }
 

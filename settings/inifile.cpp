@@ -3,6 +3,7 @@
 #include "settings/logcategories.h"
 #include "settings/storeerror.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -26,7 +27,7 @@ bool decodeWhole(const QByteArray& bytes, QStringConverter::Encoding eEncoding, 
 
 QString writeFailure(const QString& sPath, const QString& sReason)
 {
-    return QStringLiteral("Файлът „%1“ не може да бъде записан: %2").arg(sPath, sReason);
+    return QCoreApplication::translate("IniFile", "Файлът „%1“ не може да бъде записан: %2").arg(sPath, sReason);
 }
 
 } // namespace
@@ -314,8 +315,8 @@ void IniFile::setAsideDamagedFile()
         return;
     const QString sAside = freeAsidePath();
     if (!QFile::rename(m_sPath, sAside))
-        throw StoreError(writeFailure(m_sPath, QStringLiteral("повреденият файл не може да бъде преместен в „%1“").arg(sAside)));
-    m_sSetAsideNotice = QStringLiteral("Файлът „%1“ е повреден и е преместен в „%2“.").arg(m_sPath, sAside);
+        throw StoreError(writeFailure(m_sPath, QCoreApplication::translate("IniFile", "повреденият файл не може да бъде преместен в „%1“").arg(sAside)));
+    m_sSetAsideNotice = QCoreApplication::translate("IniFile", "Файлът „%1“ е повреден и е преместен в „%2“.").arg(m_sPath, sAside);
     qCWarning(lcSettings).noquote() << m_sSetAsideNotice;
 }
 

@@ -4,6 +4,7 @@
 #include "settings/settingchoices.h"
 #include "settings/storeerror.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QStringList>
 
@@ -27,12 +28,12 @@ const MainSettings kDefaults;
 
 QString notAnInteger(const QString& sName, const QString& sText, const QString& sFile)
 {
-    return QStringLiteral("Настройката „%1“ не е цяло число („%2“) в „%3“.").arg(sName, sText, sFile);
+    return QCoreApplication::translate("RegistrySettings", "Настройката „%1“ не е цяло число („%2“) в „%3“.").arg(sName, sText, sFile);
 }
 
 QString outOfRange(const QString& sName, int nValue, int nMin, int nMax, const QString& sFile)
 {
-    return QStringLiteral("Настройката „%1“ трябва да е между %2 и %3 („%4“) в „%5“.")
+    return QCoreApplication::translate("RegistrySettings", "Настройката „%1“ трябва да е между %2 и %3 („%4“) в „%5“.")
         .arg(sName)
         .arg(nMin)
         .arg(nMax)
@@ -109,7 +110,7 @@ void RegistrySettings::write(const QString& sName, const QVariant& value) const
     store->setValue(sName, value);
     store->sync();
     if (store->status() != QSettings::NoError)
-        throw StoreError(QStringLiteral("Настройката „%1“ не може да бъде записана в „%2“.").arg(sName, store->fileName()));
+        throw StoreError(QCoreApplication::translate("RegistrySettings", "Настройката „%1“ не може да бъде записана в „%2“.").arg(sName, store->fileName()));
 }
 
 QString RegistrySettings::ReadRegHardwareDecoding() const

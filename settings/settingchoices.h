@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 namespace zelto {
 
@@ -12,15 +11,5 @@ namespace zelto {
 QStringList hardwareDecodingChoices();
 // A stored mode as this platform reads it: a Windows-only mode becomes "auto", anything else is kept.
 QString linuxHardwareDecoding(const QString& sStored);
-
-struct SkinMenuItem {
-    QString sObjectName; // the menu item's name (the tenth differs from its caption)
-    QString sCaption;    // the skin name it applies and stores
-};
-// The 26 items of PopupDevExSkin.
-QVector<SkinMenuItem> skinMenuItems();
-
-// The index of the first item whose caption, every "&" removed, equals sSkinName exactly; -1 when none.
-int skinMenuIndex(const QVector<QString>& captions, const QString& sSkinName);
 
 } // namespace zelto

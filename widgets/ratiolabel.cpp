@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-namespace zelto {
+#include "widgets/uitexts.h"
 
-const char* const kDefaultAspectCaption = "По подразбиране";
+namespace zelto {
 
 namespace {
 
@@ -34,7 +34,7 @@ QString AspectLabel(const QString& sRatio)
     for (const AspectTarget& target : kTargets)
         if (std::fabs(fRatio - target.fRatio) <= kTolerance)
             return QString::fromUtf8(target.sCaption);
-    return QString::fromUtf8(kDefaultAspectCaption);
+    return UiTexts::ByDefault();
 }
 
 QString AspectRatioText(qint64 nWidth, qint64 nHeight)

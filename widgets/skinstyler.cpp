@@ -134,28 +134,6 @@ void setApplicationPalette(const QPalette& pal)
 
 } // namespace
 
-const QStringList& SkinStyler::skinNames()
-{
-    static const QStringList yNames = [] {
-        QStringList y;
-        for (const SkinLook& look : kSkins)
-            y << QString::fromLatin1(look.sName);
-        return y;
-    }();
-    return yNames;
-}
-
-const QStringList& SkinStyler::menuItemNames()
-{
-    static const QStringList yNames = [] {
-        QStringList y;
-        for (const SkinLook& look : kSkins)
-            y << QString::fromLatin1(look.sItemName);
-        return y;
-    }();
-    return yNames;
-}
-
 QString SkinStyler::defaultSkinName()
 {
     return QStringLiteral("DevExpressStyle");

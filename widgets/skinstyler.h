@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -17,10 +16,6 @@ public:
     // Reports a choice in the skin menu: the item itself and its caption with every "&" removed.
     using SkinChosen = std::function<void(QAction* pItem, const QString& sName)>;
 
-    // The 26 skin names in menu order.
-    static const QStringList& skinNames();
-    // Object names of the menu items, parallel to skinNames() (the tenth differs from its caption).
-    static const QStringList& menuItemNames();
     // "DevExpressStyle".
     static QString defaultSkinName();
 
@@ -35,9 +30,9 @@ public:
     // The name last given to apply() (empty while the skin is off).
     static QString currentSkin();
 
-    // Fills the menu with the 26 checkable items (exclusive group, none ticked), object names and
-    // captions as skinNames()/menuItemNames() give them. A click ticks that item and calls onChosen;
-    // applying and storing the skin is the caller's business.
+    // Fills the menu with the 26 checkable items in their fixed order (exclusive group, none ticked);
+    // each caption is a skin's name. A click ticks that item and calls onChosen; applying and storing
+    // the skin is the caller's business.
     static void fillSkinMenu(QMenu* pMenu, SkinChosen onChosen);
     // Unticks every item, then ticks the first whose caption (every "&" removed) equals sName.
     // Returns that item, or nullptr when none carries the name (then none stays ticked).

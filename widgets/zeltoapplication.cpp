@@ -6,10 +6,9 @@
 #include <exception>
 
 #include "settings/storeerror.h"
+#include "widgets/uitexts.h"
 
 namespace {
-
-const char* const kCaption = "ZELTO Player";
 
 // Shown unless bShow is false; logged in any case (a settings error has logged itself).
 void reportCurrentException(bool bShow)
@@ -24,7 +23,7 @@ void reportCurrentException(bool bShow)
     } catch (const std::exception& error) {
         sText = QString::fromLocal8Bit(error.what());
     } catch (...) {
-        sText = QStringLiteral("Неочаквана грешка.");
+        sText = QCoreApplication::translate("TZeltoApplication", "Неочаквана грешка.");
     }
     if (!bLogged)
         qWarning().noquote() << sText;
@@ -66,5 +65,5 @@ void TZeltoApplication::RunUnattended(const std::function<void()>& fnStep)
 
 void TZeltoApplication::ReportError(const QString& sText)
 {
-    QMessageBox::critical(QApplication::activeWindow(), QString::fromUtf8(kCaption), sText);
+    QMessageBox::critical(QApplication::activeWindow(), zelto::UiTexts::ProgramName(), sText);
 }

@@ -19,7 +19,7 @@ const char* const kAuthorCyrillic = "Таво Софтуер";
 const char* const kMakerEmail = "zelto@tavo-software.example";
 const char* const kMakerUrl = "https://www.tavo-software.example/zelto";
 
-const char* const kEmailPrefix = "E-mail: ";
+const char* const kEmailPrefix = QT_TRANSLATE_NOOP("TFrmAboutMain", "E-mail: ");
 const char* const kMailSubject = "Question about Morra";
 
 constexpr int kClientWidth = 512;
@@ -90,7 +90,7 @@ void TFrmAboutMain::buildLayout()
     Label5 = stack("Label5", kSpacerHeight, 0);
     LURL = addLabel("LURL", kClientHeight - kLineHeight, kLineHeight, 16);
 
-    LEmail->setText(QLatin1String(kEmailPrefix) + QLatin1String(kMakerEmail));
+    LEmail->setText(tr(kEmailPrefix) + QLatin1String(kMakerEmail));
     LURL->setText(QLatin1String(kMakerUrl));
     for (QLabel* link : {LEmail, LURL})
         link->installEventFilter(this);
@@ -112,14 +112,14 @@ void TFrmAboutMain::FormShow()
     const QString sVersion = productVersion();
     switch (LANG) {
     case 0:
-        setWindowTitle(QStringLiteral("About"));
-        LVersion->setText(QStringLiteral("Version ") + sVersion);
-        LAuthor->setText(QStringLiteral("Author ") + QString::fromUtf8(kAuthorLatin));
+        setWindowTitle(tr("About"));
+        LVersion->setText(tr("Version ") + sVersion);
+        LAuthor->setText(tr("Author ") + QString::fromUtf8(kAuthorLatin));
         break;
     case 1:
-        setWindowTitle(QStringLiteral("Относно"));
-        LVersion->setText(QStringLiteral("Версия ") + sVersion);
-        LAuthor->setText(QStringLiteral("Автор ") + QString::fromUtf8(kAuthorCyrillic));
+        setWindowTitle(tr("Относно"));
+        LVersion->setText(tr("Версия ") + sVersion);
+        LAuthor->setText(tr("Автор ") + QString::fromUtf8(kAuthorCyrillic));
         break;
     default:
         setWindowTitle(QString());
@@ -143,7 +143,7 @@ void TFrmAboutMain::BOKClick()
 
 QUrl TFrmAboutMain::mailUrl() const
 {
-    const QString sAddress = LEmail->text().mid(int(qstrlen(kEmailPrefix)));
+    const QString sAddress = LEmail->text().mid(tr(kEmailPrefix).size());
     return QUrl(QStringLiteral("MailTo:") + sAddress + QStringLiteral("?subject=") + QLatin1String(kMailSubject));
 }
 

@@ -83,10 +83,10 @@ void TFrmUserPass::buildLayout()
     auto* maskStyle = new TPasswordMaskStyle;
     maskStyle->setParent(EdSSHPass);
     EdSSHPass->setStyle(maskStyle);
-    LSSHUser = addLabel("LSSHUser", QStringLiteral("User:"), EdSSHUser);
-    LSSHPass = addLabel("LSSHPass", QStringLiteral("Password:"), EdSSHPass);
-    BOK = addButton("BOK", QStringLiteral("OK"), 16);
-    BCancel = addButton("BCancel", QStringLiteral("Cancel"), 246);
+    LSSHUser = addLabel("LSSHUser", tr("User:"), EdSSHUser);
+    LSSHPass = addLabel("LSSHPass", tr("Password:"), EdSSHPass);
+    BOK = addButton("BOK", tr("OK"), 16);
+    BCancel = addButton("BCancel", tr("Cancel"), 246);
     connect(BOK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(BCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 

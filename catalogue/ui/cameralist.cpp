@@ -111,7 +111,7 @@ void TCameraList::ShowCatalogueMessage(const QString& sMessage)
 // A name already taken is the user's to change; any other failure is the file's, and says which file.
 void TCameraList::ShowDatabaseError(const QString& sMessage)
 {
-    const bool bAboutTheFile = sMessage != zelto::TCameraQuery::MsgDuplicateName && m_cOwner->DB();
+    const bool bAboutTheFile = sMessage != zelto::TCameraQuery::MsgDuplicateName() && m_cOwner->DB();
     ShowCatalogueMessage(bAboutTheFile ? m_cOwner->DB()->aboutFile(sMessage) : sMessage);
 }
 

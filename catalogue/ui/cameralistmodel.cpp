@@ -2,6 +2,7 @@
 
 #include "catalogue/cameramodel.h"
 #include "catalogue/cameraquery.h"
+#include "widgets/uitexts.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ QString symbolOf(int nColumn)
 
 QString hintOf(int nColumn)
 {
-    return nColumn == TCameraListModel::SettingsColumn ? QStringLiteral("Настройки") : QStringLiteral("Възпроизвеждане");
+    return nColumn == TCameraListModel::SettingsColumn ? zelto::UiTexts::Settings() : zelto::UiTexts::Play();
 }
 
 } // namespace

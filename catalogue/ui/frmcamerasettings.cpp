@@ -15,6 +15,7 @@
 
 #include "catalogue/ui/cataloguehost.h"
 #include "settings/scaling.h"
+#include "widgets/uitexts.h"
 #include "widgets/togglegroup.h"
 #include "catalogue/ui/cameragrid.h"
 #include "catalogue/ui/cameragriddelegate.h"
@@ -30,12 +31,30 @@ using zelto::CameraFields;
 using zelto::TCameraField;
 using zelto::TCameraModel;
 
-const QString TFrmCameraSettings::CopyPrefix = QStringLiteral("Копие на ");
-const QString TFrmCameraSettings::DeleteQuestion = QStringLiteral("Сигурни ли сте?");
-const QString TFrmCameraSettings::DiscardQuestion =
-    QStringLiteral("Записът не е запазен. Да се откажат ли промените по него?");
+QString TFrmCameraSettings::CopyPrefix()
+{
+    return tr("Копие на ");
+}
+
+QString TFrmCameraSettings::DeleteQuestion()
+{
+    return tr("Сигурни ли сте?");
+}
+
+QString TFrmCameraSettings::DiscardQuestion()
+{
+    return tr("Записът не е запазен. Да се откажат ли промените по него?");
+}
 
 namespace {
+
+// Captions that a head button and its menu item share.
+const char* const kSaveCaption = QT_TRANSLATE_NOOP("TFrmCameraSettings", "Запис");
+const char* const kCopyCaption = QT_TRANSLATE_NOOP("TFrmCameraSettings", "Копиране");
+const char* const kDeleteCaption = QT_TRANSLATE_NOOP("TFrmCameraSettings", "Изтриване");
+const char* const kMarkUnmarkCaption = QT_TRANSLATE_NOOP("TFrmCameraSettings", "Маркира/Размаркира");
+const char* const kMarkAllCaption = QT_TRANSLATE_NOOP("TFrmCameraSettings", "Маркира всичко");
+const char* const kClearCaption = QT_TRANSLATE_NOOP("TFrmCameraSettings", "Размаркира всичко");
 
 const int kDesignWidth = 1096;
 const int kDesignHeight = 642;
@@ -62,7 +81,7 @@ TFrmCameraSettings::TFrmCameraSettings(TCatalogueHost* owner)
       m_cMarks(m_cQuery)
 {
     setObjectName(QStringLiteral("FrmCameraSettings"));
-    setWindowTitle(QStringLiteral("Настройки"));
+    setWindowTitle(zelto::UiTexts::Settings());
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
     setModal(true);
     resize(Scaled(kDesignWidth), Scaled(kDesignHeight));
@@ -128,21 +147,21 @@ void TFrmCameraSettings::CreateHead()
     auto* row = new QHBoxLayout(PHead);
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
-    auto make = [&](const char* sName, const char* sHint, const char* sIcon) {
-        QToolButton* button = MakeButton(PHead, sName, QString::fromUtf8(sHint), QString::fromLatin1(sIcon),
+    auto make = [&](const char* sName, const QString& sHint, const char* sIcon) {
+        QToolButton* button = MakeButton(PHead, sName, sHint, QString::fromLatin1(sIcon),
                                          kHeadButtonSize, kHeadButtonSize, true);
         row->addWidget(button);
         return button;
     };
-    SBAdd = make("SBAdd", "Добавяне", "add");
-    SBSave = make("SBSave", "Запис", "save");
-    SBCopy = make("SBCopy", "Копиране", "copy");
-    SBDelete = make("SBDelete", "Изтриване", "delete");
+    SBAdd = make("SBAdd", zelto::UiTexts::Add(), "add");
+    SBSave = make("SBSave", tr(kSaveCaption), "save");
+    SBCopy = make("SBCopy", tr(kCopyCaption), "copy");
+    SBDelete = make("SBDelete", tr(kDeleteCaption), "delete");
     row->addStretch(1);
-    SBMarkUnmark = make("SBMarkUnmark", "Маркира/Размаркира", "select");
-    SBMarkAll = make("SBMarkAll", "Маркира всичко", "selectall");
-    SBClear = make("SBClear", "Размаркира всичко", "clear");
-    SBExit = make("SBExit", "Изход", "exit");
+    SBMarkUnmark = make("SBMarkUnmark", tr(kMarkUnmarkCaption), "select");
+    SBMarkAll = make("SBMarkAll", tr(kMarkAllCaption), "selectall");
+    SBClear = make("SBClear", tr(kClearCaption), "clear");
+    SBExit = make("SBExit", zelto::UiTexts::Exit(), "exit");
 
     connect(SBAdd, &QToolButton::clicked, this, &TFrmCameraSettings::SBAddClick);
     connect(SBSave, &QToolButton::clicked, this, &TFrmCameraSettings::SBSaveClick);
@@ -163,24 +182,24 @@ void TFrmCameraSettings::CreateFooter()
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(2);
 
-    auto makePlayButton = [&](const char* sName, const char* sHint, const char* sIcon) {
-        QToolButton* button = MakeButton(PFoter, sName, QString::fromUtf8(sHint), QString::fromLatin1(sIcon),
+    auto makePlayButton = [&](const char* sName, const QString& sHint, const char* sIcon) {
+        QToolButton* button = MakeButton(PFoter, sName, sHint, QString::fromLatin1(sIcon),
                                          kFooterButtonWidth, kFooterButtonHeight, false);
         row->addWidget(button);
         return button;
     };
-    SBPlay = makePlayButton("SBPlay", "Възпроизвеждане", "play");
-    SBPause = makePlayButton("SBPause", "Пауза", "pause");
-    SBStop = makePlayButton("SBStop", "Стоп", "stop");
+    SBPlay = makePlayButton("SBPlay", zelto::UiTexts::Play(), "play");
+    SBPause = makePlayButton("SBPause", zelto::UiTexts::Pause(), "pause");
+    SBStop = makePlayButton("SBStop", zelto::UiTexts::Stop(), "stop");
     m_cPlayGroup = new TToggleGroup(this);
     for (QToolButton* button : {SBPlay, SBPause, SBStop})
         m_cPlayGroup->addButton(button);
 
-    Label1 = new QLabel(QStringLiteral("Търсене:"), PFoter);
+    Label1 = new QLabel(tr("Търсене:"), PFoter);
     Label1->setObjectName(QStringLiteral("Label1"));
     EFilter = new QLineEdit(PFoter);
     EFilter->setObjectName(QStringLiteral("EFilter"));
-    BSearch = new QPushButton(QStringLiteral("Търси"), PFoter);
+    BSearch = new QPushButton(zelto::UiTexts::Search(), PFoter);
     BSearch->setObjectName(QStringLiteral("BSearch"));
     BSearch->setFixedSize(Scaled(kSearchButtonWidth), Scaled(kFooterButtonHeight));
     BSearch->setAutoDefault(false); // Enter in a cell editor must not search
@@ -188,10 +207,10 @@ void TFrmCameraSettings::CreateFooter()
     row->addWidget(EFilter, 1);
     row->addWidget(BSearch);
 
-    SBFirst = MakeCaptionButton(PFoter, "SBFirst", QStringLiteral("<<"), QStringLiteral("Първи запис"));
-    SBPrior = MakeCaptionButton(PFoter, "SBPrior", QStringLiteral("<"), QStringLiteral("Предишен запис"));
-    SBNext = MakeCaptionButton(PFoter, "SBNext", QStringLiteral(">"), QStringLiteral("Следващ запис"));
-    SBLast = MakeCaptionButton(PFoter, "SBLast", QStringLiteral(">>"), QStringLiteral("Последен запис"));
+    SBFirst = MakeCaptionButton(PFoter, "SBFirst", QStringLiteral("<<"), tr("Първи запис"));
+    SBPrior = MakeCaptionButton(PFoter, "SBPrior", QStringLiteral("<"), tr("Предишен запис"));
+    SBNext = MakeCaptionButton(PFoter, "SBNext", QStringLiteral(">"), tr("Следващ запис"));
+    SBLast = MakeCaptionButton(PFoter, "SBLast", QStringLiteral(">>"), tr("Последен запис"));
     for (QToolButton* button : {SBFirst, SBPrior, SBNext, SBLast})
         row->addWidget(button);
 
@@ -258,19 +277,19 @@ void TFrmCameraSettings::CreateMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N3 = MakeMenuItem("N3", QStringLiteral("Добавяне"), &TFrmCameraSettings::SBAddClick);
-    N2 = MakeMenuItem("N2", QStringLiteral("Запис"), &TFrmCameraSettings::SBSaveClick);
-    N5 = MakeMenuItem("N5", QStringLiteral("Копиране"), &TFrmCameraSettings::SBCopyClick);
-    N4 = MakeMenuItem("N4", QStringLiteral("Изтриване"), &TFrmCameraSettings::SBDeleteClick);
-    N1 = MakeMenuItem("N1", QStringLiteral("Възпроизвеждане"), &TFrmCameraSettings::SBPlayClick);
-    N6 = MakeMenuItem("N6", QStringLiteral("Маркира/Размаркира"), &TFrmCameraSettings::SBMarkUnmarkClick);
-    N7 = MakeMenuItem("N7", QStringLiteral("Маркира всичко"), &TFrmCameraSettings::SBMarkAllClick);
-    N8 = MakeMenuItem("N8", QStringLiteral("Размаркира всичко"), &TFrmCameraSettings::SBClearClick);
+    N3 = MakeMenuItem("N3", zelto::UiTexts::Add(), &TFrmCameraSettings::SBAddClick);
+    N2 = MakeMenuItem("N2", tr(kSaveCaption), &TFrmCameraSettings::SBSaveClick);
+    N5 = MakeMenuItem("N5", tr(kCopyCaption), &TFrmCameraSettings::SBCopyClick);
+    N4 = MakeMenuItem("N4", tr(kDeleteCaption), &TFrmCameraSettings::SBDeleteClick);
+    N1 = MakeMenuItem("N1", zelto::UiTexts::Play(), &TFrmCameraSettings::SBPlayClick);
+    N6 = MakeMenuItem("N6", tr(kMarkUnmarkCaption), &TFrmCameraSettings::SBMarkUnmarkClick);
+    N7 = MakeMenuItem("N7", tr(kMarkAllCaption), &TFrmCameraSettings::SBMarkAllClick);
+    N8 = MakeMenuItem("N8", tr(kClearCaption), &TFrmCameraSettings::SBClearClick);
     // The four panes of the multicam window; they stay off without that window.
-    Cam1 = MakeMenuItem("Cam1", QStringLiteral("Камера 1"), &TFrmCameraSettings::Cam1Click);
-    Cam2 = MakeMenuItem("Cam2", QStringLiteral("Камера 2"), &TFrmCameraSettings::Cam2Click);
-    Cam3 = MakeMenuItem("Cam3", QStringLiteral("Камера 3"), &TFrmCameraSettings::Cam3Click);
-    Cam4 = MakeMenuItem("Cam4", QStringLiteral("Камера 4"), &TFrmCameraSettings::Cam4Click);
+    Cam1 = MakeMenuItem("Cam1", tr("Камера 1"), &TFrmCameraSettings::Cam1Click);
+    Cam2 = MakeMenuItem("Cam2", tr("Камера 2"), &TFrmCameraSettings::Cam2Click);
+    Cam3 = MakeMenuItem("Cam3", tr("Камера 3"), &TFrmCameraSettings::Cam3Click);
+    Cam4 = MakeMenuItem("Cam4", tr("Камера 4"), &TFrmCameraSettings::Cam4Click);
     for (QAction* pane : {Cam1, Cam2, Cam3, Cam4})
         pane->setEnabled(m_cOwner->Multicam() != nullptr);
 
@@ -333,7 +352,7 @@ bool TFrmCameraSettings::LeavePendingRow()
     StartAction();
     if (m_cQuery.post()) // the refusal has been shown by then
         return true;
-    if (QMessageBox::question(this, QString(), DiscardQuestion, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    if (QMessageBox::question(this, QString(), DiscardQuestion(), QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return false;
     m_cQuery.cancel();
@@ -383,7 +402,7 @@ void TFrmCameraSettings::SBCopyClick()
         return;
     for (const zelto::TCameraFieldInfo& info : CameraFields::all())
         m_cQuery.setField(info.field, CameraFields::text(source, info.field));
-    m_cQuery.setField(TCameraField::Name, CopyPrefix + source.NAME);
+    m_cQuery.setField(TCameraField::Name, CopyPrefix() + source.NAME);
     m_cQuery.post(); // a refused copy stays pending for the user to change
 }
 
@@ -392,7 +411,7 @@ void TFrmCameraSettings::SBDeleteClick()
     StartAction();
     if (CatalogueEmpty())
         return;
-    if (QMessageBox::warning(this, QString(), DeleteQuestion, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    if (QMessageBox::warning(this, QString(), DeleteQuestion(), QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
     const std::vector<zelto::TBookmark> marked = m_cMarks.inGridOrder();

@@ -58,9 +58,9 @@ public:
     void Cam3Click();
     void Cam4Click();
 
-    static const QString CopyPrefix; // "Копие на "
-    static const QString DeleteQuestion;
-    static const QString DiscardQuestion; // asked when the row being edited cannot be written
+    static QString CopyPrefix(); // "Копие на "
+    static QString DeleteQuestion();
+    static QString DiscardQuestion(); // asked when the row being edited cannot be written
 
     // Components (object names equal these names) ----------------------------------------------
     QFrame* PHead = nullptr;

@@ -7,6 +7,7 @@
 #include "catalogue/ui/cataloguehost.h"
 #include "widgets/videopanel.h"
 #include "widgets/screenfit.h"
+#include "widgets/uitexts.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TfrmMulticam::TfrmMulticam(TCatalogueHost* owner)
     : QWidget(owner ? owner->HostWindow() : nullptr, Qt::Window), m_cOwner(owner)
 {
     setObjectName(QStringLiteral("frmMulticam"));
-    setWindowTitle(QStringLiteral("ZELTO Player"));
+    setWindowTitle(zelto::UiTexts::ProgramName());
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
 

@@ -134,7 +134,7 @@ TEST_F(CatalogueOpenTest, ACatalogueHeldAtStartOpensWhenTheUserTriesAgain)
             return;
         sText = box->text();
         other.run("commit;");
-        if (QAbstractButton* retry = ButtonTitled(box, Tfrmzeltoplayer::CatalogueRetryCaption))
+        if (QAbstractButton* retry = ButtonTitled(box, Tfrmzeltoplayer::CatalogueRetryCaption()))
             retry->click();
         else
             box->close();

@@ -181,7 +181,7 @@ TEST_F(MulticamTest, ARowFailingTheCheckTouchesNothing)
     {
         ModalResponder responder(ModalResponder::Accept);
         m_cEditor->Cam2->trigger();
-        EXPECT_EQ(responder.texts(), QStringList{QStringLiteral("Не сте въвели URL.")});
+        EXPECT_EQ(responder.texts(), QStringList{zelto::TCameraQuery::MsgNoUrl()});
     }
     EXPECT_FALSE(m_cMulticam->isVisible());
     for (int nPane = 1; nPane <= 4; ++nPane)

@@ -113,6 +113,7 @@ TEST_F(StreamTest, SingleTabModeReusesTheActiveTab)
 TEST_F(StreamTest, ClosingTabs)
 {
     Tfrmzeltoplayer* w = StartWindow();
+    const QString sIdleTitle = w->windowTitle(); // the caption while no tab is open
     auto openThree = [&] {
         w->PlayFile(Url("hd"), QStringLiteral("1"));
         w->PlayFile(Url("pal"), QStringLiteral("2"));
@@ -130,7 +131,7 @@ TEST_F(StreamTest, ClosingTabs)
     w->C1Click();
     EXPECT_EQ(w->cxPageVideo->count(), 0);
     EXPECT_EQ(w->cPlayer, nullptr);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("ZELTO Player"));
+    EXPECT_EQ(w->windowTitle(), sIdleTitle);
     EXPECT_TRUE(w->SBPlay->isEnabled());
     EXPECT_FALSE(w->SBPause->isEnabled());
 
@@ -138,7 +139,7 @@ TEST_F(StreamTest, ClosingTabs)
     w->Close1Click();
     EXPECT_EQ(w->cxPageVideo->count(), 0);
     EXPECT_EQ(w->cPlayer, nullptr);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("ZELTO Player"));
+    EXPECT_EQ(w->windowTitle(), sIdleTitle);
     EXPECT_FALSE(w->SBStop->isEnabled());
 
     // The close button of a tab that is not the active one.
@@ -151,13 +152,13 @@ TEST_F(StreamTest, ClosingTabs)
     emit w->cxPageVideo->tabCloseRequested(0);
     EXPECT_EQ(w->cxPageVideo->count(), 0);
     EXPECT_EQ(w->cPlayer, nullptr);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("ZELTO Player"));
+    EXPECT_EQ(w->windowTitle(), sIdleTitle);
 
     // Stop closes the active tab.
     w->PlayFile(Url("hd"), QStringLiteral("1"));
     w->SBStopClick();
     EXPECT_EQ(w->cxPageVideo->count(), 0);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("ZELTO Player"));
+    EXPECT_EQ(w->windowTitle(), sIdleTitle);
 
     // Closing the window with tabs open frees their players first.
     openThree();

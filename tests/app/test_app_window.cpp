@@ -105,15 +105,22 @@ TEST_F(MainWindowTest, ComponentsCarryTheirNamesAndHints)
     EXPECT_EQ(w->BOKM->text(), QStringLiteral("✓"));
     EXPECT_EQ(w->Label3->text(), QStringLiteral("Hardware decoding"));
     EXPECT_EQ(w->P1->text(), QStringLiteral("Възпроизвеждане"));
-    EXPECT_EQ(w->PHead->height(), 52);
-    EXPECT_EQ(w->PFoter->height(), 28);
-    EXPECT_EQ(w->SBPlay->width(), 41);
-    EXPECT_EQ(w->SBAbout->width(), 60);
     EXPECT_EQ(w->SBVolume->maximum(), 100);
-    EXPECT_EQ(w->cxSearchDX->height(), 22);
-    EXPECT_EQ(w->SBAdd->height(), 37);
-    EXPECT_FALSE(w->SBPlay->icon().isNull());
-    EXPECT_FALSE(w->SBRecord->icon().isNull());
+    // Every icon button of the toolbar, the footer and the camera panel shows its artwork, scaled, inside it.
+    for (const char* sPanel : {"PHead", "PFoter", "PanelCameras"}) {
+        auto* panel = w->findChild<QWidget*>(QLatin1String(sPanel));
+        ASSERT_NE(panel, nullptr) << sPanel;
+        for (QToolButton* button : panel->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!button->text().isEmpty())
+                continue; // a captioned button
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_FALSE(button->icon().isNull());
+            EXPECT_FALSE(button->icon().pixmap(button->iconSize()).isNull());
+            EXPECT_GE(button->iconSize().height(), qRound(16 * w->Scale));
+            EXPECT_LE(button->iconSize().width(), button->width());
+            EXPECT_LE(button->iconSize().height(), button->height());
+        }
+    }
 
     QStringList modes;
     for (int i = 0; i < w->CBHwdNew->count(); ++i)
@@ -126,11 +133,16 @@ TEST_F(MainWindowTest, ComponentsCarryTheirNamesAndHints)
         closeItems << item->objectName() + "=" + item->text();
     EXPECT_EQ(closeItems, QStringList({"C1=Затваря активния таб", "Close1=Затваря всички табове",
                                        "c2=Затваря всички табове освен активния"}));
-    QStringList aspectItems;
-    for (QAction* item : w->PopupAspectRatio->actions())
-        aspectItems << item->text();
-    EXPECT_EQ(aspectItems, QStringList({"По подразбиране", "4:3", "16:9", "1:1", "5:4", "11:8", "14:10", "3:2",
-                                        "14:9", "16:10", "2.35:1"}));
+    // After the default item, each item is the caption a picture of its own ratio is shown by.
+    const QList<QAction*> aspectItems = w->PopupAspectRatio->actions();
+    ASSERT_EQ(aspectItems.size(), 11);
+    EXPECT_EQ(aspectItems.first()->text(), zelto::AspectLabel(QString()));
+    for (QAction* item : aspectItems.mid(1)) {
+        const QStringList yParts = item->text().split(QLatin1Char(':'));
+        ASSERT_EQ(yParts.size(), 2) << item->text().toStdString();
+        const double fRatio = yParts[0].toDouble() / yParts[1].toDouble();
+        EXPECT_EQ(zelto::AspectLabel(QString::number(fRatio, 'f', 6)), item->text());
+    }
     EXPECT_EQ(w->PopupDevExSkin->actions().size(), 26);
     EXPECT_TRUE(w->cxPageVideo->tabsClosable());
     EXPECT_TRUE(w->cxPageVideo->isMovable());

@@ -110,7 +110,7 @@ TEST_F(BadInputTest, AForeignTableWithNullsAndOverLongTextLosesNothing)
     QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("named"));
     QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral("h/n"));
     EXPECT_FALSE(QSelect->post());
-    EXPECT_EQ(checkMessages, QStringList{TCameraQuery::MsgNoWidth});
+    EXPECT_EQ(checkMessages, QStringList{TCameraQuery::MsgNoWidth()});
     QSelect->setFieldInt(QStringLiteral("width"), 1);
     QSelect->setFieldInt(QStringLiteral("height"), 1);
     ASSERT_TRUE(QSelect->post()) << QSelect->lastError().toStdString();
@@ -129,7 +129,7 @@ TEST_F(BadInputTest, AForeignTableWithNullsAndOverLongTextLosesNothing)
     ASSERT_TRUE(QSelect->locate(QStringLiteral("twin")));
     QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral("h/changed"));
     EXPECT_FALSE(QSelect->post());
-    EXPECT_EQ(errorMessages, QStringList{TCameraQuery::MsgManyRows});
+    EXPECT_EQ(errorMessages, QStringList{TCameraQuery::MsgManyRows()});
     EXPECT_EQ(storedColumn("URL").filter(QStringLiteral("twin|")), QStringList({"twin|h/1", "twin|h/2"}));
     EXPECT_EQ(QSelect->fieldText(QStringLiteral("URL")), QStringLiteral("h/changed"));
 }

@@ -106,7 +106,7 @@ TEST_F(ModelTest, CurrentRowFollowsBothWays)
     EXPECT_EQ(QSelect->recNo(), 2);
     EXPECT_EQ(list.currentIndex().row(), 1);
     EXPECT_EQ(grid.currentIndex().row(), 1);
-    EXPECT_EQ(checkMessages, QStringList{TCameraQuery::MsgNoUrl});
+    EXPECT_EQ(checkMessages, QStringList{TCameraQuery::MsgNoUrl()});
 
     // Appending, cancelling and deleting keep both views on the query's row.
     QSelect->cancel();

@@ -66,12 +66,12 @@ struct CheckCase {
 TEST_F(QueryTest, PostRunsTheFourChecksInOrderAndKeepsTheRefusedRow)
 {
     const CheckCase cases[] = {
-        {"blank name", "  \t ", 1280, 720, "h/s", TCameraQuery::MsgNoName, TCameraField::Name},
-        {"name and URL missing: only the name", "", 1280, 720, "", TCameraQuery::MsgNoName, TCameraField::Name},
-        {"width 0", "cam", 0, 720, "h/s", TCameraQuery::MsgNoWidth, TCameraField::Width},
-        {"width before height and URL", "cam", 0, 0, "", TCameraQuery::MsgNoWidth, TCameraField::Width},
-        {"height 0", "cam", 1280, 0, "", TCameraQuery::MsgNoHeight, TCameraField::Height},
-        {"blank URL", "cam", 1280, 720, "   ", TCameraQuery::MsgNoUrl, TCameraField::Url},
+        {"blank name", "  \t ", 1280, 720, "h/s", TCameraQuery::MsgNoName(), TCameraField::Name},
+        {"name and URL missing: only the name", "", 1280, 720, "", TCameraQuery::MsgNoName(), TCameraField::Name},
+        {"width 0", "cam", 0, 720, "h/s", TCameraQuery::MsgNoWidth(), TCameraField::Width},
+        {"width before height and URL", "cam", 0, 0, "", TCameraQuery::MsgNoWidth(), TCameraField::Width},
+        {"height 0", "cam", 1280, 0, "", TCameraQuery::MsgNoHeight(), TCameraField::Height},
+        {"blank URL", "cam", 1280, 720, "   ", TCameraQuery::MsgNoUrl(), TCameraField::Url},
     };
     openCatalogue();
     for (const auto& c : cases) {
@@ -106,7 +106,7 @@ TEST_F(QueryTest, DuplicateNameIsReportedInBulgarianOnInsertAndOnRename)
     QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("Двор"));
     QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral("other/url"));
     EXPECT_FALSE(QSelect->post());
-    EXPECT_EQ(errorMessages, QStringList{QStringLiteral("Вече има такова Име")});
+    EXPECT_EQ(errorMessages, QStringList{TCameraQuery::MsgDuplicateName()});
     EXPECT_EQ(QSelect->state(), TQueryState::Insert);
     QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("Двор 2"));
     EXPECT_TRUE(QSelect->post());
@@ -115,7 +115,7 @@ TEST_F(QueryTest, DuplicateNameIsReportedInBulgarianOnInsertAndOnRename)
     ASSERT_TRUE(QSelect->locate(QStringLiteral("Гараж")));
     QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("Двор"));
     EXPECT_FALSE(QSelect->post());
-    EXPECT_EQ(errorMessages, QStringList{QStringLiteral("Вече има такова Име")});
+    EXPECT_EQ(errorMessages, QStringList{TCameraQuery::MsgDuplicateName()});
     EXPECT_EQ(QSelect->state(), TQueryState::Edit);
     EXPECT_EQ(storedColumn("URL").size(), 3);
     EXPECT_TRUE(storedColumn("NAME").contains(QStringLiteral("Гараж|Гараж")));
@@ -183,7 +183,7 @@ TEST_F(QueryTest, MovingAwayPostsThePendingRowAndARefusedPostKeepsTheRowCurrent)
     QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral(" "));
     EXPECT_FALSE(QSelect->first());
     EXPECT_FALSE(QSelect->locate(QStringLiteral("a")));
-    EXPECT_EQ(checkMessages, QStringList({TCameraQuery::MsgNoUrl, TCameraQuery::MsgNoUrl}));
+    EXPECT_EQ(checkMessages, QStringList({TCameraQuery::MsgNoUrl(), TCameraQuery::MsgNoUrl()}));
     EXPECT_EQ(QSelect->fieldText(QStringLiteral("NAME")), QStringLiteral("b"));
     EXPECT_EQ(QSelect->state(), TQueryState::Edit);
 }
@@ -263,7 +263,7 @@ TEST_F(QueryTest, SortingPostsThePendingRowFirstAndDoesNotReorderWhenRefused)
     ASSERT_TRUE(QSelect->append());
     QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("c"));
     EXPECT_FALSE(QSelect->SortByField(QStringLiteral("NAME")));
-    EXPECT_EQ(checkMessages, QStringList{TCameraQuery::MsgNoUrl});
+    EXPECT_EQ(checkMessages, QStringList{TCameraQuery::MsgNoUrl()});
     EXPECT_EQ(QSelect->orderingLine(), QStringLiteral("order by NAME desc"));
     EXPECT_EQ(QSelect->state(), TQueryState::Insert);
     EXPECT_EQ(QSelect->fieldText(QStringLiteral("NAME")), QStringLiteral("c"));
@@ -283,7 +283,7 @@ TEST_F(QueryTest, ClosingPostsThePendingRowAndReportsARefusal)
     ASSERT_TRUE(QSelect->append());
     QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral("h/s"));
     EXPECT_FALSE(QSelect->close());
-    EXPECT_EQ(checkMessages, QStringList{TCameraQuery::MsgNoName});
+    EXPECT_EQ(checkMessages, QStringList{TCameraQuery::MsgNoName()});
     EXPECT_FALSE(QSelect->isActive());
 }
 

@@ -249,7 +249,7 @@ TEST_F(CameraSettingsTest, DuplicateNameOnAddOrRenameIsRefusedAndStaysPending)
         ModalResponder responder(Answer(QMessageBox::Ok));
         SetCell(editor, TCameraField::Name, QStringLiteral("Алфа"));
         editor->SBSave->click();
-        EXPECT_EQ(MessageTexts(responder), QStringList({"Вече има такова Име"}));
+        EXPECT_EQ(MessageTexts(responder), QStringList({zelto::TCameraQuery::MsgDuplicateName()}));
     }
     EXPECT_EQ(Query().state(), zelto::TQueryState::Edit);
     EXPECT_EQ(StoredNames(), QStringList({"Алфа", "Бета", "Гама"}));
@@ -277,7 +277,7 @@ TEST_F(CameraSettingsTest, CopyKeepsEveryFieldAndASecondCopyIsADuplicate)
     {
         ModalResponder responder(Answer(QMessageBox::Ok));
         editor->N5->trigger();
-        EXPECT_EQ(MessageTexts(responder), QStringList({"Вече има такова Име"}));
+        EXPECT_EQ(MessageTexts(responder), QStringList({zelto::TCameraQuery::MsgDuplicateName()}));
     }
     EXPECT_EQ(Query().state(), zelto::TQueryState::Insert);
     EXPECT_EQ(Query().currentRecord().NAME, QStringLiteral("Копие на Вход"));
@@ -302,7 +302,7 @@ TEST_F(CameraSettingsTest, DeleteAsksOnceAndRemovesExactlyTheMarkedRows)
     {
         ModalResponder responder(Answer(QMessageBox::Yes));
         editor->SBDelete->click();
-        EXPECT_EQ(MessageTexts(responder), QStringList({"Сигурни ли сте?"})) << "one question for all three";
+        EXPECT_EQ(MessageTexts(responder), QStringList({TFrmCameraSettings::DeleteQuestion()})) << "one question for all three";
     }
     EXPECT_EQ(StoredNames(), QStringList({"B", "D"}));
     EXPECT_EQ(ListNames(), QStringList({"B", "D"}));
@@ -408,7 +408,7 @@ TEST_F(CameraSettingsTest, ARefusedRowHoldsUpSortingUntilTheUserGivesItUp)
     {
         ModalResponder responder(Answer(QMessageBox::No));
         editor->DBSelectTitleClick(ColumnOf(TCameraField::Name));
-        EXPECT_EQ(MessageTexts(responder), QStringList({"Вече има такова Име", TFrmCameraSettings::DiscardQuestion}));
+        EXPECT_EQ(MessageTexts(responder), QStringList({zelto::TCameraQuery::MsgDuplicateName(), TFrmCameraSettings::DiscardQuestion()}));
     }
     EXPECT_EQ(Query().orderingLine(), QStringLiteral("order by name asc"));
     EXPECT_EQ(Query().state(), zelto::TQueryState::Edit);
@@ -460,7 +460,7 @@ TEST_F(CameraSettingsTest, ARowThatCannotBeWrittenKeepsTheEditorOpenUntilTheUser
     {
         ModalResponder responder(Answer(QMessageBox::No));
         editor->SBExit->click();
-        EXPECT_EQ(MessageTexts(responder), QStringList({"Вече има такова Име", TFrmCameraSettings::DiscardQuestion}));
+        EXPECT_EQ(MessageTexts(responder), QStringList({zelto::TCameraQuery::MsgDuplicateName(), TFrmCameraSettings::DiscardQuestion()}));
     }
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(Query().state(), zelto::TQueryState::Insert);
@@ -567,7 +567,7 @@ TEST_F(CameraSettingsTest, PlayChecksEveryMarkedRowFirstThenPlaysTopDown)
     {
         ModalResponder responder(Answer(QMessageBox::Ok));
         editor->SBPlay->click();
-        EXPECT_EQ(MessageTexts(responder), QStringList({"Не сте въвели URL."}));
+        EXPECT_EQ(MessageTexts(responder), QStringList({zelto::TCameraQuery::MsgNoUrl()}));
     }
     EXPECT_EQ(Query().currentRecord().NAME, QStringLiteral("B"));
     EXPECT_EQ(editor->DBSelect->currentIndex().column(), ColumnOf(TCameraField::Url));

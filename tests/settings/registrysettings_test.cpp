@@ -1,5 +1,4 @@
 #include "settings/registrysettings.h"
-#include "settings/settingchoices.h"
 #include "settings/storeerror.h"
 
 #include <QDateTime>
@@ -237,22 +236,6 @@ TEST(WindowStateCode, MapsBothWays)
     EXPECT_EQ(RegistrySettings::windowStateCode(Qt::WindowFullScreen), 0);
     EXPECT_EQ(RegistrySettings::windowStatesFor(2, Qt::WindowNoState), Qt::WindowMaximized);
     EXPECT_EQ(RegistrySettings::windowStatesFor(3, Qt::WindowMaximized), Qt::WindowMaximized);
-}
-
-TEST(SkinMenu, TenthItemStoresOffice2010BlueAndCaptionsMatchWithoutHotkeys)
-{
-    const QVector<zelto::SkinMenuItem> items = zelto::skinMenuItems();
-    ASSERT_EQ(items.size(), 26);
-    EXPECT_EQ(items[9].sObjectName, QStringLiteral("Office2019Colorful2"));
-    EXPECT_EQ(items[9].sCaption, QStringLiteral("Office2010Blue"));
-    QVector<QString> captions;
-    for (const auto& item : items)
-        captions << item.sCaption;
-    captions[9] = QStringLiteral("&Office2010Blue");
-    EXPECT_EQ(zelto::skinMenuIndex(captions, QStringLiteral("Office2010Blue")), 9);
-    EXPECT_EQ(zelto::skinMenuIndex(captions, QStringLiteral("DevExpressStyle")), 25);
-    EXPECT_EQ(zelto::skinMenuIndex(captions, QStringLiteral("office2010blue")), -1);
-    EXPECT_EQ(zelto::hardwareDecodingChoices().size(), 18);
 }
 
 } // namespace

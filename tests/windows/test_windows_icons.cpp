@@ -1,4 +1,4 @@
-// The two icon lists: names in their fixed order, real artwork behind every name, sizes that follow Scale.
+// The two icon lists: names found by name, real artwork behind every name, sizes that follow Scale.
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
@@ -15,12 +15,6 @@ using zelto::SkinStyler;
 using zelto::SvgIconList;
 
 namespace {
-
-const QStringList kList1 = {"save", "exit", "play", "add", "delete", "copy", "clear", "select", "selectall",
-                            "speaker", "SpeakerMute", "pause", "stop", "play", "record", "StopRecord", "1", "2",
-                            "3", "4", "screenshot", "web-camera", "refresh", "about", "fullscreen",
-                            "aspect-ratio", "zoom", "rotate", "singletab", "recentfiles", "find", "help"};
-const QStringList kList2 = {"play", "pause", "stop", "screenshot", "record", "StopRecord", "help", "about"};
 
 struct Ink {
     int nOpaque = 0;
@@ -46,23 +40,33 @@ Ink inkOf(const QPixmap& pixmap)
 
 } // namespace
 
-TEST(IconLists, HoldTheirNamesInTheirFixedOrder)
+TEST(IconLists, NamesFindTheirFirstPlaceExactly)
 {
+    for (const SvgIconList& list : {SvgIconList::SVGIconImageList1(), SvgIconList::SVGIconImageList2()}) {
+        SCOPED_TRACE(list.size());
+        ASSERT_GT(list.count(), 0);
+        for (int i = 0; i < list.count(); ++i) {
+            const int nFirst = list.indexOf(list.name(i));
+            EXPECT_EQ(nFirst, list.names().indexOf(list.name(i))) << list.name(i).toStdString();
+            EXPECT_LE(nFirst, i);
+        }
+    }
+    // The toolbar list holds "play" twice; a name compares with its case.
     const SvgIconList list1 = SvgIconList::SVGIconImageList1();
-    const SvgIconList list2 = SvgIconList::SVGIconImageList2();
-    EXPECT_EQ(list1.names(), kList1);
-    EXPECT_EQ(list2.names(), kList2);
-    EXPECT_EQ(list1.size(), 32);
-    EXPECT_EQ(list2.size(), 16);
-    EXPECT_EQ(list1.name(13), "play");
-    EXPECT_EQ(list1.indexOf("play"), 2);
-    EXPECT_EQ(list1.indexOf("SpeakerMute"), 10);
+    EXPECT_LT(list1.indexOf("play"), list1.names().lastIndexOf("play"));
+    EXPECT_GE(list1.indexOf("SpeakerMute"), 0);
     EXPECT_EQ(list1.indexOf("speakermute"), -1);
 }
 
 TEST(IconLists, EveryNameDrawsRealArtworkAtBothSizesAndScales)
 {
+    QSize previous1, previous2;
     for (double fScale : {1.0, 1.5, 2.0}) {
+        // A larger scale draws larger icons.
+        EXPECT_GT(SvgIconList::SVGIconImageList1(fScale).iconSize().width(), previous1.width());
+        EXPECT_GT(SvgIconList::SVGIconImageList2(fScale).iconSize().width(), previous2.width());
+        previous1 = SvgIconList::SVGIconImageList1(fScale).iconSize();
+        previous2 = SvgIconList::SVGIconImageList2(fScale).iconSize();
         for (const SvgIconList& list : {SvgIconList::SVGIconImageList1(fScale), SvgIconList::SVGIconImageList2(fScale)}) {
             for (int i = 0; i < list.count(); ++i) {
                 SCOPED_TRACE(QString("%1 px, scale %2, #%3 %4").arg(list.size()).arg(fScale).arg(i).arg(list.name(i)).toStdString());

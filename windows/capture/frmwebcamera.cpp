@@ -22,6 +22,7 @@
 #include "settings/datapaths.h"
 #include "windows/capture/capturedevices.h"
 #include "windows/capture/capturepipeline.h"
+#include "widgets/uitexts.h"
 #include "widgets/iconlists.h"
 #include "widgets/screenfit.h"
 
@@ -30,11 +31,6 @@ namespace {
 constexpr int kClientWidth = 965;
 constexpr int kClientHeight = 691;
 constexpr int kPanelHeight = 51;
-constexpr int kRefreshIcon = 22;
-constexpr int kPlayIcon = 13;
-constexpr int kStopIcon = 12;
-constexpr int kFullScreenIcon = 24;
-constexpr int kScreenshotIcon = 20;
 constexpr int kLabelGap = 4;
 
 // The controls kept at the right edge, at their design places in a panel as wide as the window.
@@ -45,8 +41,8 @@ constexpr RightEdgePlace kQualityPlace{713, 15, 41, 21};
 constexpr RightEdgePlace kFormatPlace{821, 15, 65, 21};
 constexpr RightEdgePlace kSnapshotPlace{917, 5, 40, 39};
 
-const char* const kQualityHint = "JPEG компресия за снимка на екрана";
-const char* const kFormatHint = "Формат за снимка на екрана";
+const char* const kQualityHint = QT_TRANSLATE_NOOP("TFrmWebCamera", "JPEG компресия за снимка на екрана");
+const char* const kFormatHint = QT_TRANSLATE_NOOP("TFrmWebCamera", "Формат за снимка на екрана");
 
 QRect rightEdgeRect(const RightEdgePlace& place, int nPanelWidth)
 {
@@ -74,7 +70,7 @@ TFrmWebCamera::TFrmWebCamera(QWidget* owner)
                          Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmWebCamera"));
-    setWindowTitle(QStringLiteral("Web камера"));
+    setWindowTitle(zelto::UiTexts::WebCamera());
     setModal(true);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
@@ -105,13 +101,13 @@ void TFrmWebCamera::execute(QWidget* owner)
 
 // Layout -----------------------------------------------------------------------------------------
 
-QToolButton* TFrmWebCamera::MakeButton(const char* sName, const QString& sHint, int nIcon, const QRect& place)
+QToolButton* TFrmWebCamera::MakeButton(const char* sName, const QString& sHint, const char* sIcon, const QRect& place)
 {
     static const zelto::SvgIconList s_cIcons = zelto::SvgIconList::SVGIconImageList1();
     auto* button = new QToolButton(PanelTop);
     button->setObjectName(QString::fromLatin1(sName));
     button->setToolTip(sHint);
-    button->setIcon(s_cIcons.icon(nIcon));
+    button->setIcon(s_cIcons.icon(QString::fromLatin1(sIcon)));
     button->setIconSize(s_cIcons.iconSize());
     button->setAutoRaise(true);
     button->setGeometry(place);
@@ -138,30 +134,30 @@ void TFrmWebCamera::CreateComponents()
     PanelTop->setFixedHeight(kPanelHeight);
     PanelTop->installEventFilter(this);
 
-    Label1 = MakeLabel("Label1", QStringLiteral("Камери:"), QString());
+    Label1 = MakeLabel("Label1", tr("Камери:"), QString());
     CBCamsNew = new QComboBox(PanelTop);
     CBCamsNew->setObjectName(QStringLiteral("CBCamsNew"));
     CBCamsNew->setGeometry(59, 14, 352, CBCamsNew->sizeHint().height());
     Label1->move(59 - kLabelGap - Label1->width(), 14 + (CBCamsNew->height() - Label1->height()) / 2);
-    SBRefresh = MakeButton("SBRefresh", QStringLiteral("Опресняване"), kRefreshIcon, QRect(417, 5, 40, 39));
-    SBStart = MakeButton("SBStart", QStringLiteral("Възпроизвеждане"), kPlayIcon, QRect(456, 5, 40, 39));
-    SBStop = MakeButton("SBStop", QStringLiteral("Стоп"), kStopIcon, QRect(502, 5, 40, 39));
-    SBFullScreen = MakeButton("SBFullScreen", QStringLiteral("На цял екран"), kFullScreenIcon, QRect(546, 5, 41, 39));
+    SBRefresh = MakeButton("SBRefresh", tr("Опресняване"), "refresh", QRect(417, 5, 40, 39));
+    SBStart = MakeButton("SBStart", zelto::UiTexts::Play(), "play", QRect(456, 5, 40, 39));
+    SBStop = MakeButton("SBStop", zelto::UiTexts::Stop(), "stop", QRect(502, 5, 40, 39));
+    SBFullScreen = MakeButton("SBFullScreen", zelto::UiTexts::FullScreen(), "fullscreen", QRect(546, 5, 41, 39));
 
-    LabelJPEGQuality = MakeLabel("LabelJPEGQuality", QStringLiteral("JPEG Компресия:"), QString::fromUtf8(kQualityHint));
+    LabelJPEGQuality = MakeLabel("LabelJPEGQuality", tr("JPEG Компресия:"), tr(kQualityHint));
     SECompresion = new QSpinBox(PanelTop);
     SECompresion->setObjectName(QStringLiteral("SECompresion"));
     SECompresion->setRange(1, 100);
     SECompresion->setValue(90);
-    SECompresion->setToolTip(QString::fromUtf8(kQualityHint));
+    SECompresion->setToolTip(tr(kQualityHint));
     SECompresion->setButtonSymbols(QAbstractSpinBox::NoButtons); // three digits fit the design width
-    LabelFormat = MakeLabel("LabelFormat", QStringLiteral("Формат:"), QString::fromUtf8(kFormatHint));
+    LabelFormat = MakeLabel("LabelFormat", tr("Формат:"), tr(kFormatHint));
     ComboFormatNew = new QComboBox(PanelTop);
     ComboFormatNew->setObjectName(QStringLiteral("ComboFormatNew"));
     ComboFormatNew->addItems({QStringLiteral("JPEG"), QStringLiteral("BMP")});
     ComboFormatNew->setCurrentIndex(0);
-    ComboFormatNew->setToolTip(QString::fromUtf8(kFormatHint));
-    SBSnapshot = MakeButton("SBSnapshot", QStringLiteral("Снимка на екрана"), kScreenshotIcon, QRect());
+    ComboFormatNew->setToolTip(tr(kFormatHint));
+    SBSnapshot = MakeButton("SBSnapshot", zelto::UiTexts::ScreenShot(), "screenshot", QRect());
 
     root->addWidget(PanelTop);
     CreateVideoWindow();
@@ -313,13 +309,13 @@ bool TFrmWebCamera::PrepareSaveDialog(bool bBmp)
         return false;
     }
     if (!SaveDialog1) {
-        SaveDialog1 = new QFileDialog(this, QStringLiteral("Save Snapshot"));
+        SaveDialog1 = new QFileDialog(this, tr("Save Snapshot"));
         SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
         SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
         SaveDialog1->setFileMode(QFileDialog::AnyFile);
         SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
     }
-    SaveDialog1->setNameFilter(bBmp ? QStringLiteral("Bitmap Image (*.bmp)") : QStringLiteral("JPEG Image (*.jpg)"));
+    SaveDialog1->setNameFilter(bBmp ? tr("Bitmap Image (*.bmp)") : tr("JPEG Image (*.jpg)"));
     SaveDialog1->setDefaultSuffix(bBmp ? QStringLiteral("bmp") : QStringLiteral("jpg"));
     SaveDialog1->setDirectory(sFolder);
     SaveDialog1->selectFile(QString()); // the window proposes no name
@@ -336,7 +332,7 @@ void TFrmWebCamera::SBSnapshotClick()
     // The frame of the moment of the click, not of the moment the dialog closes.
     const QImage frame = m_cFilterGraph->grabFrame();
     if (frame.isNull()) {
-        ReportError(QStringLiteral("Все още няма кадър от камерата; снимката не е направена."));
+        ReportError(tr("Все още няма кадър от камерата; снимката не е направена."));
         return;
     }
     if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())

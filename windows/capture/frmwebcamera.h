@@ -68,7 +68,7 @@ protected:
 private:
     void CreateComponents();
     void CreateVideoWindow();
-    QToolButton* MakeButton(const char* sName, const QString& sHint, int nIcon, const QRect& place);
+    QToolButton* MakeButton(const char* sName, const QString& sHint, const char* sIcon, const QRect& place);
     QLabel* MakeLabel(const char* sName, const QString& sText, const QString& sHint);
     void PlaceRightEdgeControls();
     void ReportError(const QString& sText);

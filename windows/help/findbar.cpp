@@ -18,7 +18,7 @@ TFindBar::TFindBar(QWebEngineView* view, QWidget* parent) : QWidget(parent), m_c
 
     EdFind = new QLineEdit(this);
     EdFind->setObjectName(QStringLiteral("EdFind"));
-    EdFind->setPlaceholderText(QStringLiteral("Търсене в страницата"));
+    EdFind->setPlaceholderText(tr("Търсене в страницата"));
     EdFind->setClearButtonEnabled(true);
     EdFind->setMinimumWidth(180);
     EdFind->installEventFilter(this);
@@ -32,13 +32,13 @@ TFindBar::TFindBar(QWebEngineView* view, QWidget* parent) : QWidget(parent), m_c
         return button;
     };
     row->addWidget(EdFind);
-    BPrevious = makeButton("BPrevious", QStringLiteral("▲"), QStringLiteral("Предишно (Shift+Enter)"));
-    BNext = makeButton("BNext", QStringLiteral("▼"), QStringLiteral("Следващо (Enter)"));
+    BPrevious = makeButton("BPrevious", QStringLiteral("▲"), tr("Предишно (Shift+Enter)"));
+    BNext = makeButton("BNext", QStringLiteral("▼"), tr("Следващо (Enter)"));
     LMatches = new QLabel(this);
     LMatches->setObjectName(QStringLiteral("LMatches"));
     LMatches->setMinimumWidth(110);
     row->addWidget(LMatches);
-    BCloseFind = makeButton("BCloseFind", QStringLiteral("✕"), QStringLiteral("Затваряне (Esc)"));
+    BCloseFind = makeButton("BCloseFind", QStringLiteral("✕"), tr("Затваряне (Esc)"));
 
     connect(EdFind, &QLineEdit::textChanged, this, [this] { find(false); });
     connect(BNext, &QToolButton::clicked, this, &TFindBar::findNext);
@@ -95,8 +95,8 @@ void TFindBar::showResult(const QWebEngineFindTextResult& result)
         return; // the answer to clearing the highlighting
     m_nMatches = result.numberOfMatches();
     m_nActive = result.activeMatch();
-    LMatches->setText(m_nMatches == 0 ? QStringLiteral("Няма съвпадения")
-                                      : QStringLiteral("%1 от %2").arg(m_nActive).arg(m_nMatches));
+    LMatches->setText(m_nMatches == 0 ? tr("Няма съвпадения")
+                                      : tr("%1 от %2").arg(m_nActive).arg(m_nMatches));
     emit resultChanged(m_nActive, m_nMatches);
 }
 

@@ -23,8 +23,6 @@ namespace {
 constexpr int kClientWidth = 869;
 constexpr int kClientHeight = 461;
 constexpr int kPanelHeight = 52;
-constexpr int kFindIcon = 30;
-constexpr int kExitIcon = 1;
 
 } // namespace
 
@@ -34,7 +32,7 @@ TFrmShortcuts::TFrmShortcuts(QWidget* owner)
       PagePath(zelto::HelpPage::path())
 {
     setObjectName(QStringLiteral("FrmShortcuts"));
-    setWindowTitle(QStringLiteral("Помощ"));
+    setWindowTitle(tr("Помощ"));
     setModal(true);
     QFont font(QStringLiteral("Segoe UI"));
     font.setPixelSize(12);
@@ -70,19 +68,19 @@ void TFrmShortcuts::CreateComponents()
     row->setSpacing(0);
 
     const zelto::SvgIconList icons = zelto::SvgIconList::SVGIconImageList1();
-    auto makeButton = [this, &icons](const char* sName, const QString& sHint, int nIcon, int nWidth) {
+    auto makeButton = [this, &icons](const char* sName, const QString& sHint, const char* sIcon, int nWidth) {
         auto* button = new QToolButton(Panel1);
         button->setObjectName(QString::fromLatin1(sName));
         button->setToolTip(sHint);
-        button->setIcon(icons.icon(nIcon));
+        button->setIcon(icons.icon(QString::fromLatin1(sIcon)));
         button->setIconSize(icons.iconSize());
         button->setFixedSize(nWidth, 50);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         return button;
     };
-    cxFind = makeButton("cxFind", QStringLiteral("Find (F4)"), kFindIcon, 49);
-    cxClose = makeButton("cxClose", QStringLiteral("Exit (Ctrl+W)"), kExitIcon, 50);
+    cxFind = makeButton("cxFind", tr("Find (F4)"), "find", 49);
+    cxClose = makeButton("cxClose", tr("Exit (Ctrl+W)"), "exit", 50);
 
     EdgeBrowser1 = new QWebEngineView(this);
     EdgeBrowser1->setObjectName(QStringLiteral("EdgeBrowser1"));
