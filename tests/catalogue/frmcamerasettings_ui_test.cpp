@@ -523,13 +523,13 @@ TEST_F(CameraSettingsTest, GridSearchSkipsTheStartingRowFindsPasswordsAndWraps)
         {"a", "Alpha", true},      // past the last row it wraps
         {"", "Alpha", false},
     };
+    auto* filter = Component<QLineEdit>(editor, "EFilter");
     for (const GridStep& step : steps) {
-        Component<QLineEdit>(editor, "EFilter")->setText(QString::fromUtf8(step.text));
-        EXPECT_EQ(TCameraList::FindNextInGrid(Component<QLineEdit>(editor, "EFilter")->text(), Grid(editor)), step.found)
-            << step.text;
+        filter->setText(QString::fromUtf8(step.text));
+        EXPECT_EQ(TCameraList::FindNextInGrid(filter->text(), Grid(editor)), step.found) << step.text;
         EXPECT_EQ(Query().currentRecord().NAME, QString::fromUtf8(step.expectCurrent)) << step.text;
     }
-    Component<QLineEdit>(editor, "EFilter")->setText(QStringLiteral("bet"));
+    filter->setText(QStringLiteral("bet"));
     Click(editor, "BSearch");
     EXPECT_EQ(Query().currentRecord().NAME, QStringLiteral("Beta"));
     EXPECT_EQ(List()->currentIndex().row(), 1);

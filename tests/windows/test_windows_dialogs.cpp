@@ -32,6 +32,11 @@ int runModal(QDialog& dialog, std::function<void()> script)
     return dialog.exec();
 }
 
+void clickButton(QDialog& dialog, const char* sName)
+{
+    QTest::mouseClick(Component<QPushButton>(&dialog, QLatin1String(sName)), Qt::LeftButton);
+}
+
 void clickLabel(QLabel* label)
 {
     QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
@@ -192,7 +197,7 @@ TEST_F(CredentialsPrompt, ReturnsOkWithTheTypedValuesAndMasksThePasswordUntilRev
         sRevealed = pass->displayText();
         reveal->trigger();
         sMaskedAgain = pass->displayText();
-        QTest::mouseClick(Component<QPushButton>(&dialog, "BOK"), Qt::LeftButton);
+        clickButton(dialog, "BOK");
     });
 
     EXPECT_EQ(nResult, TFrmUserPass::mrOk);
@@ -257,8 +262,8 @@ TEST_F(CredentialsPrompt, EveryWayOutGivesOkOrCancel)
         int nResult;
     };
     const Case yCases[] = {
-        {"OK with empty fields", [](TFrmUserPass& d) { QTest::mouseClick(Component<QPushButton>(&d, "BOK"), Qt::LeftButton); }, 1},
-        {"Cancel", [](TFrmUserPass& d) { QTest::mouseClick(Component<QPushButton>(&d, "BCancel"), Qt::LeftButton); }, 2},
+        {"OK with empty fields", [](TFrmUserPass& d) { clickButton(d, "BOK"); }, 1},
+        {"Cancel", [](TFrmUserPass& d) { clickButton(d, "BCancel"); }, 2},
         {"window closed", [](TFrmUserPass& d) { d.close(); }, 2},
         {"Tab to OK, Space",
          [](TFrmUserPass& d) {

@@ -300,6 +300,8 @@ TEST_F(WebCameraWindow, FullScreenByDoubleClickOrButtonAndBackByDoubleClickOrEsc
     auto window = Open();
     click(*window, "SBStart");
     QWidget* video = Component<QWidget>(window.get(), "VideoWindow");
+    auto* fullScreen = Component<QToolButton>(window.get(), "SBFullScreen");
+    auto* cams = Component<QComboBox>(window.get(), "CBCamsNew");
     struct Step {
         const char* sWhat;
         std::function<void()> fnDo;
@@ -308,9 +310,9 @@ TEST_F(WebCameraWindow, FullScreenByDoubleClickOrButtonAndBackByDoubleClickOrEsc
     const Step ySteps[] = {
         {"double click", [&] { QTest::mouseDClick(video, Qt::LeftButton); }, true},
         {"Esc", [&] { QTest::keyClick(video, Qt::Key_Escape); }, false},
-        {"button", [&] { QTest::mouseClick(Component<QToolButton>(window.get(), "SBFullScreen"), Qt::LeftButton); }, true},
+        {"button", [&] { QTest::mouseClick(fullScreen, Qt::LeftButton); }, true},
         {"double click again", [&] { QTest::mouseDClick(video, Qt::LeftButton); }, false},
-        {"Esc when not full screen", [&] { QTest::keyClick(Component<QComboBox>(window.get(), "CBCamsNew"), Qt::Key_Escape); }, false},
+        {"Esc when not full screen", [&] { QTest::keyClick(cams, Qt::Key_Escape); }, false},
     };
     for (const Step& step : ySteps) {
         SCOPED_TRACE(step.sWhat);
