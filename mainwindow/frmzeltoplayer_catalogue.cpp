@@ -183,8 +183,8 @@ void Tfrmzeltoplayer::AskLogin(TTabSheet* refused)
         m_bPromptOpen = true;
         TFrmUserPass prompt(this);
         nResult = prompt.exec();
-        sUser = prompt.EdSSHUser->text();
-        sPassword = prompt.EdSSHPass->text();
+        sUser = prompt.UserName();
+        sPassword = prompt.Password();
         m_bPromptOpen = false;
     }
     // While the prompt was open the tab may have gone.

@@ -6,12 +6,11 @@
 
 #include <cstdint>
 
-class QLabel;
-class QPushButton;
+#include "windows/frmaboutmainform.h"
 
 // The About box: title, version, author, and the maker's mail and web links.
 // Created for one showing (execute()), modal, destroyed when it closes.
-class TFrmAboutMain : public QDialog {
+class TFrmAboutMain : public QDialog, private TFrmAboutMainForm {
     Q_OBJECT
 public:
     explicit TFrmAboutMain(QWidget* owner = nullptr);
@@ -23,17 +22,12 @@ public:
     // Language of the texts: 0 English, 1 Bulgarian, anything else leaves them empty.
     std::int32_t LANG = 0;
 
-    QLabel* LTitle = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* LVersion = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* LAuthor = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* LEmail = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* LURL = nullptr;
-    QPushButton* BOK = nullptr;
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int nResult) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
+private:
     // The version this build carries ("3.0.0.0"), blanks trimmed.
     static QString productVersion();
     // What a click on each link hands to QDesktopServices::openUrl.
@@ -49,12 +43,6 @@ public:
     void LURLMouseEnter();
     void LURLMouseLeave();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int nResult) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void buildLayout();
     QLabel* addLabel(const char* sName, int nTop, int nHeight, int nPixelSize);
     void showHandCursor();

@@ -1,32 +1,23 @@
 #pragma once
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QString>
 
-class QAction;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "windows/frmuserpassform.h"
 
 // Asks for a user name and a password after a stream refused the login.
-// Create it, exec() it, read the two fields, destroy it: the result is mrOk or mrCancel.
-class TFrmUserPass : public QDialog {
+// Create it, exec() it, read the two answers, destroy it: the result is mrOk or mrCancel.
+class TFrmUserPass : public QDialog, private TFrmUserPassForm {
     Q_OBJECT
 public:
     enum TModalResult { mrOk = 1, mrCancel = 2 };
 
     explicit TFrmUserPass(QWidget* owner = nullptr);
 
-    QFrame* Panel1 = nullptr;
-    QLabel* LSSHUser = nullptr;
-    QLabel* LSSHPass = nullptr;
-    QLineEdit* EdSSHUser = nullptr;
-    QLineEdit* EdSSHPass = nullptr;
-    QPushButton* BOK = nullptr;
-    QPushButton* BCancel = nullptr;
-    QAction* ARevealPass = nullptr; // the reveal button inside EdSSHPass (checkable)
-
-    void FormShow();
+    // What the user typed, as typed.
+    QString UserName() const { return EdSSHUser->text(); }
+    QString Password() const { return EdSSHPass->text(); }
 
 public slots:
     // Anything that closes the window other than OK (a window-manager close, Alt+F4) counts as Cancel.
@@ -37,6 +28,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void FormShow();
     void buildLayout();
     void makePasswordField();
     void setPasswordRevealed(bool bRevealed);

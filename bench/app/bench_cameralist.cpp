@@ -21,11 +21,13 @@
 #include "catalogue/cameraquery.h"
 #include "catalogue/ui/frmcamerasettings.h"
 #include "settings/datapaths.h"
+#include "tests/support/component.h"
 #include "tests/support/isolatedhome.h"
 
 namespace {
 
 using zelto::bench::MedianMs;
+using zelto::test::Component;
 
 const int kCameras = 10000;
 const int kRuns = 11;
@@ -133,7 +135,9 @@ int main(int argc, char** argv)
         while (query.next()) {
         }
     });
-    const double markAll = MedianMs(kRuns, [&] { editor->SBMarkAll->click(); }, [&] { editor->SBClear->click(); });
+    auto* markAllButton = Component<QToolButton>(editor, "SBMarkAll");
+    auto* clearButton = Component<QToolButton>(editor, "SBClear");
+    const double markAll = MedianMs(kRuns, [&] { markAllButton->click(); }, [&] { clearButton->click(); });
     editor->hide();
     window->close();
 

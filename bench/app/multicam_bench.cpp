@@ -31,6 +31,7 @@
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
 #include "settings/datapaths.h"
+#include "tests/support/component.h"
 #include "tests/support/isolatedhome.h"
 #include "tests/support/rtsptestserver.h"
 #include "tests/support/tempdir.h"
@@ -39,6 +40,7 @@ namespace {
 
 using zelto::bench::Median;
 using zelto::bench::ResidentKiB;
+using zelto::test::Component;
 
 const int kPanes = 4;
 const int kSettleMs = 2000;
@@ -116,7 +118,8 @@ int RunSide(const std::string& sSide, const std::string& sUrl)
     multicam->show();
     if (!QTest::qWaitForWindowExposed(multicam))
         std::fprintf(stderr, "the four-pane window did not show\n");
-    TVideoPanel* panes[] = {multicam->Cam1, multicam->Cam2, multicam->Cam3, multicam->Cam4};
+    TVideoPanel* panes[] = {Component<TVideoPanel>(multicam, "Cam1"), Component<TVideoPanel>(multicam, "Cam2"),
+                            Component<TVideoPanel>(multicam, "Cam3"), Component<TVideoPanel>(multicam, "Cam4")};
     QTest::qWait(500);
     const long nRssBefore = ResidentKiB();
 
@@ -155,7 +158,7 @@ int RunSide(const std::string& sSide, const std::string& sUrl)
     std::fflush(stdout);
 
     bare.clear();
-    multicam->FormClose();
+    multicam->close();
     zelto::DataPaths::setFolderOverride(QString());
     return 0;
 }

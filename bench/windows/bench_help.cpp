@@ -17,11 +17,14 @@
 #include "app/processsetup.h"
 #include "bench/support/median.h"
 #include "settings/datapaths.h"
+#include "tests/support/component.h"
 #include "tests/support/isolatedhome.h"
 #include "tests/support/tempdir.h"
 #include "windows/help/frmshortcuts.h"
 #include "windows/help/helppage.h"
 #include "windows/help/webviewsetup.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -39,7 +42,8 @@ double HelpMs(Tfrmzeltoplayer& w)
         if (!help || help->property("benchWatched").toBool())
             return;
         help->setProperty("benchWatched", true);
-        QObject::connect(help->EdgeBrowser1, &QWebEngineView::loadFinished, help, [&, help] {
+        auto* view = Component<QWebEngineView>(help, "EdgeBrowser1");
+        QObject::connect(view, &QWebEngineView::loadFinished, help, [&, help] {
             fMs = timer.nsecsElapsed() / 1e6;
             help->close();
         });

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+#include <QToolButton>
 #include <QWidget>
 
 #include <cstdio>
@@ -15,12 +16,15 @@
 
 #include "bench/support/median.h"
 #include "settings/datapaths.h"
+#include "tests/support/component.h"
 #include "tests/support/isolatedhome.h"
 #include "tests/support/tempdir.h"
 #include "tests/windows/testcameraprovider.h"
 #include "windows/capture/capturedevices.h"
 #include "windows/capture/capturepipeline.h"
 #include "windows/capture/frmwebcamera.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -51,10 +55,10 @@ double MsUntilFrame(const QElapsedTimer& timer, GstElement* sink)
 
 double WindowStartMs(TFrmWebCamera& window)
 {
-    window.SBStopClick();
+    Component<QToolButton>(&window, "SBStop")->click();
     QElapsedTimer timer;
     timer.start();
-    window.SBStartClick();
+    Component<QToolButton>(&window, "SBStart")->click();
     return MsUntilFrame(timer, window.FilterGraph()->sink());
 }
 
@@ -93,7 +97,7 @@ int main(int argc, char* argv[])
     (void)QTest::qWaitForWindowExposed(&window);
     QWidget bare;
     bare.setAttribute(Qt::WA_NativeWindow);
-    bare.resize(window.VideoWindow->size());
+    bare.resize(Component<QWidget>(&window, "VideoWindow")->size());
     bare.show();
     (void)QTest::qWaitForWindowExposed(&bare);
     GstDevice* device = GST_DEVICE(gst_object_ref(window.Devices()->device(0)));
@@ -105,7 +109,7 @@ int main(int argc, char* argv[])
         yWindow.push_back(WindowStartMs(window));
         yBare.push_back(BareStartMs(bare, device));
     }
-    window.SBStopClick();
+    Component<QToolButton>(&window, "SBStop")->click();
     gst_object_unref(device);
 
     const double fWindow = zelto::bench::Median(yWindow);

@@ -25,8 +25,6 @@ class TCameraList : public QObject {
 public:
     explicit TCameraList(TCatalogueHost* owner);
 
-    void cxDBCameraDblClick(const QModelIndex& index);
-    void cxDBTreeListBtnClick(QObject* Sender, int AButtonIndex);
     void PlaySelectedCameras();
     void SBAddClick();
     void cxSearchDXClick();
@@ -37,12 +35,13 @@ public:
     // (a password by its own text, not its mask); the row current at the start is skipped unless last.
     static bool FindNextInGrid(const QString& Text, QAbstractItemView* Grid);
 
-    // The catalogue editor, shown modally with the list's current row current.
-    void ShowCameraSettings();
-
     TCameraListModel* model() const { return m_cModel; }
 
 private:
+    void cxDBCameraDblClick(const QModelIndex& index);
+    void cxDBTreeListBtnClick(QObject* Sender, int AButtonIndex);
+    // The catalogue editor, shown modally with the list's current row current.
+    void ShowCameraSettings();
     void SetUpList();
     void ConnectPanel();
     void ShowCatalogueMessage(const QString& sMessage);

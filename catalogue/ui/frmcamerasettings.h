@@ -3,16 +3,11 @@
 #include <QDialog>
 
 #include "catalogue/camerarecord.h"
+#include "catalogue/ui/frmcamerasettingsform.h"
 #include "catalogue/ui/gridmarks.h"
 
 class QAction;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 class QToolButton;
-class TCameraGrid;
 class TCameraGridDelegate;
 class TToggleGroup;
 class TCatalogueHost;
@@ -24,16 +19,29 @@ class TCameraQuery;
 
 // The catalogue editor "Настройки": a grid over the whole catalogue, bound to the main window's catalogue
 // so its current row is the camera list's. Created hidden at start-up, shown modally by the camera list.
-class TFrmCameraSettings : public QDialog {
+class TFrmCameraSettings : public QDialog, private TFrmCameraSettingsForm {
     Q_OBJECT
 public:
     explicit TFrmCameraSettings(TCatalogueHost* owner);
 
+    const TGridMarks& Marks() const { return m_cMarks; }
+
+    static QString CopyPrefix(); // "Копие на "
+    static QString DeleteQuestion();
+    static QString DiscardQuestion(); // asked when the row being edited cannot be written
+
+    // Every way of closing (Exit, the close box, Esc) writes the row being edited first, and is
+    // refused while that row cannot be written and the user keeps it.
+    void done(int nResult) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     // The current row's check before it plays: width, height, URL. False after showing the failure.
     bool ChechGrid();
     // Sets (true) or clears (false) the current row's mark.
     void ChoiceRow(bool WhatKindOfMetod);
-    const TGridMarks& Marks() const { return m_cMarks; }
 
     void SBAddClick();
     void SBSaveClick();
@@ -58,56 +66,6 @@ public:
     void Cam3Click();
     void Cam4Click();
 
-    static QString CopyPrefix(); // "Копие на "
-    static QString DeleteQuestion();
-    static QString DiscardQuestion(); // asked when the row being edited cannot be written
-
-    // Components (object names equal these names) ----------------------------------------------
-    QFrame* PHead = nullptr;
-    QToolButton* SBAdd = nullptr;
-    QToolButton* SBSave = nullptr;
-    QToolButton* SBCopy = nullptr;
-    QToolButton* SBDelete = nullptr;
-    QToolButton* SBMarkUnmark = nullptr;
-    QToolButton* SBMarkAll = nullptr;
-    QToolButton* SBClear = nullptr;
-    QToolButton* SBExit = nullptr;
-
-    QFrame* PFoter = nullptr;
-    QToolButton* SBPlay = nullptr;
-    QToolButton* SBPause = nullptr;
-    QToolButton* SBStop = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* EFilter = nullptr;
-    QPushButton* BSearch = nullptr;
-    QToolButton* SBFirst = nullptr;
-    QToolButton* SBPrior = nullptr;
-    QToolButton* SBNext = nullptr;
-    QToolButton* SBLast = nullptr;
-
-    TCameraGrid* DBSelect = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* N4 = nullptr;
-    QAction* N5 = nullptr;
-    QAction* N6 = nullptr;
-    QAction* N7 = nullptr;
-    QAction* N8 = nullptr;
-    QAction* Cam1 = nullptr;
-    QAction* Cam2 = nullptr;
-    QAction* Cam3 = nullptr;
-    QAction* Cam4 = nullptr;
-
-    // Every way of closing (Exit, the close box, Esc) writes the row being edited first, and is
-    // refused while that row cannot be written and the user keeps it.
-    void done(int nResult) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void CreateHead();
     void CreateFooter();
     void CreateGrid();

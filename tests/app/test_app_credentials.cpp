@@ -15,7 +15,10 @@
 #include "player/mpvbaseplayer.h"
 #include "settings/playhistory.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/component.h"
 #include "windows/frmuserpass.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -28,9 +31,9 @@ ModalResponder::Handler AnswerPrompt(const QString& sUser, const QString& sPassw
             ModalResponder::Accept(modal);
             return;
         }
-        prompt->EdSSHUser->setText(sUser);
-        prompt->EdSSHPass->setText(sPassword);
-        QTest::mouseClick(bOk ? prompt->BOK : prompt->BCancel, Qt::LeftButton);
+        Component<QLineEdit>(prompt, "EdSSHUser")->setText(sUser);
+        Component<QLineEdit>(prompt, "EdSSHPass")->setText(sPassword);
+        QTest::mouseClick(Component<QPushButton>(prompt, bOk ? "BOK" : "BCancel"), Qt::LeftButton);
     };
 }
 

@@ -9,9 +9,11 @@
 
 #include "mainwindow/frmzeltoplayer.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/component.h"
 #include "windows/help/frmshortcuts.h"
 
 using HelpFromMainWindow = MainWindowTest;
+using zelto::test::Component;
 
 TEST_F(HelpFromMainWindow, F1OpensThePageWithTheFocusInItAndCtrlWCloses)
 {
@@ -27,7 +29,7 @@ TEST_F(HelpFromMainWindow, F1OpensThePageWithTheFocusInItAndCtrlWCloses)
             return;
         ++nOpened;
         QTimer::singleShot(0, help, [&, help] {
-            QWebEngineView* view = help->EdgeBrowser1;
+            QWebEngineView* view = Component<QWebEngineView>(help, "EdgeBrowser1");
             bLoaded = WaitUntil([&] {
                 return !view->page()->isLoading() && view->title() == QStringLiteral("ZELTO Player – Помощ");
             });

@@ -11,7 +11,10 @@
 #include "catalogue/ui/frmmulticam.h"
 #include "player/mpvbaseplayer.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/component.h"
 #include "tests/support/testclip.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -54,8 +57,7 @@ protected:
     void Assign(const char* sName, int nPane)
     {
         ASSERT_TRUE(m_cWindow->QSelect()->locate(QString::fromUtf8(sName)));
-        QAction* items[] = {m_cEditor->Cam1, m_cEditor->Cam2, m_cEditor->Cam3, m_cEditor->Cam4};
-        items[nPane - 1]->trigger();
+        Component<QAction>(m_cEditor, QStringLiteral("Cam%1").arg(nPane))->trigger();
     }
     TMPVBasePlayer* Pane(int nPane) const
     {
@@ -85,20 +87,22 @@ TEST_F(MulticamTest, WindowLayout)
     EXPECT_FALSE(m_cMulticam->isVisible());
     EXPECT_EQ(m_cMulticam->windowTitle(), QStringLiteral("ZELTO Player"));
     EXPECT_EQ(m_cMulticam->size(), QSize(1122, 802));
-    for (QAction* item : {m_cEditor->Cam1, m_cEditor->Cam2, m_cEditor->Cam3, m_cEditor->Cam4})
-        EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+    for (const char* sItem : {"Cam1", "Cam2", "Cam3", "Cam4"})
+        EXPECT_TRUE(Component<QAction>(m_cEditor, sItem)->isEnabled()) << sItem;
     m_cMulticam->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_cMulticam));
-    const QRect top = m_cMulticam->Panel1->geometry();
-    const QRect bottom = m_cMulticam->Panel2->geometry();
+    const QRect top = Component<QWidget>(m_cMulticam, "Panel1")->geometry();
+    const QRect bottom = Component<QWidget>(m_cMulticam, "Panel2")->geometry();
     EXPECT_LT(top.bottom(), bottom.top());
-    auto at = [&](TVideoPanel* pane) { return pane->mapTo(m_cMulticam, QPoint(0, 0)); };
-    EXPECT_LT(at(m_cMulticam->Cam1).x(), at(m_cMulticam->Cam2).x());
-    EXPECT_EQ(at(m_cMulticam->Cam1).y(), at(m_cMulticam->Cam2).y());
-    EXPECT_LT(at(m_cMulticam->Cam1).y(), at(m_cMulticam->Cam3).y());
-    EXPECT_LT(at(m_cMulticam->Cam3).x(), at(m_cMulticam->Cam4).x());
-    EXPECT_EQ(m_cMulticam->Cam2->width(), 551);
-    EXPECT_EQ(m_cMulticam->Panel2->height(), 385);
+    auto at = [&](const char* sPane) {
+        return Component<TVideoPanel>(m_cMulticam, sPane)->mapTo(m_cMulticam, QPoint(0, 0));
+    };
+    EXPECT_LT(at("Cam1").x(), at("Cam2").x());
+    EXPECT_EQ(at("Cam1").y(), at("Cam2").y());
+    EXPECT_LT(at("Cam1").y(), at("Cam3").y());
+    EXPECT_LT(at("Cam3").x(), at("Cam4").x());
+    EXPECT_EQ(Component<TVideoPanel>(m_cMulticam, "Cam2")->width(), 551);
+    EXPECT_EQ(Component<QWidget>(m_cMulticam, "Panel2")->height(), 385);
 }
 
 TEST_F(MulticamTest, PanesPlayTheirOwnStreamsUntilReplacedOrClosed)
@@ -180,7 +184,7 @@ TEST_F(MulticamTest, ARowFailingTheCheckTouchesNothing)
     query.setField(zelto::TCameraField::Url, QStringLiteral("   "));
     {
         ModalResponder responder(ModalResponder::Accept);
-        m_cEditor->Cam2->trigger();
+        Component<QAction>(m_cEditor, "Cam2")->trigger();
         EXPECT_EQ(responder.texts(), QStringList{zelto::TCameraQuery::MsgNoUrl()});
     }
     EXPECT_FALSE(m_cMulticam->isVisible());

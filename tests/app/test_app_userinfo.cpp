@@ -14,7 +14,10 @@
 #include "player/mpvbaseplayer.h"
 #include "settings/urluserinfo.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/component.h"
 #include "windows/frmuserpass.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -94,9 +97,9 @@ TEST_F(UserInfoTest, APasswordTypedAtTheLoginPromptLogsIn)
             ModalResponder::Accept(modal);
             return;
         }
-        prompt->EdSSHUser->setText(QString::fromUtf8(kUser));
-        prompt->EdSSHPass->setText(QString::fromUtf8(kPassword));
-        QTest::mouseClick(prompt->BOK, Qt::LeftButton);
+        Component<QLineEdit>(prompt, "EdSSHUser")->setText(QString::fromUtf8(kUser));
+        Component<QLineEdit>(prompt, "EdSSHPass")->setText(QString::fromUtf8(kPassword));
+        QTest::mouseClick(Component<QPushButton>(prompt, "BOK"), Qt::LeftButton);
     });
     w->PlayFile(QString::fromStdString(Server().url("secure")), QString());
     ASSERT_TRUE(WaitPlaying());

@@ -33,8 +33,11 @@
 #include "catalogue/cameraquery.h"
 #include "settings/secretkeystore.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/component.h"
 #include "tests/support/testclip.h"
 #include "windows/frmaboutmain.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -522,8 +525,8 @@ TEST_F(MainWindowTest, F2OpensTheAboutBoxWithTheVersion)
     QString sVersion, sTitle;
     ModalResponder responder([&](QWidget* modal) {
         if (auto* about = qobject_cast<TFrmAboutMain*>(modal)) {
-            sVersion = about->LVersion->text();
-            sTitle = about->LTitle->text();
+            sVersion = Component<QLabel>(about, "LVersion")->text();
+            sTitle = Component<QLabel>(about, "LTitle")->text();
         }
         ModalResponder::Accept(modal);
     });

@@ -139,12 +139,12 @@ TEST_F(CameraListPlayTest, AddedCameraPlaysByButtonByNameAndFromTheMenu)
         EXPECT_EQ(Query().state(), zelto::TQueryState::Insert);
         EXPECT_EQ(Query().currentRecord().width, 1280);
         EXPECT_EQ(Query().currentRecord().height, 720);
-        QAbstractItemModel* grid = editor->DBSelect->model();
+        QAbstractItemModel* grid = Grid(editor)->model();
         const int row = Query().currentIndex();
         grid->setData(grid->index(row, 0), QStringLiteral("А-хд"));
         grid->setData(grid->index(row, 2), hd);
-        editor->SBSave->click();
-        editor->SBExit->click();
+        Click(editor, "SBSave");
+        Click(editor, "SBExit");
     });
     m_cWindow->SBAdd->click();
     ASSERT_TRUE(WaitUntil([&] { return nEditorShown == 1 && !Editor()->isVisible(); }));
@@ -192,7 +192,7 @@ TEST_F(CatalogueUiTest, SettingsButtonOpensTheEditorOnThatRow)
     QString sCurrentInEditor;
     ModalResponder responder([&](QWidget* modal) {
         if (auto* editor = qobject_cast<TFrmCameraSettings*>(modal)) {
-            sCurrentInEditor = editor->DBSelect->currentIndex().data().toString();
+            sCurrentInEditor = Grid(editor)->currentIndex().data().toString();
             editor->close();
         }
     });

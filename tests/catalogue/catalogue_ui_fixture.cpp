@@ -1,6 +1,7 @@
 #include "tests/catalogue/catalogue_ui_fixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStyleOptionViewItem>
@@ -19,6 +20,10 @@
 #include "catalogue/cameraquery.h"
 #include "catalogue/ui/frmcamerasettings.h"
 #include "settings/datapaths.h"
+#include "catalogue/ui/cameragrid.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 PaintedTextRecorder::PaintedTextRecorder() : QProxyStyle(QApplication::style()->name()) {}
 
@@ -161,6 +166,21 @@ void CatalogueUiTest::DoubleClickCell(QAbstractItemView* view, const QModelIndex
     // A real double-click: press, release, then the double-click event and its release.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
+void CatalogueUiTest::Click(const QObject* window, const char* sButton)
+{
+    Component<QAbstractButton>(window, QLatin1String(sButton))->click();
+}
+
+void CatalogueUiTest::Trigger(const QObject* window, const char* sAction)
+{
+    Component<QAction>(window, QLatin1String(sAction))->trigger();
+}
+
+TCameraGrid* CatalogueUiTest::Grid(const TFrmCameraSettings* editor)
+{
+    return Component<TCameraGrid>(editor, QStringLiteral("DBSelect"));
 }
 
 QStringList CatalogueUiTest::MessageTexts(const ModalResponder& responder)

@@ -11,6 +11,7 @@
 class QAbstractItemView;
 class QTreeView;
 class TCameraList;
+class TCameraGrid;
 class TCameraListModel;
 class TFrmCameraSettings;
 
@@ -68,6 +69,10 @@ protected:
     static void ClickCell(QAbstractItemView* view, const QModelIndex& index,
                           Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void DoubleClickCell(QAbstractItemView* view, const QModelIndex& index);
+    // A window's components as its design names them, used as a user would.
+    static void Click(const QObject* window, const char* sButton);
+    static void Trigger(const QObject* window, const char* sAction);
+    static TCameraGrid* Grid(const TFrmCameraSettings* editor); // the editor's "DBSelect"
     // Texts of the message boxes a responder saw, in order.
     static QStringList MessageTexts(const ModalResponder& responder);
     // Presses the given button of each message box; other modal windows are left alone.

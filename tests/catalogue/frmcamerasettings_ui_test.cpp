@@ -29,10 +29,12 @@
 #include "catalogue/cameraquery.h"
 #include "catalogue/ui/frmcamerasettings.h"
 #include "tests/catalogue/catalogue_ui_fixture.h"
+#include "tests/support/component.h"
 #include "tests/support/otherconnection.h"
 
 using zelto::TCameraField;
 using zelto::TCameraModel;
+using zelto::test::Component;
 
 namespace {
 
@@ -64,14 +66,21 @@ protected:
     // Types into a cell as the grid's in-place editor would leave it.
     void SetCell(TFrmCameraSettings* editor, TCameraField field, const QString& sText)
     {
-        QAbstractItemModel* model = editor->DBSelect->model();
+        QAbstractItemModel* model = Grid(editor)->model();
         model->setData(model->index(Query().currentIndex(), ColumnOf(field)), sText);
+    }
+    // A click on a column's title, as the user sorts.
+    void ClickTitle(TFrmCameraSettings* editor, TCameraField field)
+    {
+        QHeaderView* header = Grid(editor)->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(ColumnOf(field)) + 5, 5));
     }
     void GoTo(const QString& sName) { ASSERT_TRUE(Query().locate(sName)); }
     void Mark(TFrmCameraSettings* editor, const QString& sName)
     {
         GoTo(sName);
-        editor->SBMarkUnmark->click();
+        Click(editor, "SBMarkUnmark");
     }
     // A row as another program may have left it, written straight into the file, then read again.
     void WriteRawRow(const QString& sName, const QString& sUrl, int nWidth, int nHeight)
@@ -130,57 +139,61 @@ TEST_F(CameraSettingsTest, WindowCarriesEveryComponentWithItsTexts)
             EXPECT_FALSE(button->icon().isNull()) << c.name;
     }
     // Head: four on the left, four on the right, in this order.
-    EXPECT_LT(editor->SBAdd->x(), editor->SBSave->x());
-    EXPECT_LT(editor->SBDelete->x(), editor->SBMarkUnmark->x());
-    EXPECT_LT(editor->SBClear->x(), editor->SBExit->x());
-    EXPECT_GT(editor->SBExit->geometry().right(), editor->width() - 10);
-    EXPECT_EQ(editor->Label1->text(), QStringLiteral("Търсене:"));
-    EXPECT_EQ(editor->BSearch->text(), QStringLiteral("Търси"));
+    auto x = [editor](const char* sButton) { return Component<QToolButton>(editor, sButton)->x(); };
+    EXPECT_LT(x("SBAdd"), x("SBSave"));
+    EXPECT_LT(x("SBDelete"), x("SBMarkUnmark"));
+    EXPECT_LT(x("SBClear"), x("SBExit"));
+    EXPECT_GT(Component<QToolButton>(editor, "SBExit")->geometry().right(), editor->width() - 10);
+    EXPECT_EQ(Component<QLabel>(editor, "Label1")->text(), QStringLiteral("Търсене:"));
+    EXPECT_EQ(Component<QPushButton>(editor, "BSearch")->text(), QStringLiteral("Търси"));
 
     // Play, pause and stop: at most one down, and all may be up.
-    editor->SBPause->setChecked(true);
-    editor->SBStop->setChecked(true);
-    EXPECT_FALSE(editor->SBPause->isChecked());
-    editor->SBStop->setChecked(false);
-    EXPECT_FALSE(editor->SBPlay->isChecked() || editor->SBPause->isChecked() || editor->SBStop->isChecked());
+    auto* play = Component<QToolButton>(editor, "SBPlay");
+    auto* pause = Component<QToolButton>(editor, "SBPause");
+    auto* stop = Component<QToolButton>(editor, "SBStop");
+    pause->setChecked(true);
+    stop->setChecked(true);
+    EXPECT_FALSE(pause->isChecked());
+    stop->setChecked(false);
+    EXPECT_FALSE(play->isChecked() || pause->isChecked() || stop->isChecked());
 
+    TCameraGrid* grid = Grid(editor);
     QStringList titles;
-    for (int visual = 0; visual < editor->DBSelect->model()->columnCount(); ++visual) {
-        const int column = editor->DBSelect->horizontalHeader()->logicalIndex(visual);
-        if (!editor->DBSelect->isColumnHidden(column))
-            titles << editor->DBSelect->model()->headerData(column, Qt::Horizontal).toString();
+    for (int visual = 0; visual < grid->model()->columnCount(); ++visual) {
+        const int column = grid->horizontalHeader()->logicalIndex(visual);
+        if (!grid->isColumnHidden(column))
+            titles << grid->model()->headerData(column, Qt::Horizontal).toString();
     }
     EXPECT_EQ(titles, QStringList({"Име", "Протокол", "URL", "Потребител", "Парола", "Забележка"}));
-    EXPECT_EQ(editor->DBSelect->columnWidth(ColumnOf(TCameraField::Url)), zelto::scaled(338, m_cWindow->Scale));
-    EXPECT_EQ(editor->DBSelect->columnWidth(ColumnOf(TCameraField::Comment)), zelto::scaled(243, m_cWindow->Scale));
-    EXPECT_GT(editor->DBSelect->columnWidth(ColumnOf(TCameraField::Name)),
-              editor->DBSelect->columnWidth(ColumnOf(TCameraField::Protocol)));
+    EXPECT_EQ(grid->columnWidth(ColumnOf(TCameraField::Url)), zelto::scaled(338, m_cWindow->Scale));
+    EXPECT_EQ(grid->columnWidth(ColumnOf(TCameraField::Comment)), zelto::scaled(243, m_cWindow->Scale));
+    EXPECT_GT(grid->columnWidth(ColumnOf(TCameraField::Name)), grid->columnWidth(ColumnOf(TCameraField::Protocol)));
 
     QStringList items;
-    for (QAction* item : editor->PopupMenu1->actions())
+    for (QAction* item : Component<QMenu>(editor, "PopupMenu1")->actions())
         items << item->objectName() + "=" + item->text() + (item->isEnabled() ? "" : " (off)");
     EXPECT_EQ(items, QStringList({"N3=Добавяне", "N2=Запис", "N5=Копиране", "N4=Изтриване", "N1=Възпроизвеждане",
                                   "N6=Маркира/Размаркира", "N7=Маркира всичко", "N8=Размаркира всичко",
                                   "Cam1=Камера 1 (off)", "Cam2=Камера 2 (off)", "Cam3=Камера 3 (off)",
                                   "Cam4=Камера 4 (off)"}));
     // The window's own focus child: the application's focus also needs X focus, which a bare Xvfb may not give.
-    EXPECT_EQ(editor->focusWidget(), editor->DBSelect);
+    EXPECT_EQ(editor->focusWidget(), Grid(editor));
 }
 
 TEST_F(CameraSettingsTest, ProtocolListOffersButDoesNotRestrict)
 {
     TFrmCameraSettings* editor = Open({{"A", "h/1"}});
-    const QModelIndex cell = editor->DBSelect->model()->index(0, ColumnOf(TCameraField::Protocol));
-    editor->DBSelect->setCurrentIndex(cell);
-    editor->DBSelect->edit(cell);
-    auto* combo = qobject_cast<QComboBox*>(editor->DBSelect->openEditor());
+    const QModelIndex cell = Grid(editor)->model()->index(0, ColumnOf(TCameraField::Protocol));
+    Grid(editor)->setCurrentIndex(cell);
+    Grid(editor)->edit(cell);
+    auto* combo = qobject_cast<QComboBox*>(Grid(editor)->openEditor());
     ASSERT_NE(combo, nullptr);
     QStringList offered;
     for (int i = 0; i < combo->count(); ++i)
         offered << combo->itemText(i);
     EXPECT_EQ(offered, QStringList({"rtsp", "http", "rtp", "mms", "local file"}));
     combo->setCurrentText(QStringLiteral("rtmp"));
-    editor->SBSave->click();
+    Click(editor, "SBSave");
     EXPECT_EQ(Query().record(0).PROTOCOL, QStringLiteral("rtmp"));
     EXPECT_EQ(Query().state(), zelto::TQueryState::Browse);
 }
@@ -207,21 +220,21 @@ TEST_F(CameraSettingsTest, SaveShowsTheFirstFailedCheckAndKeepsTheRowPending)
         {"Вход", "h/1", "1280", "0", "Не сте въвели височина.", comment},
     };
     for (const CheckCase& c : cases) {
-        editor->N3->trigger(); // the menu's "Добавяне" appends like the button
+        Trigger(editor, "N3"); // the menu's "Добавяне" appends like the button
         ASSERT_EQ(Query().state(), zelto::TQueryState::Insert);
         SetCell(editor, TCameraField::Name, QString::fromUtf8(c.name));
         SetCell(editor, TCameraField::Url, QString::fromUtf8(c.url));
         Query().setField(TCameraField::Width, QString::fromUtf8(c.width));
         Query().setField(TCameraField::Height, QString::fromUtf8(c.height));
-        editor->DBSelect->setCurrentIndex(editor->DBSelect->model()->index(Query().currentIndex(), comment));
+        Grid(editor)->setCurrentIndex(Grid(editor)->model()->index(Query().currentIndex(), comment));
         {
             ModalResponder responder(Answer(QMessageBox::Ok));
-            editor->SBSave->click();
+            Click(editor, "SBSave");
             EXPECT_EQ(MessageTexts(responder), QStringList({QString::fromUtf8(c.message)})) << c.message;
         }
         EXPECT_EQ(Query().state(), zelto::TQueryState::Insert) << c.message;
         EXPECT_EQ(Query().currentRecord().NAME, QString::fromUtf8(c.name)) << c.message;
-        EXPECT_EQ(editor->DBSelect->currentIndex().column(), c.column) << c.message;
+        EXPECT_EQ(Grid(editor)->currentIndex().column(), c.column) << c.message;
         Query().cancel();
     }
     EXPECT_TRUE(StoredNames().isEmpty());
@@ -232,23 +245,23 @@ TEST_F(CameraSettingsTest, DuplicateNameOnAddOrRenameIsRefusedAndStaysPending)
     TFrmCameraSettings* editor = Open({{"Алфа", "h/1"}, {"Бета", "h/2"}});
     {
         ModalResponder responder(Answer(QMessageBox::Ok));
-        editor->SBAdd->click();
+        Click(editor, "SBAdd");
         SetCell(editor, TCameraField::Name, QStringLiteral("Алфа"));
         SetCell(editor, TCameraField::Url, QStringLiteral("h/3"));
-        editor->SBSave->click();
+        Click(editor, "SBSave");
         EXPECT_EQ(MessageTexts(responder), QStringList({"Вече има такова Име"}));
     }
     EXPECT_EQ(Query().state(), zelto::TQueryState::Insert);
     EXPECT_EQ(Query().currentRecord().URL, QStringLiteral("h/3"));
     SetCell(editor, TCameraField::Name, QStringLiteral("Гама"));
-    editor->SBSave->click();
+    Click(editor, "SBSave");
     EXPECT_EQ(StoredNames(), QStringList({"Алфа", "Бета", "Гама"}));
 
     GoTo(QStringLiteral("Бета"));
     {
         ModalResponder responder(Answer(QMessageBox::Ok));
         SetCell(editor, TCameraField::Name, QStringLiteral("Алфа"));
-        editor->SBSave->click();
+        Click(editor, "SBSave");
         EXPECT_EQ(MessageTexts(responder), QStringList({zelto::TCameraQuery::MsgDuplicateName()}));
     }
     EXPECT_EQ(Query().state(), zelto::TQueryState::Edit);
@@ -262,7 +275,7 @@ TEST_F(CameraSettingsTest, CopyKeepsEveryFieldAndASecondCopyIsADuplicate)
     Query().setField(TCameraField::Height, QStringLiteral("480"));
     ASSERT_TRUE(Query().post());
 
-    editor->SBCopy->click();
+    Click(editor, "SBCopy");
     EXPECT_EQ(Query().state(), zelto::TQueryState::Browse);
     zelto::CameraRecord copy = Query().currentRecord();
     EXPECT_EQ(copy.NAME, QStringLiteral("Копие на Вход"));
@@ -276,7 +289,7 @@ TEST_F(CameraSettingsTest, CopyKeepsEveryFieldAndASecondCopyIsADuplicate)
     GoTo(QStringLiteral("Вход"));
     {
         ModalResponder responder(Answer(QMessageBox::Ok));
-        editor->N5->trigger();
+        Trigger(editor, "N5");
         EXPECT_EQ(MessageTexts(responder), QStringList({zelto::TCameraQuery::MsgDuplicateName()}));
     }
     EXPECT_EQ(Query().state(), zelto::TQueryState::Insert);
@@ -294,14 +307,14 @@ TEST_F(CameraSettingsTest, DeleteAsksOnceAndRemovesExactlyTheMarkedRows)
     GoTo(QStringLiteral("B"));
     {
         ModalResponder responder(Answer(QMessageBox::No));
-        editor->SBDelete->click();
+        Click(editor, "SBDelete");
         EXPECT_EQ(MessageTexts(responder), QStringList({"Сигурни ли сте?"}));
     }
     EXPECT_EQ(StoredNames(), QStringList({"A", "B", "C", "D", "E"}));
     EXPECT_EQ(MarkedNames(editor), QStringList({"A", "C", "E"}));
     {
         ModalResponder responder(Answer(QMessageBox::Yes));
-        editor->SBDelete->click();
+        Click(editor, "SBDelete");
         EXPECT_EQ(MessageTexts(responder), QStringList({TFrmCameraSettings::DeleteQuestion()})) << "one question for all three";
     }
     EXPECT_EQ(StoredNames(), QStringList({"B", "D"}));
@@ -312,7 +325,7 @@ TEST_F(CameraSettingsTest, DeleteAsksOnceAndRemovesExactlyTheMarkedRows)
     GoTo(QStringLiteral("D"));
     {
         ModalResponder responder(Answer(QMessageBox::Yes));
-        editor->N4->trigger();
+        Trigger(editor, "N4");
     }
     EXPECT_EQ(StoredNames(), QStringList({"B"}));
 }
@@ -327,7 +340,7 @@ TEST_F(CameraSettingsTest, DeleteQuestionDefaultsToNo)
             box->close(); // closing the box is no "Yes"
         }
     });
-    editor->SBDelete->click();
+    Click(editor, "SBDelete");
     EXPECT_EQ(nDefaultIsNo, 1);
     EXPECT_EQ(StoredNames(), QStringList({"A"}));
 }
@@ -336,8 +349,8 @@ TEST_F(CameraSettingsTest, MarksToggleAreDrawnRedAndMarkAllEndsOnTheLastRow)
 {
     TFrmCameraSettings* editor = Open({{"A", "h/1"}, {"B", "h/2"}, {"C", "h/3"}});
     auto cellColour = [&](int nRow) {
-        const QRect cell = editor->DBSelect->visualRect(editor->DBSelect->model()->index(nRow, 1));
-        return editor->DBSelect->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.top() + 2);
+        const QRect cell = Grid(editor)->visualRect(Grid(editor)->model()->index(nRow, 1));
+        return Grid(editor)->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.top() + 2);
     };
     Mark(editor, QStringLiteral("B"));
     GoTo(QStringLiteral("A"));
@@ -350,12 +363,12 @@ TEST_F(CameraSettingsTest, MarksToggleAreDrawnRedAndMarkAllEndsOnTheLastRow)
     EXPECT_TRUE(MarkedNames(editor).isEmpty());
     EXPECT_NE(cellColour(1), TCameraGridDelegate::MarkColor());
 
-    editor->SBMarkAll->click();
+    Click(editor, "SBMarkAll");
     EXPECT_EQ(MarkedNames(editor), QStringList({"A", "B", "C"}));
     EXPECT_EQ(Query().currentRecord().NAME, QStringLiteral("C"));
-    EXPECT_EQ(editor->DBSelect->currentIndex().row(), 2);
+    EXPECT_EQ(Grid(editor)->currentIndex().row(), 2);
     EXPECT_EQ(List()->currentIndex().row(), 2);
-    editor->N8->trigger();
+    Trigger(editor, "N8");
     EXPECT_TRUE(MarkedNames(editor).isEmpty());
 }
 
@@ -377,9 +390,7 @@ TEST_F(CameraSettingsTest, TitleClicksToggleTheOrderClearMarksAndTheListFollows)
     };
     for (const SortStep& step : steps) {
         Mark(editor, QStringLiteral("B"));
-        QTest::mouseClick(editor->DBSelect->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(editor->DBSelect->horizontalHeader()->sectionViewportPosition(ColumnOf(step.field)) + 5,
-                                 5));
+        ClickTitle(editor, step.field);
         EXPECT_EQ(Query().orderingLine(), QString::fromLatin1(step.ordering));
         EXPECT_EQ(ListNames(), step.names) << step.ordering;
         EXPECT_TRUE(MarkedNames(editor).isEmpty()) << step.ordering;
@@ -394,7 +405,7 @@ TEST_F(CameraSettingsTest, PendingRowIsWrittenBeforeSorting)
     GoTo(QStringLiteral("B"));
     SetCell(editor, TCameraField::Name, QStringLiteral("0-B"));
     ASSERT_EQ(Query().state(), zelto::TQueryState::Edit);
-    editor->DBSelectTitleClick(ColumnOf(TCameraField::Name));
+    ClickTitle(editor, TCameraField::Name);
     EXPECT_EQ(StoredNames(), QStringList({"0-B", "A"}));
     EXPECT_EQ(ListNames(), QStringList({"A", "0-B"}));
 }
@@ -407,7 +418,7 @@ TEST_F(CameraSettingsTest, ARefusedRowHoldsUpSortingUntilTheUserGivesItUp)
     SetCell(editor, TCameraField::Name, QStringLiteral("A"));
     {
         ModalResponder responder(Answer(QMessageBox::No));
-        editor->DBSelectTitleClick(ColumnOf(TCameraField::Name));
+        ClickTitle(editor, TCameraField::Name);
         EXPECT_EQ(MessageTexts(responder), QStringList({zelto::TCameraQuery::MsgDuplicateName(), TFrmCameraSettings::DiscardQuestion()}));
     }
     EXPECT_EQ(Query().orderingLine(), QStringLiteral("order by name asc"));
@@ -416,7 +427,7 @@ TEST_F(CameraSettingsTest, ARefusedRowHoldsUpSortingUntilTheUserGivesItUp)
     EXPECT_EQ(MarkedNames(editor), QStringList({"A"}));
     {
         ModalResponder responder(Answer(QMessageBox::Yes));
-        editor->DBSelectTitleClick(ColumnOf(TCameraField::Name));
+        ClickTitle(editor, TCameraField::Name);
     }
     EXPECT_EQ(Query().orderingLine(), QStringLiteral("order by NAME desc"));
     EXPECT_EQ(ListNames(), QStringList({"B", "A"}));
@@ -429,9 +440,9 @@ TEST_F(CameraSettingsTest, EveryWayOfClosingWritesTheRowBeingEdited)
 {
     TFrmCameraSettings* editor = Open({{"A", "h/1"}});
     const std::pair<const char*, std::function<void()>> ways[] = {
-        {"Exit", [editor] { editor->SBExit->click(); }},
+        {"Exit", [editor] { Click(editor, "SBExit"); }},
         {"the close box", [editor] { editor->close(); }},
-        {"Esc", [editor] { QTest::keyClick(editor->DBSelect, Qt::Key_Escape); }},
+        {"Esc", [editor] { QTest::keyClick(Grid(editor), Qt::Key_Escape); }},
     };
     int nCamera = 0;
     for (const auto& [sWay, fnClose] : ways) {
@@ -440,7 +451,7 @@ TEST_F(CameraSettingsTest, EveryWayOfClosingWritesTheRowBeingEdited)
             editor->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
         }
-        editor->SBAdd->click();
+        Click(editor, "SBAdd");
         const QString name = QStringLiteral("new %1").arg(++nCamera);
         SetCell(editor, TCameraField::Name, name);
         SetCell(editor, TCameraField::Url, QStringLiteral("h/new"));
@@ -454,12 +465,12 @@ TEST_F(CameraSettingsTest, EveryWayOfClosingWritesTheRowBeingEdited)
 TEST_F(CameraSettingsTest, ARowThatCannotBeWrittenKeepsTheEditorOpenUntilTheUserGivesItUp)
 {
     TFrmCameraSettings* editor = Open({{"A", "h/1"}});
-    editor->SBAdd->click();
+    Click(editor, "SBAdd");
     SetCell(editor, TCameraField::Name, QStringLiteral("A"));
     SetCell(editor, TCameraField::Url, QStringLiteral("h/2"));
     {
         ModalResponder responder(Answer(QMessageBox::No));
-        editor->SBExit->click();
+        Click(editor, "SBExit");
         EXPECT_EQ(MessageTexts(responder), QStringList({zelto::TCameraQuery::MsgDuplicateName(), TFrmCameraSettings::DiscardQuestion()}));
     }
     EXPECT_TRUE(editor->isVisible());
@@ -467,7 +478,7 @@ TEST_F(CameraSettingsTest, ARowThatCannotBeWrittenKeepsTheEditorOpenUntilTheUser
     EXPECT_EQ(Query().currentRecord().URL, QStringLiteral("h/2"));
     {
         ModalResponder responder(Answer(QMessageBox::Yes));
-        editor->SBExit->click();
+        Click(editor, "SBExit");
         EXPECT_EQ(MessageTexts(responder).size(), 2);
     }
     EXPECT_FALSE(editor->isVisible());
@@ -483,7 +494,7 @@ TEST_F(CameraSettingsTest, AFailureOfTheFileNamesTheFile)
     ASSERT_EQ(other.run("begin exclusive;"), "");
     SetCell(editor, TCameraField::Comment, QStringLiteral("held"));
     ModalResponder responder(Answer(QMessageBox::Ok));
-    editor->SBSave->click();
+    Click(editor, "SBSave");
     ASSERT_EQ(other.run("rollback;"), "");
     EXPECT_EQ(MessageTexts(responder),
               QStringList({"database is locked\n" + QDir::toNativeSeparators(DataFile(QStringLiteral("zelto.DB3")))}));
@@ -512,13 +523,14 @@ TEST_F(CameraSettingsTest, GridSearchSkipsTheStartingRowFindsPasswordsAndWraps)
         {"a", "Alpha", true},      // past the last row it wraps
         {"", "Alpha", false},
     };
+    auto* filter = Component<QLineEdit>(editor, "EFilter");
     for (const GridStep& step : steps) {
-        editor->EFilter->setText(QString::fromUtf8(step.text));
-        EXPECT_EQ(TCameraList::FindNextInGrid(editor->EFilter->text(), editor->DBSelect), step.found) << step.text;
+        filter->setText(QString::fromUtf8(step.text));
+        EXPECT_EQ(TCameraList::FindNextInGrid(filter->text(), Grid(editor)), step.found) << step.text;
         EXPECT_EQ(Query().currentRecord().NAME, QString::fromUtf8(step.expectCurrent)) << step.text;
     }
-    editor->EFilter->setText(QStringLiteral("bet"));
-    editor->BSearch->click();
+    filter->setText(QStringLiteral("bet"));
+    Click(editor, "BSearch");
     EXPECT_EQ(Query().currentRecord().NAME, QStringLiteral("Beta"));
     EXPECT_EQ(List()->currentIndex().row(), 1);
 }
@@ -529,25 +541,25 @@ TEST_F(CameraSettingsTest, PasswordIsMaskedInEveryCellAndInItsEditor)
 {
     TFrmCameraSettings* editor = Open({{"A", "h/1", "rtsp", "u", "Tajna-1"}, {"B", "h/2", "rtsp", "u", "Tajna-22"}});
     auto* recorder = new PaintedTextRecorder;
-    recorder->setParent(editor->DBSelect);
-    editor->DBSelect->setStyle(recorder);
-    editor->DBSelect->viewport()->repaint();
+    recorder->setParent(Grid(editor));
+    Grid(editor)->setStyle(recorder);
+    Grid(editor)->viewport()->repaint();
     ASSERT_TRUE(recorder->texts().contains(QStringLiteral("*******")));
     ASSERT_TRUE(recorder->texts().contains(QStringLiteral("********")));
     for (const QString& text : recorder->texts())
         EXPECT_FALSE(text.contains(QStringLiteral("Tajna"))) << text.toStdString();
 
-    const QModelIndex cell = editor->DBSelect->model()->index(0, ColumnOf(TCameraField::Password));
-    editor->DBSelect->setCurrentIndex(cell);
-    editor->DBSelect->edit(cell);
-    auto* edit = qobject_cast<QLineEdit*>(editor->DBSelect->openEditor());
+    const QModelIndex cell = Grid(editor)->model()->index(0, ColumnOf(TCameraField::Password));
+    Grid(editor)->setCurrentIndex(cell);
+    Grid(editor)->edit(cell);
+    auto* edit = qobject_cast<QLineEdit*>(Grid(editor)->openEditor());
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
     EXPECT_EQ(edit->displayText(), QStringLiteral("*******"));
     edit->clear();
     QTest::keyClicks(edit, QStringLiteral("Novo 9"));
     EXPECT_EQ(edit->displayText(), QStringLiteral("******"));
-    editor->SBSave->click();
+    Click(editor, "SBSave");
     EXPECT_EQ(Query().record(0).password, QStringLiteral("Novo 9"));
     EXPECT_FALSE(StoredPassword(QStringLiteral("A")).contains(QStringLiteral("Novo")));
 }
@@ -566,30 +578,30 @@ TEST_F(CameraSettingsTest, PlayChecksEveryMarkedRowFirstThenPlaysTopDown)
         Mark(editor, QString::fromLatin1(name));
     {
         ModalResponder responder(Answer(QMessageBox::Ok));
-        editor->SBPlay->click();
+        Click(editor, "SBPlay");
         EXPECT_EQ(MessageTexts(responder), QStringList({zelto::TCameraQuery::MsgNoUrl()}));
     }
     EXPECT_EQ(Query().currentRecord().NAME, QStringLiteral("B"));
-    EXPECT_EQ(editor->DBSelect->currentIndex().column(), ColumnOf(TCameraField::Url));
+    EXPECT_EQ(Grid(editor)->currentIndex().column(), ColumnOf(TCameraField::Url));
     EXPECT_EQ(m_cWindow->cxPageVideo->count(), 0);
 
     Mark(editor, QStringLiteral("B")); // unmark
-    editor->N1->trigger();
+    Trigger(editor, "N1");
     EXPECT_EQ(Tabs(), QStringList({"A|rtsp://127.0.0.1:9/a", "C|rtsp://127.0.0.1:9/c"}));
     EXPECT_EQ(MarkedNames(editor), QStringList({"A", "C"})) << "playing keeps the marks";
 
     // Without marks: the current row, checked first.
-    editor->SBClear->click();
+    Click(editor, "SBClear");
     GoTo(QStringLiteral("D"));
     {
         ModalResponder responder(Answer(QMessageBox::Ok));
-        DoubleClickCell(editor->DBSelect, editor->DBSelect->model()->index(3, ColumnOf(TCameraField::Name)));
+        DoubleClickCell(Grid(editor), Grid(editor)->model()->index(3, ColumnOf(TCameraField::Name)));
         EXPECT_EQ(MessageTexts(responder), QStringList({"Не сте въвели ширина."}));
     }
     EXPECT_EQ(m_cWindow->cxPageVideo->count(), 2);
 
     // Stop acts on the active tab of the main window.
-    editor->SBStop->click();
+    Click(editor, "SBStop");
     EXPECT_EQ(m_cWindow->cxPageVideo->count(), 1);
 }
 
@@ -597,11 +609,10 @@ TEST_F(CameraSettingsTest, ActionsOnAnEmptyCatalogueDoNothing)
 {
     TFrmCameraSettings* editor = Open({});
     ModalResponder responder(Answer(QMessageBox::Yes));
-    editor->EFilter->setText(QStringLiteral("x"));
-    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-             editor->SBCopy, editor->SBDelete, editor->SBMarkUnmark, editor->SBMarkAll, editor->SBPlay,
-             editor->BSearch, editor->SBSave, editor->SBFirst, editor->SBLast})
-        button->click();
+    Component<QLineEdit>(editor, "EFilter")->setText(QStringLiteral("x"));
+    for (const char* button :
+         {"SBCopy", "SBDelete", "SBMarkUnmark", "SBMarkAll", "SBPlay", "BSearch", "SBSave", "SBFirst", "SBLast"})
+        Click(editor, button);
     QTest::qWait(100);
     EXPECT_TRUE(MessageTexts(responder).isEmpty());
     EXPECT_EQ(Query().recordCount(), 0);

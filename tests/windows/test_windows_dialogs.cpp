@@ -1,4 +1,5 @@
 // The About box and the credentials prompt, driven as a user would.
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
@@ -13,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/component.h"
 #include "tests/windows/qtprinting.h"
 
 #include "windows/frmaboutmain.h"
 #include "windows/frmuserpass.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -26,6 +30,11 @@ int runModal(QDialog& dialog, std::function<void()> script)
     QTimer::singleShot(0, &dialog, std::move(script));
     QTimer::singleShot(15000, &dialog, [&dialog] { dialog.done(-1); });
     return dialog.exec();
+}
+
+void clickButton(QDialog& dialog, const char* sName)
+{
+    QTest::mouseClick(Component<QPushButton>(&dialog, QLatin1String(sName)), Qt::LeftButton);
 }
 
 void clickLabel(QLabel* label)
@@ -80,11 +89,11 @@ TEST_F(AboutBox, ShowsTitleVersionAndAuthorInTheChosenLanguage)
         dialog.LANG = c.nLang;
         dialog.show();
         EXPECT_EQ(dialog.windowTitle(), c.sCaption);
-        EXPECT_EQ(dialog.LVersion->text(), c.sVersion);
-        EXPECT_EQ(dialog.LAuthor->text().left(c.sAuthorStart.size()), c.sAuthorStart);
-        EXPECT_EQ(dialog.LAuthor->text().isEmpty(), c.sAuthorStart.isEmpty());
-        EXPECT_EQ(dialog.LTitle->text(), "ZELTO Player");
-        EXPECT_TRUE(dialog.LEmail->text().startsWith("E-mail: "));
+        EXPECT_EQ(Component<QLabel>(&dialog, "LVersion")->text(), c.sVersion);
+        EXPECT_EQ(Component<QLabel>(&dialog, "LAuthor")->text().left(c.sAuthorStart.size()), c.sAuthorStart);
+        EXPECT_EQ(Component<QLabel>(&dialog, "LAuthor")->text().isEmpty(), c.sAuthorStart.isEmpty());
+        EXPECT_EQ(Component<QLabel>(&dialog, "LTitle")->text(), "ZELTO Player");
+        EXPECT_TRUE(Component<QLabel>(&dialog, "LEmail")->text().startsWith("E-mail: "));
     }
 }
 
@@ -93,8 +102,8 @@ TEST_F(AboutBox, OpensInEnglishWithoutCloseBoxAtItsDesignSize)
     TFrmAboutMain dialog(&owner);
     EXPECT_EQ(dialog.LANG, 0);
     EXPECT_EQ(dialog.size(), QSize(512, 223));
-    EXPECT_EQ(dialog.BOK->geometry(), QRect(190, 150, 131, 35));
-    EXPECT_EQ(dialog.BOK->text(), "OK");
+    EXPECT_EQ(Component<QPushButton>(&dialog, "BOK")->geometry(), QRect(190, 150, 131, 35));
+    EXPECT_EQ(Component<QPushButton>(&dialog, "BOK")->text(), "OK");
     EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint));
     for (const char* sName : {"LTitle", "Label1", "LVersion", "Label2", "LAuthor", "Label3", "LEmail", "Label5", "LURL"})
         EXPECT_NE(dialog.findChild<QLabel*>(sName), nullptr) << sName;
@@ -104,12 +113,12 @@ TEST_F(AboutBox, MailLinkOpensANewMessageToTheShownAddressWithTheSubject)
 {
     TFrmAboutMain dialog(&owner);
     dialog.show();
-    clickLabel(dialog.LEmail);
+    clickLabel(Component<QLabel>(&dialog, "LEmail"));
 
     ASSERT_EQ(catcher.yOpened.size(), 1);
     const QUrl url = catcher.yOpened.first();
     EXPECT_EQ(url.scheme(), "mailto");
-    EXPECT_EQ("E-mail: " + url.path(), dialog.LEmail->text());
+    EXPECT_EQ("E-mail: " + url.path(), Component<QLabel>(&dialog, "LEmail")->text());
     EXPECT_EQ(QUrlQuery(url).queryItemValue("subject", QUrl::FullyDecoded), "Question about Morra");
 }
 
@@ -117,10 +126,10 @@ TEST_F(AboutBox, WebLinkOpensTheShownAddressAndTheBoxStaysOpen)
 {
     TFrmAboutMain dialog(&owner);
     dialog.show();
-    clickLabel(dialog.LURL);
+    clickLabel(Component<QLabel>(&dialog, "LURL"));
 
     ASSERT_EQ(catcher.yOpened.size(), 1);
-    EXPECT_EQ(catcher.yOpened.first().toString(), dialog.LURL->text());
+    EXPECT_EQ(catcher.yOpened.first().toString(), Component<QLabel>(&dialog, "LURL")->text());
     EXPECT_TRUE(dialog.isVisible());
 }
 
@@ -128,7 +137,7 @@ TEST_F(AboutBox, LinksShowTheHandCursorOnlyWhileThePointerIsOverThem)
 {
     TFrmAboutMain dialog(&owner);
     dialog.show();
-    for (QLabel* link : {dialog.LEmail, dialog.LURL}) {
+    for (QLabel* link : {Component<QLabel>(&dialog, "LEmail"), Component<QLabel>(&dialog, "LURL")}) {
         SCOPED_TRACE(link->objectName().toStdString());
         QEvent enter(QEvent::Enter), leave(QEvent::Leave);
         QApplication::sendEvent(link, &enter);
@@ -145,8 +154,8 @@ TEST_F(AboutBox, ClosingWhileOverALinkGivesTheCursorBack)
     TFrmAboutMain dialog(&owner);
     dialog.show();
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(dialog.LURL, &enter);
-    dialog.BOK->click();
+    QApplication::sendEvent(Component<QLabel>(&dialog, "LURL"), &enter);
+    Component<QPushButton>(&dialog, "BOK")->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -159,7 +168,7 @@ TEST_F(AboutBox, ExecuteShowsOneModalBoxAndDestroysItWhenOkIsClicked)
         shown = qobject_cast<TFrmAboutMain*>(QApplication::activeModalWidget());
         if (shown) {
             bModal = shown->isModal() && shown->parentWidget() == &owner;
-            shown->BOK->click();
+            Component<QPushButton>(shown, "BOK")->click();
         }
     });
     TFrmAboutMain::execute(&owner);
@@ -177,22 +186,24 @@ protected:
 TEST_F(CredentialsPrompt, ReturnsOkWithTheTypedValuesAndMasksThePasswordUntilRevealed)
 {
     TFrmUserPass dialog(&owner);
+    auto* pass = Component<QLineEdit>(&dialog, "EdSSHPass");
+    auto* reveal = Component<QAction>(&dialog, "ARevealPass");
     QString sMaskedWhileTyped, sRevealed, sMaskedAgain;
     const int nResult = runModal(dialog, [&] {
-        QTest::keyClicks(dialog.EdSSHUser, "viewer");
-        QTest::keyClicks(dialog.EdSSHPass, "s3cret");
-        sMaskedWhileTyped = dialog.EdSSHPass->displayText();
-        dialog.ARevealPass->trigger();
-        sRevealed = dialog.EdSSHPass->displayText();
-        dialog.ARevealPass->trigger();
-        sMaskedAgain = dialog.EdSSHPass->displayText();
-        QTest::mouseClick(dialog.BOK, Qt::LeftButton);
+        QTest::keyClicks(Component<QLineEdit>(&dialog, "EdSSHUser"), "viewer");
+        QTest::keyClicks(pass, "s3cret");
+        sMaskedWhileTyped = pass->displayText();
+        reveal->trigger();
+        sRevealed = pass->displayText();
+        reveal->trigger();
+        sMaskedAgain = pass->displayText();
+        clickButton(dialog, "BOK");
     });
 
     EXPECT_EQ(nResult, TFrmUserPass::mrOk);
     EXPECT_EQ(nResult, 1);
-    EXPECT_EQ(dialog.EdSSHUser->text(), "viewer");
-    EXPECT_EQ(dialog.EdSSHPass->text(), "s3cret");
+    EXPECT_EQ(dialog.UserName(), "viewer");
+    EXPECT_EQ(dialog.Password(), "s3cret");
     EXPECT_EQ(sMaskedWhileTyped, "******");
     EXPECT_EQ(sRevealed, "s3cret");
     EXPECT_EQ(sMaskedAgain, "******");
@@ -204,17 +215,17 @@ TEST_F(CredentialsPrompt, OpensEmptyWithTheFocusInTheUserField)
     bool bEmpty = false;
     QWidget* focused = nullptr;
     runModal(dialog, [&] {
-        bEmpty = dialog.EdSSHUser->text().isEmpty() && dialog.EdSSHPass->text().isEmpty();
+        bEmpty = dialog.UserName().isEmpty() && dialog.Password().isEmpty();
         focused = dialog.focusWidget();
-        dialog.BCancel->click();
+        Component<QPushButton>(&dialog, "BCancel")->click();
     });
     EXPECT_TRUE(bEmpty);
-    EXPECT_EQ(focused, dialog.EdSSHUser);
+    EXPECT_EQ(focused, Component<QLineEdit>(&dialog, "EdSSHUser"));
     EXPECT_EQ(dialog.size(), QSize(368, 140));
-    EXPECT_EQ(dialog.LSSHUser->text(), "User:");
-    EXPECT_EQ(dialog.LSSHPass->text(), "Password:");
-    EXPECT_EQ(dialog.BOK->text(), "OK");
-    EXPECT_EQ(dialog.BCancel->text(), "Cancel");
+    EXPECT_EQ(Component<QLabel>(&dialog, "LSSHUser")->text(), "User:");
+    EXPECT_EQ(Component<QLabel>(&dialog, "LSSHPass")->text(), "Password:");
+    EXPECT_EQ(Component<QPushButton>(&dialog, "BOK")->text(), "OK");
+    EXPECT_EQ(Component<QPushButton>(&dialog, "BCancel")->text(), "Cancel");
     EXPECT_EQ(dialog.windowTitle(), "FrmUserPass");
     EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
 }
@@ -234,9 +245,9 @@ TEST_F(CredentialsPrompt, FocusGoesToTheFirstFieldThatIsBlank)
     for (const Case& c : yCases) {
         SCOPED_TRACE(c.sUser);
         TFrmUserPass dialog(&owner);
-        dialog.EdSSHUser->setText(c.sUser);
-        dialog.EdSSHPass->setText(c.sPass);
-        dialog.BOK->setFocus();
+        Component<QLineEdit>(&dialog, "EdSSHUser")->setText(c.sUser);
+        Component<QLineEdit>(&dialog, "EdSSHPass")->setText(c.sPass);
+        Component<QPushButton>(&dialog, "BOK")->setFocus();
         dialog.show();
         const QString sFocused = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
         EXPECT_EQ(sFocused, c.sFocused ? QString(c.sFocused) : QStringLiteral("BOK"));
@@ -251,10 +262,16 @@ TEST_F(CredentialsPrompt, EveryWayOutGivesOkOrCancel)
         int nResult;
     };
     const Case yCases[] = {
-        {"OK with empty fields", [](TFrmUserPass& d) { QTest::mouseClick(d.BOK, Qt::LeftButton); }, 1},
-        {"Cancel", [](TFrmUserPass& d) { QTest::mouseClick(d.BCancel, Qt::LeftButton); }, 2},
+        {"OK with empty fields", [](TFrmUserPass& d) { clickButton(d, "BOK"); }, 1},
+        {"Cancel", [](TFrmUserPass& d) { clickButton(d, "BCancel"); }, 2},
         {"window closed", [](TFrmUserPass& d) { d.close(); }, 2},
-        {"Tab to OK, Space", [](TFrmUserPass& d) { d.BOK->setFocus(); QTest::keyClick(d.BOK, Qt::Key_Space); }, 1},
+        {"Tab to OK, Space",
+         [](TFrmUserPass& d) {
+             auto* ok = Component<QPushButton>(&d, "BOK");
+             ok->setFocus();
+             QTest::keyClick(ok, Qt::Key_Space);
+         },
+         1},
     };
     for (const Case& c : yCases) {
         SCOPED_TRACE(c.sWay);
@@ -282,7 +299,7 @@ TEST_F(CredentialsPrompt, EnterAndEscapeDoNotCloseIt)
             target->setFocus();
             QTest::keyClick(target, c.key);
             bStillOpen = dialog.isVisible();
-            dialog.BCancel->click();
+            Component<QPushButton>(&dialog, "BCancel")->click();
         });
         EXPECT_TRUE(bStillOpen);
         EXPECT_EQ(nResult, TFrmUserPass::mrCancel);

@@ -16,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/component.h"
 #include "tests/windows/qtprinting.h"
 #include "windows/help/findbar.h"
 #include "windows/help/frmshortcuts.h"
 #include "windows/help/helppage.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -60,29 +63,32 @@ TEST(HelpWindow, ShowsTheShippedPageWithItsButtons)
     owner.setGeometry(200, 150, 1100, 650);
     owner.show();
     TFrmShortcuts window(&owner);
+    auto* find = Component<QToolButton>(&window, "cxFind");
+    auto* close = Component<QToolButton>(&window, "cxClose");
+    auto* view = Component<QWebEngineView>(&window, "EdgeBrowser1");
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Помощ"));
     EXPECT_EQ(window.size(), QSize(869, 461));
-    EXPECT_EQ(window.Panel1->height(), 52);
-    EXPECT_EQ(window.cxFind->size(), QSize(49, 50));
-    EXPECT_EQ(window.cxClose->size(), QSize(50, 50));
-    EXPECT_EQ(window.cxFind->toolTip(), QStringLiteral("Find (F4)"));
-    EXPECT_EQ(window.cxClose->toolTip(), QStringLiteral("Exit (Ctrl+W)"));
-    EXPECT_FALSE(window.cxFind->icon().isNull());
-    EXPECT_FALSE(window.cxClose->icon().isNull());
-    EXPECT_EQ(window.ActionFind->shortcut(), QKeySequence(Qt::Key_F4));
-    EXPECT_EQ(window.ActionClose->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    EXPECT_EQ(Component<QFrame>(&window, "Panel1")->height(), 52);
+    EXPECT_EQ(find->size(), QSize(49, 50));
+    EXPECT_EQ(close->size(), QSize(50, 50));
+    EXPECT_EQ(find->toolTip(), QStringLiteral("Find (F4)"));
+    EXPECT_EQ(close->toolTip(), QStringLiteral("Exit (Ctrl+W)"));
+    EXPECT_FALSE(find->icon().isNull());
+    EXPECT_FALSE(close->icon().isNull());
+    EXPECT_EQ(Component<QAction>(&window, "ActionFind")->shortcut(), QKeySequence(Qt::Key_F4));
+    EXPECT_EQ(Component<QAction>(&window, "ActionClose")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
     EXPECT_EQ(window.PagePath, zelto::HelpPage::besideExecutable());
 
     QPoint ownerCentre, windowCentre;
-    QSignalSpy loads(window.EdgeBrowser1, &QWebEngineView::loadFinished);
+    QSignalSpy loads(view, &QWebEngineView::loadFinished);
     const bool bClosed = runModal(window, [&] {
         ownerCentre = owner.frameGeometry().center();
         windowCentre = window.frameGeometry().center();
-        if (waitForPage(loads, window.EdgeBrowser1))
-            QTest::mouseClick(window.cxClose, Qt::LeftButton);
+        if (waitForPage(loads, view))
+            QTest::mouseClick(close, Qt::LeftButton);
     });
     EXPECT_TRUE(bClosed);
-    EXPECT_EQ(window.EdgeBrowser1->title(), QString::fromUtf8(kPageTitle));
+    EXPECT_EQ(view->title(), QString::fromUtf8(kPageTitle));
     EXPECT_LE((ownerCentre - windowCentre).manhattanLength(), 2);
 }
 
@@ -93,26 +99,28 @@ TEST(HelpWindow, F4FindsWordsOfThePageAndEscClosesTheBar)
         bool bBarOpen = false, bFocusInBox = false, bBarClosedByEsc = false, bFocusBackInView = false;
         int nMatches = -1, nNoMatches = -1;
     } seen;
-    QSignalSpy loads(window.EdgeBrowser1, &QWebEngineView::loadFinished);
+    auto* view = Component<QWebEngineView>(&window, "EdgeBrowser1");
+    QSignalSpy loads(view, &QWebEngineView::loadFinished);
     const bool bClosed = runModal(window, [&] {
-        QWebEngineView* view = window.EdgeBrowser1;
         if (!waitForPage(loads, view))
             return;
         QApplication::setActiveWindow(&window);
         (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000);
         QTest::keyClick(&window, Qt::Key_F4);
-        TFindBar* bar = window.FindBar;
+        auto* bar = Component<TFindBar>(&window, "FindBar");
+        auto* box = Component<QLineEdit>(bar, "EdFind");
         seen.bBarOpen = bar->isVisible();
-        seen.bFocusInBox = QApplication::focusWidget() == bar->EdFind;
+        seen.bFocusInBox = QApplication::focusWidget() == box;
 
-        QTest::keyClicks(bar->EdFind, QStringLiteral("RTSP"));
+        QTest::keyClicks(box, QStringLiteral("RTSP"));
         (void)QTest::qWaitFor([&] { return bar->matchCount() > 0; }, 10000);
         seen.nMatches = bar->matchCount();
-        bar->EdFind->setText(QStringLiteral("няма-такава-дума-тук"));
-        (void)QTest::qWaitFor([&] { return bar->LMatches->text() == QStringLiteral("Няма съвпадения"); }, 10000);
+        box->setText(QStringLiteral("няма-такава-дума-тук"));
+        auto* matches = Component<QLabel>(bar, "LMatches");
+        (void)QTest::qWaitFor([&] { return matches->text() == QStringLiteral("Няма съвпадения"); }, 10000);
         seen.nNoMatches = bar->matchCount();
 
-        QTest::keyClick(bar->EdFind, Qt::Key_Escape);
+        QTest::keyClick(box, Qt::Key_Escape);
         seen.bBarClosedByEsc = !bar->isVisible() && window.isVisible();
         seen.bFocusBackInView = focusedIn(view) != nullptr;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
@@ -133,22 +141,24 @@ TEST(HelpWindow, MissingPageIsSaidInOurOwnPageAndTheWindowStillWorks)
     for (const QString& sPath : {QStringLiteral("/nonexistent-zelto-folder/zelto.html"), folder.path()}) {
         TFrmShortcuts window;
         window.PagePath = sPath;
-        QSignalSpy loads(window.EdgeBrowser1, &QWebEngineView::loadFinished);
+        auto* view = Component<QWebEngineView>(&window, "EdgeBrowser1");
+        QSignalSpy loads(view, &QWebEngineView::loadFinished);
         bool bUsable = false;
         QString sText;
         const bool bClosed = runModal(window, [&] {
             if (!QTest::qWaitFor([&] { return !loads.isEmpty(); }, 30000))
                 return;
-            window.EdgeBrowser1->page()->toPlainText([&](const QString& sPlain) { sText = sPlain; });
+            view->page()->toPlainText([&](const QString& sPlain) { sText = sPlain; });
             (void)QTest::qWaitFor([&] { return !sText.isEmpty(); }, 10000);
-            window.cxFindClick(); // the window keeps working on that page
-            bUsable = window.FindBar->isVisible();
-            window.ActionClose->trigger();
+            // The window keeps working on that page.
+            QTest::mouseClick(Component<QToolButton>(&window, "cxFind"), Qt::LeftButton);
+            bUsable = Component<TFindBar>(&window, "FindBar")->isVisible();
+            Component<QAction>(&window, "ActionClose")->trigger();
         });
         EXPECT_TRUE(bClosed) << qPrintable(sPath);
         ASSERT_FALSE(loads.isEmpty()) << qPrintable(sPath);
         EXPECT_TRUE(loads.first().first().toBool()) << qPrintable(sPath);
-        EXPECT_EQ(window.EdgeBrowser1->title(), QString::fromUtf8(kPageTitle)) << qPrintable(sPath);
+        EXPECT_EQ(view->title(), QString::fromUtf8(kPageTitle)) << qPrintable(sPath);
         EXPECT_TRUE(sText.contains(QStringLiteral("Страницата с помощ липсва"))) << qPrintable(sText);
         EXPECT_TRUE(sText.contains(sPath)) << qPrintable(sText);
         EXPECT_TRUE(bUsable) << qPrintable(sPath);

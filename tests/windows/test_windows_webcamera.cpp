@@ -25,11 +25,14 @@
 #include <gtest/gtest.h>
 
 #include "settings/datapaths.h"
+#include "tests/support/component.h"
 #include "tests/support/tempdir.h"
 #include "tests/windows/qtprinting.h"
 #include "tests/windows/testcameraprovider.h"
 #include "windows/capture/capturepipeline.h"
 #include "windows/capture/frmwebcamera.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -113,6 +116,12 @@ QSize frameSizeWhenShown(TFrmWebCamera& window, const QSize& want)
     return size;
 }
 
+// A button of the window, pressed as the user presses it.
+void click(const TFrmWebCamera& window, const char* sButton)
+{
+    Component<QToolButton>(&window, QLatin1String(sButton))->click();
+}
+
 QStringList listed(const QComboBox* combo)
 {
     QStringList yNames;
@@ -158,38 +167,39 @@ protected:
 TEST_F(WebCameraWindow, ListsDevicesPreviewsTheChosenOneAndStopsOnClose)
 {
     auto window = Open();
-    EXPECT_EQ(listed(window->CBCamsNew), (QStringList{QString::fromStdString(kBars.sName),
+    auto* cams = Component<QComboBox>(window.get(), "CBCamsNew");
+    EXPECT_EQ(listed(cams), (QStringList{QString::fromStdString(kBars.sName),
                                                       QString::fromStdString(kBall.sName)}));
-    EXPECT_EQ(window->CBCamsNew->currentIndex(), 0);
-    EXPECT_EQ(window->SECompresion->value(), 90);
-    EXPECT_EQ(window->ComboFormatNew->currentText(), QStringLiteral("JPEG"));
+    EXPECT_EQ(cams->currentIndex(), 0);
+    EXPECT_EQ(Component<QSpinBox>(window.get(), "SECompresion")->value(), 90);
+    EXPECT_EQ(Component<QComboBox>(window.get(), "ComboFormatNew")->currentText(), QStringLiteral("JPEG"));
 
-    window->SBStartClick();
+    click(*window, "SBStart");
     EXPECT_EQ(frameSizeWhenShown(*window, QSize(320, 240)), QSize(320, 240));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return showsPicture(window->VideoWindow); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsPicture(Component<QWidget>(window.get(), "VideoWindow")); }, 10000))
         << "the video area stayed black with " << TCapturePipeline::videoSinkName();
 
-    window->CBCamsNew->setCurrentIndex(1);
-    window->SBStartClick();
+    cams->setCurrentIndex(1);
+    click(*window, "SBStart");
     EXPECT_EQ(frameSizeWhenShown(*window, QSize(640, 360)), QSize(640, 360));
 
     SetTestCameras({kBars, kBall, kSnow}); // plugged in while the window is open
-    window->CBCamsNew->setCurrentIndex(1);
-    window->SBRefreshClick();
-    EXPECT_EQ(window->CBCamsNew->count(), 3);
-    EXPECT_EQ(window->CBCamsNew->itemText(2), QString::fromStdString(kSnow.sName));
-    EXPECT_EQ(window->CBCamsNew->currentIndex(), 0);
+    cams->setCurrentIndex(1);
+    click(*window, "SBRefresh");
+    EXPECT_EQ(cams->count(), 3);
+    EXPECT_EQ(cams->itemText(2), QString::fromStdString(kSnow.sName));
+    EXPECT_EQ(cams->currentIndex(), 0);
 
     // Stop, and later closing while previewing, take the pipeline to the null state and let it go.
     for (const bool bClose : {false, true}) {
         SCOPED_TRACE(bClose ? "close" : "stop");
-        window->SBStartClick();
+        click(*window, "SBStart");
         ASSERT_TRUE(window->FilterGraph()->isActive());
         GstElement* pipeline = GST_ELEMENT(gst_object_ref(window->FilterGraph()->pipeline()));
         if (bClose)
             window->close();
         else
-            window->SBStopClick();
+            click(*window, "SBStop");
         EXPECT_EQ(GST_STATE(pipeline), GST_STATE_NULL);
         EXPECT_EQ(GST_OBJECT_REFCOUNT_VALUE(pipeline), 1) << "the window still holds the pipeline";
         EXPECT_FALSE(window->FilterGraph()->isActive());
@@ -200,7 +210,7 @@ TEST_F(WebCameraWindow, ListsDevicesPreviewsTheChosenOneAndStopsOnClose)
 TEST_F(WebCameraWindow, SnapshotsAreWrittenInTheChosenFormat)
 {
     auto window = Open();
-    window->SBStartClick();
+    click(*window, "SBStart");
     ASSERT_EQ(frameSizeWhenShown(*window, QSize(320, 240)), QSize(320, 240));
 
     struct Case {
@@ -217,11 +227,11 @@ TEST_F(WebCameraWindow, SnapshotsAreWrittenInTheChosenFormat)
     };
     for (const Case& c : yCases) {
         SCOPED_TRACE(c.sTyped);
-        window->ComboFormatNew->setCurrentIndex(c.nFormat);
-        window->SECompresion->setValue(c.nQuality);
+        Component<QComboBox>(window.get(), "ComboFormatNew")->setCurrentIndex(c.nFormat);
+        Component<QSpinBox>(window.get(), "SECompresion")->setValue(c.nQuality);
         QStringList yFolders;
         ModalAnswers answers(saveAs(QString::fromLatin1(c.sTyped), &yFolders));
-        window->SBSnapshotClick();
+        click(*window, "SBSnapshot");
         EXPECT_EQ(answers.yTexts, QStringList{QStringLiteral("Save Snapshot")});
         EXPECT_EQ(yFolders, QStringList{Screenshot("").chopped(1)});
         EXPECT_EQ(head(Screenshot(c.sSaved), c.yMagic.size()), c.yMagic);
@@ -235,12 +245,12 @@ TEST_F(WebCameraWindow, SnapshotsAreWrittenInTheChosenFormat)
 
     {
         ModalAnswers answers(closeAnything); // a cancelled dialog saves nothing
-        window->SBSnapshotClick();
+        click(*window, "SBSnapshot");
         EXPECT_EQ(answers.yTexts, QStringList{QStringLiteral("Save Snapshot")});
     }
-    window->SBStopClick();
+    click(*window, "SBStop");
     ModalAnswers answers(closeAnything);
-    window->SBSnapshotClick();
+    click(*window, "SBSnapshot");
     QTest::qWait(100);
     EXPECT_TRUE(answers.yTexts.isEmpty()) << "a snapshot while stopped opened a window";
     EXPECT_EQ(QDir(Screenshot("")).entryList(QDir::Files).size(), 4);
@@ -252,10 +262,10 @@ TEST_F(WebCameraWindow, UncreatableScreenshotsFolderIsReportedAndNothingSaved)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     auto window = Open();
-    window->SBStartClick();
+    click(*window, "SBStart");
     ASSERT_EQ(frameSizeWhenShown(*window, QSize(320, 240)), QSize(320, 240));
     ModalAnswers answers(saveAs(QStringLiteral("never-written")));
-    window->SBSnapshotClick();
+    click(*window, "SBSnapshot");
     ASSERT_EQ(answers.yTexts.size(), 1) << "a save dialog or a second window came up";
     EXPECT_TRUE(answers.yTexts.first().contains(qt_error_string(EEXIST))) << answers.yTexts.first().toStdString();
     EXPECT_EQ(QDir(QString::fromStdString(m_cData.path())).entryList(QDir::Files), QStringList{"screenshots"});
@@ -267,7 +277,7 @@ TEST_F(WebCameraWindow, BrokenSourceReportsItsErrorAndNoDeviceStaysBlack)
     {
         auto window = Open();
         ModalAnswers answers(closeAnything);
-        window->SBStartClick();
+        click(*window, "SBStart");
         ASSERT_EQ(answers.yTexts.size(), 1);
         EXPECT_TRUE(QRegularExpression(QStringLiteral(".+ \\(0x[0-9a-f]{8}\\)$")).match(answers.yTexts.first()).hasMatch())
             << answers.yTexts.first().toStdString();
@@ -275,10 +285,10 @@ TEST_F(WebCameraWindow, BrokenSourceReportsItsErrorAndNoDeviceStaysBlack)
     }
     SetTestCameras({});
     auto window = Open();
-    EXPECT_EQ(window->CBCamsNew->count(), 0);
-    EXPECT_EQ(window->CBCamsNew->currentIndex(), -1);
+    EXPECT_EQ(Component<QComboBox>(window.get(), "CBCamsNew")->count(), 0);
+    EXPECT_EQ(Component<QComboBox>(window.get(), "CBCamsNew")->currentIndex(), -1);
     ModalAnswers answers(closeAnything);
-    window->SBStartClick();
+    click(*window, "SBStart");
     QTest::qWait(300);
     EXPECT_TRUE(answers.yTexts.isEmpty());
     // Asked of the sink, not of the screen: other test programs share the X server and their windows may lie on top.
@@ -288,24 +298,27 @@ TEST_F(WebCameraWindow, BrokenSourceReportsItsErrorAndNoDeviceStaysBlack)
 TEST_F(WebCameraWindow, FullScreenByDoubleClickOrButtonAndBackByDoubleClickOrEsc)
 {
     auto window = Open();
-    window->SBStartClick();
+    click(*window, "SBStart");
+    QWidget* video = Component<QWidget>(window.get(), "VideoWindow");
+    auto* fullScreen = Component<QToolButton>(window.get(), "SBFullScreen");
+    auto* cams = Component<QComboBox>(window.get(), "CBCamsNew");
     struct Step {
         const char* sWhat;
         std::function<void()> fnDo;
         bool bFull;
     };
     const Step ySteps[] = {
-        {"double click", [&] { QTest::mouseDClick(window->VideoWindow, Qt::LeftButton); }, true},
-        {"Esc", [&] { QTest::keyClick(window->VideoWindow, Qt::Key_Escape); }, false},
-        {"button", [&] { QTest::mouseClick(window->SBFullScreen, Qt::LeftButton); }, true},
-        {"double click again", [&] { QTest::mouseDClick(window->VideoWindow, Qt::LeftButton); }, false},
-        {"Esc when not full screen", [&] { QTest::keyClick(window->CBCamsNew, Qt::Key_Escape); }, false},
+        {"double click", [&] { QTest::mouseDClick(video, Qt::LeftButton); }, true},
+        {"Esc", [&] { QTest::keyClick(video, Qt::Key_Escape); }, false},
+        {"button", [&] { QTest::mouseClick(fullScreen, Qt::LeftButton); }, true},
+        {"double click again", [&] { QTest::mouseDClick(video, Qt::LeftButton); }, false},
+        {"Esc when not full screen", [&] { QTest::keyClick(cams, Qt::Key_Escape); }, false},
     };
     for (const Step& step : ySteps) {
         SCOPED_TRACE(step.sWhat);
         step.fnDo();
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->isFullScreen() == step.bFull; }, 5000));
-        EXPECT_EQ(window->PanelTop->isVisible(), !step.bFull);
+        EXPECT_EQ(Component<QFrame>(window.get(), "PanelTop")->isVisible(), !step.bFull);
         EXPECT_TRUE(window->isVisible()) << "Esc closed the window";
     }
 }

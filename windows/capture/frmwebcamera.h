@@ -4,19 +4,15 @@
 #include <QImage>
 #include <QString>
 
-class QComboBox;
-class QFileDialog;
-class QFrame;
-class QLabel;
-class QSpinBox;
-class QToolButton;
+#include "windows/capture/frmwebcameraform.h"
+
 class TCaptureDevices;
 class TCapturePipeline;
 
 // The local capture window: previews a capture device attached to the computer, full screen on
 // request, and saves the current frame as a JPEG or BMP picture.
 // Created for one showing (execute()), modal, destroyed when it closes; nothing is kept between showings.
-class TFrmWebCamera : public QDialog {
+class TFrmWebCamera : public QDialog, private TFrmWebCameraForm {
     Q_OBJECT
 public:
     explicit TFrmWebCamera(QWidget* owner = nullptr);
@@ -25,6 +21,16 @@ public:
     // Creates the window owned by owner, shows it modally and destroys it.
     static void execute(QWidget* owner);
 
+    // The capture layer: the device list and the pipeline (with its frame grabber).
+    TCaptureDevices* Devices() const { return m_cDevices; }
+    TCapturePipeline* FilterGraph() const { return m_cFilterGraph; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     void VideoFullScreen(bool IsON);
 
     void FormCreate();
@@ -37,35 +43,9 @@ public:
     void SBSnapshotClick();
     void FormCloseQuery();
 
-    QFrame* PanelTop = nullptr;
-    QLabel* Label1 = nullptr;
-    QComboBox* CBCamsNew = nullptr;
-    QToolButton* SBRefresh = nullptr;
-    QToolButton* SBStart = nullptr;
-    QToolButton* SBStop = nullptr;
-    QToolButton* SBFullScreen = nullptr;
-    QLabel* LabelJPEGQuality = nullptr;
-    QSpinBox* SECompresion = nullptr;
-    QLabel* LabelFormat = nullptr;
-    QComboBox* ComboFormatNew = nullptr;
-    QToolButton* SBSnapshot = nullptr;
-    QWidget* VideoWindow = nullptr;
-    QFileDialog* SaveDialog1 = nullptr; // made at the first snapshot
-
-    // The capture layer: the device list and the pipeline (with its frame grabber).
-    TCaptureDevices* Devices() const { return m_cDevices; }
-    TCapturePipeline* FilterGraph() const { return m_cFilterGraph; }
-
     // Writes image to sPath as BMP (24 bits per pixel) or JPEG at nQuality (1..100), whatever the
     // name's extension; an empty text on success, else the reason.
     static QString SaveSnapshot(const QImage& image, const QString& sPath, bool bBmp, int nQuality);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void CreateComponents();
     void CreateVideoWindow();
     QToolButton* MakeButton(const char* sName, const QString& sHint, const char* sIcon, const QRect& place);

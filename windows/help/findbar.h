@@ -2,15 +2,14 @@
 
 #include <QWidget>
 
-class QLabel;
-class QLineEdit;
-class QToolButton;
+#include "windows/help/findbarform.h"
+
 class QWebEngineView;
 class QWebEngineFindTextResult;
 
 // A small find-in-page bar for a web view: text box, next, previous, the count of matches.
 // Typing searches as one types; Enter finds the next match, Shift+Enter the previous, Esc closes.
-class TFindBar : public QWidget {
+class TFindBar : public QWidget, private TFindBarForm {
     Q_OBJECT
 public:
     TFindBar(QWebEngineView* view, QWidget* parent = nullptr);
@@ -20,18 +19,8 @@ public:
     // Hides the bar, clears the highlighting and gives the focus back to the page.
     void closeBar();
 
-    void findNext();
-    void findPrevious();
-
-    // From the page's last answer: how many matches, and which one (1-based) is current.
+    // From the page's last answer: how many matches.
     int matchCount() const { return m_nMatches; }
-    int activeMatch() const { return m_nActive; }
-
-    QLineEdit* EdFind = nullptr;
-    QToolButton* BPrevious = nullptr;
-    QToolButton* BNext = nullptr;
-    QLabel* LMatches = nullptr;
-    QToolButton* BCloseFind = nullptr;
 
 signals:
     void resultChanged(int nActive, int nMatches);
@@ -40,8 +29,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void findNext();
+    void findPrevious();
     void find(bool bBackward);
     void showResult(const QWebEngineFindTextResult& result);
+    // Which match (1-based) the page's last answer made current.
+    int activeMatch() const { return m_nActive; }
 
     QWebEngineView* m_cView;
     int m_nMatches = 0;

@@ -1,0 +1,20 @@
+#pragma once
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The credentials prompt's components, as its design names them (object names equal these names).
+// The prompt inherits them privately: only the prompt itself reaches them by field.
+struct TFrmUserPassForm {
+    QFrame* Panel1 = nullptr;
+    QLabel* LSSHUser = nullptr;
+    QLabel* LSSHPass = nullptr;
+    QLineEdit* EdSSHUser = nullptr;
+    QLineEdit* EdSSHPass = nullptr;
+    QPushButton* BOK = nullptr;
+    QPushButton* BCancel = nullptr;
+    QAction* ARevealPass = nullptr; // the reveal button inside EdSSHPass (checkable)
+};

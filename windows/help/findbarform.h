@@ -1,0 +1,15 @@
+#pragma once
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+// The find bar's components, as its design names them (object names equal these names).
+// The bar inherits them privately: only the bar itself reaches them by field.
+struct TFindBarForm {
+    QLineEdit* EdFind = nullptr;
+    QToolButton* BPrevious = nullptr;
+    QToolButton* BNext = nullptr;
+    QLabel* LMatches = nullptr;
+    QToolButton* BCloseFind = nullptr;
+};
