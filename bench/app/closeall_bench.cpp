@@ -11,15 +11,12 @@
 #include <vector>
 
 #include "mainwindow/frmzeltoplayer.h"
-#include "app/processsetup.h"
 #include "widgets/tabsheet.h"
 #include "widgets/videopanel.h"
+#include "bench/support/benchstart.h"
 #include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"
-#include "settings/datapaths.h"
-#include "tests/support/isolatedhome.h"
 #include "tests/support/rtsptestserver.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -80,11 +77,7 @@ double SingleDestroyMs(QWidget& host, const RtspTestServer& server)
 
 int main(int argc, char* argv[])
 {
-    IsolateUserFolders();
-    QApplication app(argc, argv);
-    zelto::SetUpApplication();
-    TempDir data("zelto-bench");
-    zelto::DataPaths::setFolderOverride(QString::fromStdString(data.path()));
+    const zelto::bench::BenchApplication app(argc, argv, "zelto-bench");
     RtspTestServer server;
     if (!server.ok()) {
         std::fprintf(stderr, "the RTSP peer did not start\n");

@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "mainwindow/frmzeltoplayer.h"
-#include "app/processsetup.h"
+#include "bench/support/benchstart.h"
 #include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
-#include "tests/support/isolatedhome.h"
 #include "tests/support/rtsptestserver.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -40,11 +38,7 @@ bool CompleteShots(const QDir& folder, int nCount)
 
 int main(int argc, char* argv[])
 {
-    IsolateUserFolders();
-    TempDir data("zelto-bench-screenshot");
-    zelto::DataPaths::setFolderOverride(QString::fromStdString(data.path()));
-    QApplication app(argc, argv);
-    zelto::SetUpApplication();
+    const zelto::bench::BenchApplication app(argc, argv, "zelto-bench-screenshot");
     RtspTestServer server;
     if (!server.ok()) {
         std::fprintf(stderr, "the RTSP peer did not start\n");
@@ -72,7 +66,6 @@ int main(int argc, char* argv[])
         }
         w.close();
     }
-    zelto::DataPaths::setFolderOverride(QString());
     std::printf("Screenshot of the 1280x720 camera, click to complete PNG on disk:\n");
     std::printf("  median of %d  %8.1f ms  (target < 150 ms)\n", kShots, zelto::bench::Median(yMs));
     return 0;

@@ -34,16 +34,13 @@
 #include <vector>
 
 #include "mainwindow/frmzeltoplayer.h"
-#include "app/processsetup.h"
 #include "widgets/tabsheet.h"
 #include "widgets/videopanel.h"
+#include "bench/support/benchstart.h"
 #include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"
-#include "settings/datapaths.h"
 #include "tests/player/nativetestwindow.h"
-#include "tests/support/isolatedhome.h"
 #include "tests/support/rtsptestserver.h"
-#include "tests/support/tempdir.h"
 
 extern char** environ;
 
@@ -371,11 +368,7 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         if (std::sscanf(argv[i], "--soak=%d", &nSoakSeconds) == 1)
             continue;
-    IsolateUserFolders();
-    QApplication app(argc, argv);
-    zelto::SetUpApplication();
-    TempDir data("zelto-bench");
-    zelto::DataPaths::setFolderOverride(QString::fromStdString(data.path()));
+    const zelto::bench::BenchApplication app(argc, argv, "zelto-bench");
     RtspTestServer peer;
     if (!peer.ok()) {
         std::fprintf(stderr, "the RTSP peer did not start\n");

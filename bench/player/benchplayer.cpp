@@ -28,11 +28,11 @@
 
 #include <mpv/client.h>
 
+#include "bench/support/benchstart.h"
 #include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
 #include "tests/player/nativetestwindow.h"
-#include "tests/support/isolatedhome.h"
 #include "tests/support/rtsptestserver.h"
 
 extern char** environ;
@@ -204,7 +204,7 @@ int main(int argc, char** argv)
         return RunChild(argv[2], argv[3]);
     }
     const int nRuns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    IsolateUserFolders();
+    zelto::bench::IsolateBenchProcess();
     RtspTestServer cServer;
     if (!cServer.ok()) {
         std::fprintf(stderr, "the RTSP peer did not start\n");
