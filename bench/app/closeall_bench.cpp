@@ -78,11 +78,9 @@ double SingleDestroyMs(QWidget& host, const RtspTestServer& server)
 int main(int argc, char* argv[])
 {
     const zelto::bench::BenchApplication app(argc, argv, "zelto-bench");
-    RtspTestServer server;
-    if (!server.ok()) {
-        std::fprintf(stderr, "the RTSP peer did not start\n");
+    const std::unique_ptr<RtspTestServer> server = zelto::bench::StartPeer();
+    if (!server)
         return 1;
-    }
 
     std::vector<double> closeAll;
     {
@@ -90,7 +88,7 @@ int main(int argc, char* argv[])
         w.show();
         (void)QTest::qWaitForWindowExposed(&w);
         for (int r = 0; r < kRounds; ++r)
-            closeAll.push_back(CloseAllMs(w, server));
+            closeAll.push_back(CloseAllMs(w, *server));
         w.close();
     }
     std::vector<double> single;
@@ -101,7 +99,7 @@ int main(int argc, char* argv[])
         host.show();
         (void)QTest::qWaitForWindowExposed(&host);
         for (int r = 0; r < kRounds; ++r)
-            single.push_back(SingleDestroyMs(host, server));
+            single.push_back(SingleDestroyMs(host, *server));
     }
     const double fCloseAll = Median(closeAll);
     const double fBaseline = kTabs * Median(single);

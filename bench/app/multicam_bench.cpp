@@ -184,14 +184,12 @@ int main(int argc, char* argv[])
     zelto::bench::IsolateBenchProcess();
     QCoreApplication app(argc, argv);
     const int nRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    RtspTestServer server;
-    if (!server.ok()) {
-        std::fprintf(stderr, "the RTSP peer did not start\n");
+    const std::unique_ptr<RtspTestServer> server = zelto::bench::StartPeer();
+    if (!server)
         return 1;
-    }
     SideResult panes, bare;
     for (int i = 0; i < nRounds; ++i) {
-        if (!RunChild("--panes", server.url("hd"), panes) || !RunChild("--bare", server.url("hd"), bare)) {
+        if (!RunChild("--panes", server->url("hd"), panes) || !RunChild("--bare", server->url("hd"), bare)) {
             std::fprintf(stderr, "round %d failed\n", i + 1);
             return 1;
         }

@@ -103,12 +103,10 @@ int main(int argc, char* argv[])
     const std::string sOnly = argc > 2 ? argv[2] : "";
     int nQtArgc = 1; // the counts above are not Qt's
     const zelto::bench::BenchApplication app(nQtArgc, argv, "zelto-bench");
-    RtspTestServer server;
-    if (!server.ok()) {
-        std::fprintf(stderr, "the RTSP peer did not start\n");
+    const std::unique_ptr<RtspTestServer> server = zelto::bench::StartPeer();
+    if (!server)
         return 1;
-    }
-    const std::string sUrl = server.url("hd");
+    const std::string sUrl = server->url("hd");
 
     Growth engine, window;
     if (sOnly != "window") {

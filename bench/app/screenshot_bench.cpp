@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "mainwindow/frmzeltoplayer.h"
@@ -39,17 +40,15 @@ bool CompleteShots(const QDir& folder, int nCount)
 int main(int argc, char* argv[])
 {
     const zelto::bench::BenchApplication app(argc, argv, "zelto-bench-screenshot");
-    RtspTestServer server;
-    if (!server.ok()) {
-        std::fprintf(stderr, "the RTSP peer did not start\n");
+    const std::unique_ptr<RtspTestServer> server = zelto::bench::StartPeer();
+    if (!server)
         return 1;
-    }
     std::vector<double> yMs;
     {
         Tfrmzeltoplayer w;
         w.show();
         QTest::qWaitForWindowExposed(&w);
-        w.PlayFile(QString::fromStdString(server.url("hd")), QStringLiteral("Bench"));
+        w.PlayFile(QString::fromStdString(server->url("hd")), QStringLiteral("Bench"));
         if (!QTest::qWaitFor([&] { return w.cPlayer && w.cPlayer->CurrentSeconds() > 2.0; }, 30000)) {
             std::fprintf(stderr, "the camera did not play\n");
             return 1;

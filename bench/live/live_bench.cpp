@@ -369,11 +369,9 @@ int main(int argc, char* argv[])
         if (std::sscanf(argv[i], "--soak=%d", &nSoakSeconds) == 1)
             continue;
     const zelto::bench::BenchApplication app(argc, argv, "zelto-bench");
-    RtspTestServer peer;
-    if (!peer.ok()) {
-        std::fprintf(stderr, "the RTSP peer did not start\n");
+    const std::unique_ptr<RtspTestServer> peer = zelto::bench::StartPeer();
+    if (!peer)
         return 1;
-    }
     Tfrmzeltoplayer w;
     w.setGeometry(0, 0, 1600, 1000);
     w.show();
@@ -392,7 +390,7 @@ int main(int argc, char* argv[])
         std::map<std::string, Figures> yFigures;
         for (Contender& contender : yContenders) {
             const bool bSoak = contender.sName.rfind("program", 0) == 0;
-            yFigures[contender.sName] = Measure(contender, peer, res.sFlip, res.sPattern, res.nWidth, res.nHeight,
+            yFigures[contender.sName] = Measure(contender, *peer, res.sFlip, res.sPattern, res.nWidth, res.nHeight,
                                                 bSoak ? nSoakSeconds : 0);
         }
         const Figures floor = yFigures["gst-launch floor"];
@@ -400,7 +398,7 @@ int main(int argc, char* argv[])
             std::printf("  ratio to the floor: %-28s latency %.2f (target <= 2.5)  first picture %.2f (target <= 1.3)\n",
                         sName.c_str(), figures.fLatency / floor.fLatency, figures.fFirst / floor.fFirst);
     }
-    MeasureCpuAndMemory(w, peer);
+    MeasureCpuAndMemory(w, *peer);
     w.close();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <clocale>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -205,12 +206,10 @@ int main(int argc, char** argv)
     }
     const int nRuns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     zelto::bench::IsolateBenchProcess();
-    RtspTestServer cServer;
-    if (!cServer.ok()) {
-        std::fprintf(stderr, "the RTSP peer did not start\n");
+    const std::unique_ptr<RtspTestServer> cServer = zelto::bench::StartPeer();
+    if (!cServer)
         return 1;
-    }
-    const std::string sUrl = cServer.url("hd");
+    const std::string sUrl = cServer->url("hd");
     Series cEngine;
     Series cBaseline;
     Series cSameOutput;

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <cstdio>
+
 #include "settings/datapaths.h"
+#include "tests/support/rtsptestserver.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testmain.h"
 
@@ -11,6 +14,15 @@ namespace zelto::bench {
 void IsolateBenchProcess()
 {
     zelto::test::IsolateProcess();
+}
+
+std::unique_ptr<RtspTestServer> StartPeer()
+{
+    auto cPeer = std::make_unique<RtspTestServer>();
+    if (cPeer->ok())
+        return cPeer;
+    std::fprintf(stderr, "the RTSP peer did not start\n");
+    return nullptr;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "app/programstart.h"
 
+class RtspTestServer;
 class TempDir;
 
 namespace zelto::bench {
@@ -11,6 +12,10 @@ namespace zelto::bench {
 // Every benchmark process starts as the tests do: a home and XDG folders of its own and no session
 // bus, so a run neither reads nor leaves anything of the user's.
 void IsolateBenchProcess();
+
+// The RTSP peer on 127.0.0.1 the benchmarks play from; empty, with the reason on stderr, when it did
+// not start.
+std::unique_ptr<RtspTestServer> StartPeer();
 
 // A benchmark that shows windows: isolated as above, with the application object made and set up as
 // the program makes it. With sDataPrefix, the program's data folder (catalogue, history,
