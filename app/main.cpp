@@ -8,8 +8,7 @@
 #include "mainwindow/frmzeltoplayer.h"
 #include "app/instanceclient.h"
 #include "app/instanceserver.h"
-#include "app/processsetup.h"
-#include "app/sessionbusguard.h"
+#include "app/programstart.h"
 #include "app/signalwatcher.h"
 #include "app/singleinstancelock.h"
 #include "widgets/zeltoapplication.h"
@@ -17,7 +16,6 @@
 #include "catalogue/ui/frmmulticam.h"
 #include "settings/datapaths.h"
 #include "settings/logcategories.h"
-#include "windows/help/webviewsetup.h"
 
 namespace {
 
@@ -72,13 +70,7 @@ int main(int argc, char* argv[])
                                                commandLine.addresses(), std::cerr);
 
     int nQtArgc = 1; // the command line has been read: none of it is Qt's
-    TSessionBusGuard busGuard;
-    zelto::WebViewSetup::beforeApplication();
-    zelto::DisplayCheck::WatchConstruction();
-    TZeltoApplication app(nQtArgc, argv);
-    zelto::DisplayCheck::EndWatch();
-    zelto::SetUpApplication();
-    busGuard.Settle();
+    zelto::ProgramStart start(nQtArgc, argv, zelto::ProgramStart::NoDisplay::EndWithReason);
     zelto::InstanceServer instanceServer;
     ListenForLaterStarts(instanceServer, instanceLock);
 
@@ -98,5 +90,5 @@ int main(int argc, char* argv[])
         qCInfo(zelto::lcSettings).noquote() << sNotice;
         QMessageBox::information(&frmzeltoplayer, QApplication::applicationDisplayName(), sNotice);
     }
-    return app.exec();
+    return start.application().exec();
 }

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "mainwindow/frmzeltoplayer.h"
-#include "app/processsetup.h"
+#include "bench/support/benchstart.h"
 #include "bench/support/benchcatalogue.h"
 #include "bench/support/median.h"
 #include "catalogue/cameradatabase.h"
@@ -22,7 +22,6 @@
 #include "catalogue/ui/frmcamerasettings.h"
 #include "settings/datapaths.h"
 #include "tests/support/component.h"
-#include "tests/support/isolatedhome.h"
 
 namespace {
 
@@ -76,9 +75,7 @@ double StartUpMs(const QString& sFolder, int* pRows)
 
 int main(int argc, char** argv)
 {
-    IsolateUserFolders();
-    QApplication app(argc, argv);
-    zelto::SetUpApplication();
+    const zelto::bench::BenchApplication app(argc, argv);
 
     QTemporaryDir full, empty;
     if (!CreateCatalogue(full.path(), kCameras) || !CreateCatalogue(empty.path(), 0)) {

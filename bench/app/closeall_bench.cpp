@@ -11,15 +11,12 @@
 #include <vector>
 
 #include "mainwindow/frmzeltoplayer.h"
-#include "app/processsetup.h"
 #include "widgets/tabsheet.h"
 #include "widgets/videopanel.h"
+#include "bench/support/benchstart.h"
 #include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"
-#include "settings/datapaths.h"
-#include "tests/support/isolatedhome.h"
 #include "tests/support/rtsptestserver.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -80,16 +77,10 @@ double SingleDestroyMs(QWidget& host, const RtspTestServer& server)
 
 int main(int argc, char* argv[])
 {
-    IsolateUserFolders();
-    QApplication app(argc, argv);
-    zelto::SetUpApplication();
-    TempDir data("zelto-bench");
-    zelto::DataPaths::setFolderOverride(QString::fromStdString(data.path()));
-    RtspTestServer server;
-    if (!server.ok()) {
-        std::fprintf(stderr, "the RTSP peer did not start\n");
+    const zelto::bench::BenchApplication app(argc, argv, "zelto-bench");
+    const std::unique_ptr<RtspTestServer> server = zelto::bench::StartPeer();
+    if (!server)
         return 1;
-    }
 
     std::vector<double> closeAll;
     {
@@ -97,7 +88,7 @@ int main(int argc, char* argv[])
         w.show();
         (void)QTest::qWaitForWindowExposed(&w);
         for (int r = 0; r < kRounds; ++r)
-            closeAll.push_back(CloseAllMs(w, server));
+            closeAll.push_back(CloseAllMs(w, *server));
         w.close();
     }
     std::vector<double> single;
@@ -108,7 +99,7 @@ int main(int argc, char* argv[])
         host.show();
         (void)QTest::qWaitForWindowExposed(&host);
         for (int r = 0; r < kRounds; ++r)
-            single.push_back(SingleDestroyMs(host, server));
+            single.push_back(SingleDestroyMs(host, *server));
     }
     const double fCloseAll = Median(closeAll);
     const double fBaseline = kTabs * Median(single);

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "mainwindow/frmzeltoplayer.h"
-#include "app/processsetup.h"
 #include "widgets/videopanel.h"
+#include "bench/support/benchstart.h"
 #include "bench/support/median.h"
 #include "bench/support/resident.h"
 #include "catalogue/ui/frmmulticam.h"
@@ -32,9 +32,7 @@
 #include "player/mpvnames.h"
 #include "settings/datapaths.h"
 #include "tests/support/component.h"
-#include "tests/support/isolatedhome.h"
 #include "tests/support/rtsptestserver.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -104,14 +102,10 @@ private:
 // One side in this process: starts kPanes players, lets them settle, and prints "<cores> <KiB per pane>".
 int RunSide(const std::string& sSide, const std::string& sUrl)
 {
-    IsolateUserFolders();
-    TempDir data("zelto-bench-multicam");
-    zelto::DataPaths::setFolderOverride(QString::fromStdString(data.path()));
     int nArgc = 1;
     char sName[] = "bench_app_multicam";
     char* yArgv[] = {sName, nullptr};
-    QApplication app(nArgc, yArgv);
-    zelto::SetUpApplication();
+    const zelto::bench::BenchApplication app(nArgc, yArgv, "zelto-bench-multicam");
 
     Tfrmzeltoplayer w;
     auto* multicam = new TfrmMulticam(&w);
@@ -190,16 +184,15 @@ int main(int argc, char* argv[])
     if (argc == 3 && (std::strcmp(argv[1], "--panes") == 0 || std::strcmp(argv[1], "--bare") == 0))
         return RunSide(argv[1], argv[2]);
 
+    zelto::bench::IsolateBenchProcess();
     QCoreApplication app(argc, argv);
     const int nRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    RtspTestServer server;
-    if (!server.ok()) {
-        std::fprintf(stderr, "the RTSP peer did not start\n");
+    const std::unique_ptr<RtspTestServer> server = zelto::bench::StartPeer();
+    if (!server)
         return 1;
-    }
     SideResult panes, bare;
     for (int i = 0; i < nRounds; ++i) {
-        if (!RunChild("--panes", server.url("hd"), panes) || !RunChild("--bare", server.url("hd"), bare)) {
+        if (!RunChild("--panes", server->url("hd"), panes) || !RunChild("--bare", server->url("hd"), bare)) {
             std::fprintf(stderr, "round %d failed\n", i + 1);
             return 1;
         }

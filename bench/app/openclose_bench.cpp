@@ -17,15 +17,11 @@
 #include <string>
 
 #include "mainwindow/frmzeltoplayer.h"
-#include "app/processsetup.h"
-#include "app/sessionbusguard.h"
 #include "widgets/videopanel.h"
+#include "bench/support/benchstart.h"
 #include "bench/support/resident.h"
 #include "player/mpvbaseplayer.h"
-#include "settings/datapaths.h"
-#include "tests/support/isolatedhome.h"
 #include "tests/support/rtsptestserver.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -105,20 +101,12 @@ int main(int argc, char* argv[])
 {
     const int nCycles = argc > 1 ? std::atoi(argv[1]) : 100;
     const std::string sOnly = argc > 2 ? argv[2] : "";
-    IsolateUserFolders();
-    int nQtArgc = 1;
-    TSessionBusGuard busGuard;
-    QApplication app(nQtArgc, argv);
-    zelto::SetUpApplication();
-    busGuard.Settle();
-    TempDir data("zelto-bench");
-    zelto::DataPaths::setFolderOverride(QString::fromStdString(data.path()));
-    RtspTestServer server;
-    if (!server.ok()) {
-        std::fprintf(stderr, "the RTSP peer did not start\n");
+    int nQtArgc = 1; // the counts above are not Qt's
+    const zelto::bench::BenchApplication app(nQtArgc, argv, "zelto-bench");
+    const std::unique_ptr<RtspTestServer> server = zelto::bench::StartPeer();
+    if (!server)
         return 1;
-    }
-    const std::string sUrl = server.url("hd");
+    const std::string sUrl = server->url("hd");
 
     Growth engine, window;
     if (sOnly != "window") {

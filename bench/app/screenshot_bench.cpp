@@ -9,16 +9,15 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "mainwindow/frmzeltoplayer.h"
-#include "app/processsetup.h"
+#include "bench/support/benchstart.h"
 #include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
-#include "tests/support/isolatedhome.h"
 #include "tests/support/rtsptestserver.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -40,23 +39,17 @@ bool CompleteShots(const QDir& folder, int nCount)
 
 int main(int argc, char* argv[])
 {
-    IsolateUserFolders();
-    TempDir data("zelto-bench-screenshot");
-    zelto::DataPaths::setFolderOverride(QString::fromStdString(data.path()));
-    QApplication app(argc, argv);
-    zelto::SetUpApplication();
-    RtspTestServer server;
-    if (!server.ok()) {
-        std::fprintf(stderr, "the RTSP peer did not start\n");
+    const zelto::bench::BenchApplication app(argc, argv, "zelto-bench-screenshot");
+    const std::unique_ptr<RtspTestServer> server = zelto::bench::StartPeer();
+    if (!server)
         return 1;
-    }
     std::vector<double> yMs;
     {
         Tfrmzeltoplayer w;
         w.show();
         if (!QTest::qWaitForWindowExposed(&w))
             std::fprintf(stderr, "the window was not shown\n");
-        w.PlayFile(QString::fromStdString(server.url("hd")), QStringLiteral("Bench"));
+        w.PlayFile(QString::fromStdString(server->url("hd")), QStringLiteral("Bench"));
         if (!QTest::qWaitFor([&] { return w.cPlayer && w.cPlayer->CurrentSeconds() > 2.0; }, 30000)) {
             std::fprintf(stderr, "the camera did not play\n");
             return 1;
@@ -73,7 +66,6 @@ int main(int argc, char* argv[])
         }
         w.close();
     }
-    zelto::DataPaths::setFolderOverride(QString());
     std::printf("Screenshot of the 1280x720 camera, click to complete PNG on disk:\n");
     std::printf("  median of %d  %8.1f ms  (target < 150 ms)\n", kShots, zelto::bench::Median(yMs));
     return 0;

@@ -1,5 +1,6 @@
 // Catalogue of 10,000 cameras: opening the query and filling the model, locating a name, posting
 // one row. Prints medians, and the open against a bare SQLite read of the same rows in the same run.
+#include "bench/support/benchstart.h"
 #include "bench/support/benchcatalogue.h"
 #include "bench/support/median.h"
 #include "catalogue/cameradatabase.h"
@@ -44,9 +45,8 @@ void bareRead(const QString& path)
 
 int main(int argc, char** argv)
 {
+    bench::IsolateBenchProcess();
     QTemporaryDir sandbox;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(sandbox.path()));
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     QCoreApplication app(argc, argv);
     DataPaths::setFolderOverride(sandbox.path());
 

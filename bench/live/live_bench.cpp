@@ -34,16 +34,13 @@
 #include <vector>
 
 #include "mainwindow/frmzeltoplayer.h"
-#include "app/processsetup.h"
 #include "widgets/tabsheet.h"
 #include "widgets/videopanel.h"
+#include "bench/support/benchstart.h"
 #include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"
-#include "settings/datapaths.h"
 #include "tests/player/nativetestwindow.h"
-#include "tests/support/isolatedhome.h"
 #include "tests/support/rtsptestserver.h"
-#include "tests/support/tempdir.h"
 
 extern char** environ;
 
@@ -371,16 +368,10 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         if (std::sscanf(argv[i], "--soak=%d", &nSoakSeconds) == 1)
             continue;
-    IsolateUserFolders();
-    QApplication app(argc, argv);
-    zelto::SetUpApplication();
-    TempDir data("zelto-bench");
-    zelto::DataPaths::setFolderOverride(QString::fromStdString(data.path()));
-    RtspTestServer peer;
-    if (!peer.ok()) {
-        std::fprintf(stderr, "the RTSP peer did not start\n");
+    const zelto::bench::BenchApplication app(argc, argv, "zelto-bench");
+    const std::unique_ptr<RtspTestServer> peer = zelto::bench::StartPeer();
+    if (!peer)
         return 1;
-    }
     Tfrmzeltoplayer w;
     w.setGeometry(0, 0, 1600, 1000);
     w.show();
@@ -399,7 +390,7 @@ int main(int argc, char* argv[])
         std::map<std::string, Figures> yFigures;
         for (Contender& contender : yContenders) {
             const bool bSoak = contender.sName.rfind("program", 0) == 0;
-            yFigures[contender.sName] = Measure(contender, peer, res.sFlip, res.sPattern, res.nWidth, res.nHeight,
+            yFigures[contender.sName] = Measure(contender, *peer, res.sFlip, res.sPattern, res.nWidth, res.nHeight,
                                                 bSoak ? nSoakSeconds : 0);
         }
         const Figures floor = yFigures["gst-launch floor"];
@@ -407,7 +398,7 @@ int main(int argc, char* argv[])
             std::printf("  ratio to the floor: %-28s latency %.2f (target <= 2.5)  first picture %.2f (target <= 1.3)\n",
                         sName.c_str(), figures.fLatency / floor.fLatency, figures.fFirst / floor.fFirst);
     }
-    MeasureCpuAndMemory(w, peer);
+    MeasureCpuAndMemory(w, *peer);
     w.close();
     return 0;
 }

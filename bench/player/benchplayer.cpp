@@ -15,6 +15,7 @@
 #include <clocale>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -28,11 +29,11 @@
 
 #include <mpv/client.h>
 
+#include "bench/support/benchstart.h"
 #include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
 #include "tests/player/nativetestwindow.h"
-#include "tests/support/isolatedhome.h"
 #include "tests/support/rtsptestserver.h"
 
 extern char** environ;
@@ -204,13 +205,11 @@ int main(int argc, char** argv)
         return RunChild(argv[2], argv[3]);
     }
     const int nRuns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    IsolateUserFolders();
-    RtspTestServer cServer;
-    if (!cServer.ok()) {
-        std::fprintf(stderr, "the RTSP peer did not start\n");
+    zelto::bench::IsolateBenchProcess();
+    const std::unique_ptr<RtspTestServer> cServer = zelto::bench::StartPeer();
+    if (!cServer)
         return 1;
-    }
-    const std::string sUrl = cServer.url("hd");
+    const std::string sUrl = cServer->url("hd");
     Series cEngine;
     Series cBaseline;
     Series cSameOutput;

@@ -1,6 +1,7 @@
 // The price of writing every history key at once: one play against one atomic rewrite of the same file.
 // Prints medians in milliseconds and the ratio to that baseline; then the same for a hand-made file
 // of about 10 MB, which must cost in proportion to its size.
+#include "bench/support/benchstart.h"
 #include "bench/support/median.h"
 #include "settings/inifile.h"
 #include "settings/playhistory.h"
@@ -75,6 +76,7 @@ void measureLargeFile(const QTemporaryDir& dir)
 
 int main()
 {
+    zelto::bench::IsolateBenchProcess();
     QTemporaryDir dir;
     for (const int nEntries : { 20, 200 })
         measure(dir, nEntries);

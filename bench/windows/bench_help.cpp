@@ -14,12 +14,9 @@
 #include <vector>
 
 #include "mainwindow/frmzeltoplayer.h"
-#include "app/processsetup.h"
+#include "bench/support/benchstart.h"
 #include "bench/support/median.h"
-#include "settings/datapaths.h"
 #include "tests/support/component.h"
-#include "tests/support/isolatedhome.h"
-#include "tests/support/tempdir.h"
 #include "windows/help/frmshortcuts.h"
 #include "windows/help/helppage.h"
 #include "windows/help/webviewsetup.h"
@@ -83,12 +80,7 @@ double BareMs()
 
 int main(int argc, char* argv[])
 {
-    IsolateUserFolders();
-    zelto::WebViewSetup::beforeApplication();
-    QApplication app(argc, argv);
-    zelto::SetUpApplication();
-    TempDir data("zelto-bench-help");
-    zelto::DataPaths::setFolderOverride(QString::fromStdString(data.path()));
+    const zelto::bench::BenchApplication app(argc, argv, "zelto-bench-help");
 
     Tfrmzeltoplayer w;
     w.show();

@@ -14,11 +14,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/support/benchstart.h"
 #include "bench/support/median.h"
-#include "settings/datapaths.h"
 #include "tests/support/component.h"
-#include "tests/support/isolatedhome.h"
-#include "tests/support/tempdir.h"
 #include "tests/windows/testcameraprovider.h"
 #include "windows/capture/capturedevices.h"
 #include "windows/capture/capturepipeline.h"
@@ -85,10 +83,7 @@ double BareStartMs(QWidget& area, GstDevice* device)
 
 int main(int argc, char* argv[])
 {
-    IsolateUserFolders();
-    QApplication app(argc, argv);
-    TempDir data("zelto-bench-webcam");
-    zelto::DataPaths::setFolderOverride(QString::fromStdString(data.path()));
+    const zelto::bench::BenchApplication app(argc, argv, "zelto-bench-webcam");
     RegisterTestCameraProvider();
     SetTestCameras({kCamera});
 

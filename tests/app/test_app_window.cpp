@@ -22,7 +22,11 @@
 #include <QTreeView>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <unistd.h>
 
 #include <sqlite3.h>
 #include <stdexcept>
@@ -35,6 +39,7 @@
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
 #include "tests/support/testclip.h"
+#include "tests/support/testmain.h"
 #include "windows/frmaboutmain.h"
 
 using zelto::test::Component;
@@ -53,6 +58,28 @@ QAction* CheckedItem(QMenu* menu)
             return item;
     return nullptr;
 }
+
+// Started with "--hold-instance-lock" (by the crash-release test below), this executable only takes
+// the instance lock in the folders it was given, says "HELD", and crashes once its standard input
+// closes.
+int HoldInstanceLockThenCrash()
+{
+    zelto::SingleInstanceLock lock;
+    if (lock.acquire() != zelto::SingleInstanceLock::Outcome::Acquired)
+        return 3;
+    std::printf("HELD\n");
+    std::fflush(stdout);
+    char c;
+    while (::read(0, &c, 1) > 0) {
+    }
+    std::abort();
+}
+
+[[maybe_unused]] const bool kHoldModeKnown = zelto::test::SetHelperMode([](int argc, char** argv) -> std::optional<int> {
+    if (argc > 1 && std::strcmp(argv[1], "--hold-instance-lock") == 0)
+        return HoldInstanceLockThenCrash();
+    return std::nullopt;
+});
 
 } // namespace
 

@@ -25,11 +25,6 @@ void dropSandboxForRoot()
 
 } // namespace
 
-void WebViewSetup::beforeApplication()
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
 bool WebViewSetup::runsWithoutSandbox()
 {
     return ::geteuid() == 0;

@@ -1,25 +1,22 @@
-// Test entry for the main window under a window manager: a desktop of the test's own (Xvfb and
-// openbox), then a QApplication set up as the program sets it up, in a home of its own.
+// The main window under a window manager: before the application object, a desktop of the test's own
+// (Xvfb and openbox) in the test's own home, alive until the process ends.
 // With "--dpi=192" the desktop runs at 192 dots per inch without Qt's own scaling, so the window
 // scales itself (Scale 2). "--screen=WxH" gives the screen's size in pixels (else 1920x1080 at the
 // dots per inch), and "--scale=N" has Qt scale every window N times.
-#include <QApplication>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "app/processsetup.h"
 #include "tests/support/desktopsession.h"
-#include "tests/support/isolatedhome.h"
-#include "windows/help/webviewsetup.h"
+#include "tests/support/testmain.h"
 
-int main(int argc, char* argv[])
+namespace {
+
+std::optional<int> StartDesktop(int argc, char** argv)
 {
-    IsolateUserFolders();
     int nDpi = 96;
     int nWidth = 0, nHeight = 0;
     for (int i = 1; i < argc; ++i) {
@@ -38,14 +35,16 @@ int main(int argc, char* argv[])
         nWidth = 1920 * nDpi / 96;
         nHeight = 1080 * nDpi / 96;
     }
-    DesktopSession desktop(nWidth, nHeight, nDpi);
-    if (!desktop.ok()) {
-        std::fprintf(stderr, "no desktop for the test: %s\n", desktop.error().c_str());
+    // Outlives the application object and the tests: it goes when the process ends.
+    static std::unique_ptr<DesktopSession> s_cDesktop;
+    s_cDesktop = std::make_unique<DesktopSession>(nWidth, nHeight, nDpi);
+    if (!s_cDesktop->ok()) {
+        std::fprintf(stderr, "no desktop for the test: %s\n", s_cDesktop->error().c_str());
         return 1;
     }
-    zelto::WebViewSetup::beforeApplication();
-    QApplication app(argc, argv);
-    zelto::SetUpApplication();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return std::nullopt;
 }
+
+[[maybe_unused]] const bool kDesktopKnown = zelto::test::SetBeforeStart(StartDesktop);
+
+} // namespace

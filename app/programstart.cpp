@@ -1,0 +1,25 @@
+#include "app/programstart.h"
+
+#include "app/displaycheck.h"
+#include "app/processsetup.h"
+#include "widgets/zeltoapplication.h"
+
+namespace zelto {
+
+ProgramStart::ProgramStart(int& argc, char** argv, NoDisplay eNoDisplay)
+{
+    // The help window's web engine shares OpenGL contexts with the widgets; only settable before the
+    // application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (eNoDisplay == NoDisplay::EndWithReason)
+        DisplayCheck::WatchConstruction();
+    m_cApp = std::make_unique<TZeltoApplication>(argc, argv);
+    if (eNoDisplay == NoDisplay::EndWithReason)
+        DisplayCheck::EndWatch();
+    SetUpApplication();
+    m_busGuard.Settle();
+}
+
+ProgramStart::~ProgramStart() = default;
+
+} // namespace zelto

@@ -1,0 +1,85 @@
+#include "tests/support/testmain.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+
+#include "tests/support/tempdir.h"
+
+namespace zelto::test {
+
+namespace {
+
+EntryStep& HelperMode()
+{
+    static EntryStep s_fnStep;
+    return s_fnStep;
+}
+
+EntryStep& BeforeStart()
+{
+    static EntryStep s_fnStep;
+    return s_fnStep;
+}
+
+} // namespace
+
+void IsolateProcess()
+{
+    static std::unique_ptr<TempDir> cHome;
+    if (cHome)
+        return;
+    cHome = std::make_unique<TempDir>("zelto-home");
+    const struct {
+        const char* sVar;
+        const char* sSub;
+    } yFolders[] = {{"HOME", "home"},
+                    {"XDG_CONFIG_HOME", "config"},
+                    {"XDG_DATA_HOME", "data"},
+                    {"XDG_CACHE_HOME", "cache"},
+                    {"XDG_RUNTIME_DIR", "run"}};
+    for (const auto& cFolder : yFolders) {
+        const std::string sPath = cHome->file(cFolder.sSub);
+        std::filesystem::create_directories(sPath);
+        ::setenv(cFolder.sVar, sPath.c_str(), 1);
+    }
+    ::chmod(cHome->file("run").c_str(), 0700);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+bool SetHelperMode(EntryStep fnStep)
+{
+    HelperMode() = std::move(fnStep);
+    return true;
+}
+
+bool SetBeforeStart(EntryStep fnStep)
+{
+    BeforeStart() = std::move(fnStep);
+    return true;
+}
+
+int RunEntry(int& argc, char** argv, const std::function<int()>& fnRun)
+{
+    if (HelperMode())
+        if (const std::optional<int> nExit = HelperMode()(argc, argv))
+            return *nExit;
+    IsolateProcess();
+    if (BeforeStart())
+        if (const std::optional<int> nExit = BeforeStart()(argc, argv))
+            return *nExit;
+    return fnRun();
+}
+
+int RunGoogleTest(int& argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Death tests fork a process that has threads of its own (Qt's, the engine's).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    return RUN_ALL_TESTS();
+}
+
+} // namespace zelto::test
