@@ -7,6 +7,7 @@
 // one is seen against one tab, and the resident memory per stream against mpv's.
 //
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_live [--soak=SECONDS]
+#include <QAction>
 #include <QApplication>
 #include <QTabWidget>
 #include <QTest>
@@ -42,10 +43,13 @@
 #include "settings/datapaths.h"
 #include "tests/player/nativetestwindow.h"
 #include "tests/support/isolatedhome.h"
+#include "tests/support/component.h"
 #include "tests/support/rtsptestserver.h"
 #include "tests/support/tempdir.h"
 
 extern char** environ;
+
+using zelto::test::Component;
 
 namespace {
 
@@ -241,11 +245,11 @@ std::vector<Contender> Contenders(Tfrmzeltoplayer& w)
     std::vector<Contender> yAll;
     yAll.push_back({"program (one tab)", [&w](const std::string& url, int, int, int& nX, int& nY) {
                         w.PlayFile(QString::fromStdString(url), QStringLiteral("Камера"));
-                        QWidget* panel = w.ActiveTab()->VideoPanel();
+                        QWidget* panel = qobject_cast<TTabSheet*>(Component<QTabWidget>(&w, "cxPageVideo")->currentWidget())->VideoPanel();
                         const QPoint centre = panel->mapToGlobal(panel->rect().center());
                         nX = centre.x();
                         nY = centre.y();
-                        return std::shared_ptr<void>(nullptr, [&w](void*) { w.Close1Click(); });
+                        return std::shared_ptr<void>(nullptr, [&w](void*) { Component<QAction>(&w, "Close1")->trigger(); });
                     }});
     yAll.push_back({"engine alone", [](const std::string& url, int nWidth, int nHeight, int& nX, int& nY) {
                         auto window = std::make_shared<NativeTestWindow>(nWidth / 2, nHeight / 2);
@@ -342,12 +346,12 @@ void MeasureCpuAndMemory(Tfrmzeltoplayer& w, RtspTestServer& peer)
     const double fIdleRss = ResidentMiB(getpid());
     OpenTabs(1);
     const double fOne = CpuOver();
-    w.Close1Click();
+    Component<QAction>(&w, "Close1")->trigger();
     Pump(2);
     OpenTabs(kTabs);
     const double fEight = CpuOver();
     const double fPerStream = (ResidentMiB(getpid()) - fIdleRss) / kTabs;
-    w.Close1Click();
+    Component<QAction>(&w, "Close1")->trigger();
     Pump(2);
 
     double fMpvRss = 0;

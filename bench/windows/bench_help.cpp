@@ -22,6 +22,9 @@
 #include "windows/help/frmshortcuts.h"
 #include "windows/help/helppage.h"
 #include "windows/help/webviewsetup.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -46,7 +49,7 @@ double HelpMs(Tfrmzeltoplayer& w)
     });
     watch.start();
     timer.start();
-    QTest::keyClick(w.edSearch, Qt::Key_F1);
+    QTest::keyClick(Component<QLineEdit>(&w, "edSearch"), Qt::Key_F1);
     return fMs;
 }
 

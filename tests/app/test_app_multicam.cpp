@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(w->DatabaseOpen());
         m_cMulticam = new TfrmMulticam(w);
         m_cEditor = new TFrmCameraSettings(w);
-        zelto::TCameraQuery& query = *w->QSelect();
+        zelto::TCameraQuery& query = *Catalogue(w);
         for (const Camera& camera : yCameras) {
             ASSERT_TRUE(query.append());
             query.setField(zelto::TCameraField::Name, camera.sName);
@@ -53,7 +53,7 @@ protected:
     // Makes sName the current row and runs the editor's item for pane nPane.
     void Assign(const char* sName, int nPane)
     {
-        ASSERT_TRUE(m_cWindow->QSelect()->locate(QString::fromUtf8(sName)));
+        ASSERT_TRUE(Catalogue(m_cWindow.get())->locate(QString::fromUtf8(sName)));
         QAction* items[] = {m_cEditor->Cam1, m_cEditor->Cam2, m_cEditor->Cam3, m_cEditor->Cam4};
         items[nPane - 1]->trigger();
     }
@@ -115,7 +115,7 @@ TEST_F(MulticamTest, PanesPlayTheirOwnStreamsUntilReplacedOrClosed)
     EXPECT_TRUE(WaitUntil([&] { return Pane(2)->VideoWidth() == 1280; }));
     EXPECT_EQ(HdPlays(), nHdPlays + 1);
     // Pane players tell the main window nothing: no tab, no caption.
-    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 0);
+    EXPECT_EQ(Tabs(m_cWindow.get())->count(), 0);
     EXPECT_EQ(m_cWindow->cPlayer, nullptr);
 
     // Another camera into the same pane replaces the stream; the other panes keep theirs.
@@ -174,7 +174,7 @@ TEST_F(MulticamTest, ARowFailingTheCheckTouchesNothing)
     const int nPlays = HdPlays();
 
     // A new row without an address, not yet written (writing it would be refused).
-    zelto::TCameraQuery& query = *m_cWindow->QSelect();
+    zelto::TCameraQuery& query = *Catalogue(m_cWindow.get());
     ASSERT_TRUE(query.append());
     query.setField(zelto::TCameraField::Name, QStringLiteral("Empty"));
     query.setField(zelto::TCameraField::Url, QStringLiteral("   "));

@@ -30,6 +30,9 @@
 #include "catalogue/ui/frmcamerasettings.h"
 #include "tests/catalogue/catalogue_ui_fixture.h"
 #include "tests/support/otherconnection.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 using zelto::TCameraField;
 using zelto::TCameraModel;
@@ -571,7 +574,7 @@ TEST_F(CameraSettingsTest, PlayChecksEveryMarkedRowFirstThenPlaysTopDown)
     }
     EXPECT_EQ(Query().currentRecord().NAME, QStringLiteral("B"));
     EXPECT_EQ(editor->DBSelect->currentIndex().column(), ColumnOf(TCameraField::Url));
-    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 0);
+    EXPECT_EQ(Component<QTabWidget>(m_cWindow.get(), "cxPageVideo")->count(), 0);
 
     Mark(editor, QStringLiteral("B")); // unmark
     editor->N1->trigger();
@@ -586,11 +589,11 @@ TEST_F(CameraSettingsTest, PlayChecksEveryMarkedRowFirstThenPlaysTopDown)
         DoubleClickCell(editor->DBSelect, editor->DBSelect->model()->index(3, ColumnOf(TCameraField::Name)));
         EXPECT_EQ(MessageTexts(responder), QStringList({"Не сте въвели ширина."}));
     }
-    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 2);
+    EXPECT_EQ(Component<QTabWidget>(m_cWindow.get(), "cxPageVideo")->count(), 2);
 
     // Stop acts on the active tab of the main window.
     editor->SBStop->click();
-    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 1);
+    EXPECT_EQ(Component<QTabWidget>(m_cWindow.get(), "cxPageVideo")->count(), 1);
 }
 
 TEST_F(CameraSettingsTest, ActionsOnAnEmptyCatalogueDoNothing)
@@ -605,5 +608,5 @@ TEST_F(CameraSettingsTest, ActionsOnAnEmptyCatalogueDoNothing)
     QTest::qWait(100);
     EXPECT_TRUE(MessageTexts(responder).isEmpty());
     EXPECT_EQ(Query().recordCount(), 0);
-    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 0);
+    EXPECT_EQ(Component<QTabWidget>(m_cWindow.get(), "cxPageVideo")->count(), 0);
 }
