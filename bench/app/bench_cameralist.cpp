@@ -64,7 +64,8 @@ double StartUpMs(const QString& sFolder, int* pRows)
     const auto closeWindow = [&] {
         if (!window)
             return;
-        *pRows = Component<QTreeView>(window.get(), "cxDBCamera")->model() ? Component<QTreeView>(window.get(), "cxDBCamera")->model()->rowCount() : 0;
+        const QAbstractItemModel* rows = Component<QTreeView>(window.get(), "cxDBCamera")->model();
+        *pRows = rows ? rows->rowCount() : 0;
         window->close();
         window.reset();
         QCoreApplication::processEvents();

@@ -245,11 +245,13 @@ std::vector<Contender> Contenders(Tfrmzeltoplayer& w)
     std::vector<Contender> yAll;
     yAll.push_back({"program (one tab)", [&w](const std::string& url, int, int, int& nX, int& nY) {
                         w.PlayFile(QString::fromStdString(url), QStringLiteral("Камера"));
-                        QWidget* panel = qobject_cast<TTabSheet*>(Component<QTabWidget>(&w, "cxPageVideo")->currentWidget())->VideoPanel();
+                        QWidget* tab = Component<QTabWidget>(&w, "cxPageVideo")->currentWidget();
+                        QWidget* panel = qobject_cast<TTabSheet*>(tab)->VideoPanel();
                         const QPoint centre = panel->mapToGlobal(panel->rect().center());
                         nX = centre.x();
                         nY = centre.y();
-                        return std::shared_ptr<void>(nullptr, [&w](void*) { Component<QAction>(&w, "Close1")->trigger(); });
+                        QAction* closeAll = Component<QAction>(&w, "Close1");
+                        return std::shared_ptr<void>(nullptr, [closeAll](void*) { closeAll->trigger(); });
                     }});
     yAll.push_back({"engine alone", [](const std::string& url, int nWidth, int nHeight, int& nX, int& nY) {
                         auto window = std::make_shared<NativeTestWindow>(nWidth / 2, nHeight / 2);

@@ -203,6 +203,7 @@ TEST_F(ConnectionTest, HangingCameraIsMarkedGivenUpOnAndRecovers)
 TEST_F(ConnectionTest, FailuresAreNamedAndPlayTriesAgainAtOnce)
 {
     Tfrmzeltoplayer* w = StartWindow();
+    const QLabel* state = Component<QLabel>(w, "LConnection");
     const std::pair<QString, QString> yCases[] = {
         {QStringLiteral("rtsp://viewer:s3cret@127.0.0.1:1/none"), QStringLiteral("Връзката е отказана")},
         {QString::fromStdString(m_cServer.url("none")), QStringLiteral("Адресът не е намерен")},
@@ -211,16 +212,15 @@ TEST_F(ConnectionTest, FailuresAreNamedAndPlayTriesAgainAtOnce)
         SCOPED_TRACE(sUrl.toStdString());
         TConnectionState* connection = Open(sUrl);
         ASSERT_TRUE(WaitState(connection, TConnectionState::csWaiting));
-        EXPECT_TRUE(Component<QLabel>(w, "LConnection")->text().startsWith(sReason)) << Component<QLabel>(w, "LConnection")->text().toStdString();
-        EXPECT_FALSE(Component<QLabel>(w, "LConnection")->text().contains(QStringLiteral("s3cret")));
+        EXPECT_TRUE(state->text().startsWith(sReason)) << state->text().toStdString();
+        EXPECT_FALSE(state->text().contains(QStringLiteral("s3cret")));
         // libmpv's invitation to drop files is not what a failed camera shows.
         std::string sScriptOpts;
         w->cPlayer->GetPropertyString("script-opts", sScriptOpts, false);
         EXPECT_NE(sScriptOpts.find("osc-idlescreen=no"), std::string::npos);
 
         // Wait for a pause long enough to see Play cut it short.
-        ASSERT_TRUE(WaitUntil([&] { return Component<QLabel>(w, "LConnection")->text().endsWith(QStringLiteral("след 4 с")); },
-                              kLongWaitMs));
+        ASSERT_TRUE(WaitUntil([&] { return state->text().endsWith(QStringLiteral("след 4 с")); }, kLongWaitMs));
         w->PlayFile(sUrl, QStringLiteral("Камера"));
         EXPECT_EQ(connection->State(), TConnectionState::csConnecting);
         w->SBStopClick();

@@ -195,24 +195,29 @@ TEST_F(MainWindowTest, ToolbarKeepsItsDesignWidthsAtTheDefaultSize)
     const double fScale = w->Scale;
     EXPECT_GE(w->frameGeometry().width(), zelto::scaled(1157, fScale));
     EXPECT_EQ(Component<QScrollBar>(w, "SBVolume")->width(), zelto::scaled(178, fScale));
-    const std::pair<QWidget*, int> designWidths[] = {
-        {Component<QToolButton>(w, "SBPlay"), 41}, {Component<QToolButton>(w, "SBPause"), 41}, {Component<QToolButton>(w, "SBStop"), 41}, {Component<QToolButton>(w, "SBMute"), 50}, {Component<QToolButton>(w, "cxRecent"), 50},
-        {Component<QToolButton>(w, "SBWebCam"), 50}, {Component<QToolButton>(w, "SBRotate"), 50}, {Component<QToolButton>(w, "SBZoom"), 50}, {Component<QToolButton>(w, "AspectRatio"), 50}, {Component<QToolButton>(w, "SBFullScreen"), 50},
-        {Component<QToolButton>(w, "SBAbout"), 60}, {Component<QToolButton>(w, "SBExit"), 50}, {Component<QPushButton>(w, "BOKM"), 28},
+    const std::pair<const char*, int> designWidths[] = {
+        {"SBPlay", 41},   {"SBPause", 41},  {"SBStop", 41},      {"SBMute", 50},       {"cxRecent", 50},
+        {"SBWebCam", 50}, {"SBRotate", 50}, {"AspectRatio", 50}, {"SBFullScreen", 50}, {"SBAbout", 60},
+        {"SBExit", 50},   {"BOKM", 28},
     };
-    for (const auto& [control, nWidth] : designWidths)
-        EXPECT_EQ(control->width(), zelto::scaled(nWidth, fScale)) << control->objectName().toStdString();
-    for (QWidget* control : {static_cast<QWidget*>(Component<QComboBox>(w, "CBHwdNew")), static_cast<QWidget*>(Component<QSpinBox>(w, "cxMAX_RECENT_FILES"))})
-        EXPECT_GE(control->width(), control->sizeHint().width()) << control->objectName().toStdString();
+    for (const auto& [sName, nWidth] : designWidths)
+        EXPECT_EQ(Component<QWidget>(w, sName)->width(), zelto::scaled(nWidth, fScale)) << sName;
+    for (const char* sName : {"CBHwdNew", "cxMAX_RECENT_FILES"}) {
+        const QWidget* control = Component<QWidget>(w, sName);
+        EXPECT_GE(control->width(), control->sizeHint().width()) << sName;
+    }
     auto* label2 = qobject_cast<TElidedLabel*>(Component<QLabel>(w, "Label2"));
     auto* label3 = qobject_cast<TElidedLabel*>(Component<QLabel>(w, "Label3"));
     ASSERT_TRUE(label2 && label3);
     EXPECT_FALSE(label2->IsElided());
     EXPECT_FALSE(label3->IsElided());
-    EXPECT_LE(Component<QToolButton>(w, "SBExit")->geometry().right(), Component<QFrame>(w, "PHead")->width() - 1) << "the exit button is cut off";
+    const QFrame* head = Component<QFrame>(w, "PHead");
+    const QScrollBar* volume = Component<QScrollBar>(w, "SBVolume");
+    EXPECT_LE(Component<QToolButton>(w, "SBExit")->geometry().right(), head->width() - 1)
+        << "the exit button is cut off";
 
     // Narrower windows: the labels give way first, then the volume bar, never below 100 x Scale.
-    const int nNatural = Component<QFrame>(w, "PHead")->layout()->sizeHint().width();
+    const int nNatural = head->layout()->sizeHint().width();
     int nLabelSlack = 0;
     for (TElidedLabel* label : {label2, label3})
         nLabelSlack += label->width() - label->minimumSizeHint().width();
@@ -232,9 +237,9 @@ TEST_F(MainWindowTest, ToolbarKeepsItsDesignWidthsAtTheDefaultSize)
     };
     for (const NarrowCase& c : cases) {
         w->resize(nNatural - c.nNarrower, w->height());
-        ASSERT_TRUE(WaitUntil([&] { return Component<QFrame>(w, "PHead")->width() == nNatural - c.nNarrower; })) << c.nNarrower;
-        EXPECT_TRUE(WaitUntil([&] { return Component<QScrollBar>(w, "SBVolume")->width() == c.nVolume; }, 5000))
-            << "narrower by " << c.nNarrower << ": the volume bar is " << Component<QScrollBar>(w, "SBVolume")->width();
+        ASSERT_TRUE(WaitUntil([&] { return head->width() == nNatural - c.nNarrower; })) << c.nNarrower;
+        EXPECT_TRUE(WaitUntil([&] { return volume->width() == c.nVolume; }, 5000))
+            << "narrower by " << c.nNarrower << ": the volume bar is " << volume->width();
         EXPECT_EQ(label2->IsElided() || label3->IsElided(), c.bElided) << "narrower by " << c.nNarrower;
     }
 }

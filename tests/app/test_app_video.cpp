@@ -203,7 +203,8 @@ TEST_F(StreamTest, ZoomStepsKeysAndTypedValues)
         const QStringList yErrors = responder.texts().mid(1);
         EXPECT_EQ(yErrors, c.bError ? QStringList{QStringLiteral("Enter valid zoom")} : QStringList()) << c.sText;
         EXPECT_NEAR(ReadZoom(player), c.fZoom, 1e-6) << (c.sText ? c.sText : "cancel");
-        EXPECT_EQ(Ticked(Component<QMenu>(w, "PopupZoom")), QStringList{QString::fromLatin1(c.sTick)}) << (c.sText ? c.sText : "cancel");
+        EXPECT_EQ(Ticked(Component<QMenu>(w, "PopupZoom")), QStringList{QString::fromLatin1(c.sTick)})
+            << (c.sText ? c.sText : "cancel");
     }
 
     Component<QAction>(w, "D1")->trigger();
@@ -314,7 +315,8 @@ TEST_F(StreamTest, FullScreenByDoubleClickAndEscWithTheFloatingBar)
     ASSERT_TRUE(WaitPlaying());
     TVideoPanel* panel = ActiveTab(w)->VideoPanel();
     auto layout = [&] {
-        return QStringList{Component<QWidget>(w, "PanelCameras")->isVisible() ? "cameras" : "-", Component<QFrame>(w, "PHead")->isVisible() ? "head" : "-",
+        return QStringList{Component<QWidget>(w, "PanelCameras")->isVisible() ? "cameras" : "-",
+                           Component<QFrame>(w, "PHead")->isVisible() ? "head" : "-",
                            Component<QFrame>(w, "PFoter")->isVisible() ? "footer" : "-",
                            Tabs(w)->tabBar()->isVisible() ? "tabs" : "-",
                            w->windowFlags().testFlag(Qt::FramelessWindowHint) ? "borderless" : "border",
@@ -340,7 +342,8 @@ TEST_F(StreamTest, FullScreenByDoubleClickAndEscWithTheFloatingBar)
         QTest::mouseMove(panel, QPoint(400, move.nY));
         ASSERT_TRUE(WaitUntil([&] { return Component<QWidget>(w, "FSBar")->isVisible() == move.bShown; })) << move.nY;
     }
-    EXPECT_EQ(Component<QWidget>(w, "FSBar")->geometry(), QRect(0, 1080 - Component<QWidget>(w, "FSBar")->height(), 1920, Component<QWidget>(w, "FSBar")->height()));
+    const QWidget* fsBar = Component<QWidget>(w, "FSBar");
+    EXPECT_EQ(fsBar->geometry(), QRect(0, 1080 - fsBar->height(), 1920, fsBar->height()));
     EXPECT_TRUE(Component<QToolButton>(w, "FSBarPlay")->isChecked());
     EXPECT_FALSE(Component<QToolButton>(w, "FSBarPause")->isChecked());
     EXPECT_TRUE(Component<QToolButton>(w, "FSBarStop")->isEnabled());
@@ -514,7 +517,8 @@ TEST_F(RecordingTest, AFailedRecordingIsReportedOnce)
         {
             ModalResponder responder(ModalResponder::SaveAs(c.sFile, c.sFilter));
             Component<QToolButton>(w, "SBRecord")->click();
-            ASSERT_TRUE(WaitUntil([&] { return !Component<QToolButton>(w, "SBRecord")->isChecked(); }, 15000)) << c.sReason;
+            ASSERT_TRUE(WaitUntil([&] { return !Component<QToolButton>(w, "SBRecord")->isChecked(); }, 15000))
+                << c.sReason;
             QTest::qWait(1000); // room for a second report, which must not come
             for (int i = 0; i < responder.count(); ++i)
                 if (responder.classes()[i] == QLatin1String("QMessageBox")

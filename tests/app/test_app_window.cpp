@@ -152,12 +152,9 @@ TEST_F(MainWindowTest, StartOnEmptyFolderCreatesCatalogueAndDisablesPlayback)
     EXPECT_TRUE(w->DatabaseOpen());
     EXPECT_TRUE(QFile::exists(DataFile("zelto.DB3")));
     EXPECT_TRUE(Component<QToolButton>(w, "SBPlay")->isEnabled());
-    for (QWidget* control : {static_cast<QWidget*>(Component<QToolButton>(w, "SBMute")), static_cast<QWidget*>(Component<QScrollBar>(w, "SBVolume")),
-                             static_cast<QWidget*>(Component<QToolButton>(w, "SBPause")), static_cast<QWidget*>(Component<QToolButton>(w, "SBStop")),
-                             static_cast<QWidget*>(Component<QToolButton>(w, "SBRecord")), static_cast<QWidget*>(Component<QToolButton>(w, "SBScreenShot")),
-                             static_cast<QWidget*>(Component<QToolButton>(w, "SBStopRecording")), static_cast<QWidget*>(Component<QToolButton>(w, "AspectRatio")),
-                             static_cast<QWidget*>(Component<QToolButton>(w, "SBZoom")), static_cast<QWidget*>(Component<QToolButton>(w, "SBRotate"))})
-        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    for (const char* sName : {"SBMute", "SBVolume", "SBPause", "SBStop", "SBRecord", "SBScreenShot", "SBStopRecording",
+                              "AspectRatio", "SBZoom", "SBRotate"})
+        EXPECT_FALSE(Component<QWidget>(w, sName)->isEnabled()) << sName;
     EXPECT_FALSE(Component<QAction>(w, "AZoomPlus")->isEnabled());
     EXPECT_FALSE(Component<QAction>(w, "AZoomMinus")->isEnabled());
     // An empty catalogue: the play button has nothing to play.
@@ -209,10 +206,8 @@ TEST_F(MainWindowTest, BrokenDatabaseShowsItsErrorAndKeepsRunning)
         EXPECT_FALSE(w->DatabaseOpen());
         // Nothing plays: the playback group is off, only the play button is left.
         EXPECT_TRUE(Component<QToolButton>(w, "SBPlay")->isEnabled());
-        for (QWidget* control : {static_cast<QWidget*>(Component<QToolButton>(w, "SBPause")), static_cast<QWidget*>(Component<QToolButton>(w, "SBStop")),
-                                 static_cast<QWidget*>(Component<QToolButton>(w, "SBMute")), static_cast<QWidget*>(Component<QToolButton>(w, "SBZoom")),
-                                 static_cast<QWidget*>(Component<QToolButton>(w, "SBRecord"))})
-            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        for (const char* sName : {"SBPause", "SBStop", "SBMute", "SBZoom", "SBRecord"})
+            EXPECT_FALSE(Component<QWidget>(w, sName)->isEnabled()) << sName;
         EXPECT_FALSE(Component<QAction>(w, "AZoomPlus")->isEnabled());
         EXPECT_TRUE(w->isVisible());
         w->SBPlayClick();
@@ -271,9 +266,11 @@ TEST_F(MainWindowTest, CleanAccountStartsWithDefaults)
 TEST_F(MainWindowTest, EachSettingIsStoredAndReadBackAtTheNextStart)
 {
     Tfrmzeltoplayer* w = StartWindow();
-    Component<QComboBox>(w, "CBHwdNew")->setCurrentIndex(Component<QComboBox>(w, "CBHwdNew")->findText("auto"));
-    emit Component<QComboBox>(w, "CBHwdNew")->activated(Component<QComboBox>(w, "CBHwdNew")->currentIndex());
-    QTest::mouseClick(Component<QCheckBox>(w, "CbSingleTab"), Qt::LeftButton, {}, QPoint(5, Component<QCheckBox>(w, "CbSingleTab")->height() / 2));
+    auto* decoding = Component<QComboBox>(w, "CBHwdNew");
+    decoding->setCurrentIndex(decoding->findText("auto"));
+    emit decoding->activated(decoding->currentIndex());
+    auto* singleTab = Component<QCheckBox>(w, "CbSingleTab");
+    QTest::mouseClick(singleTab, Qt::LeftButton, {}, QPoint(5, singleTab->height() / 2));
     Component<QSpinBox>(w, "cxMAX_RECENT_FILES")->setValue(5);
     QTest::mouseClick(Component<QPushButton>(w, "BOKM"), Qt::LeftButton);
     Component<QMenu>(w, "PopupDevExSkin")->actions().at(9)->trigger();
@@ -294,7 +291,8 @@ TEST_F(MainWindowTest, EachSettingIsStoredAndReadBackAtTheNextStart)
     EXPECT_EQ(w->MAX_RECENT, 5);
     EXPECT_EQ(Component<QSpinBox>(w, "cxMAX_RECENT_FILES")->value(), 5);
     EXPECT_EQ(w->SkinName, QStringLiteral("Office2010Blue"));
-    EXPECT_EQ(CheckedItem(Component<QMenu>(w, "PopupDevExSkin")), Component<QMenu>(w, "PopupDevExSkin")->actions().at(9));
+    QMenu* skins = Component<QMenu>(w, "PopupDevExSkin");
+    EXPECT_EQ(CheckedItem(skins), skins->actions().at(9));
     EXPECT_EQ(w->frameGeometry().size(), outer);
 }
 

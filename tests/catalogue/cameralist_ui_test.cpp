@@ -231,9 +231,10 @@ TEST_F(CatalogueUiTest, ListSearchStepsThroughMatchesAndWraps)
         {"камера", "Вход камера", true},   // and the next search starts from the top
         {"", "Вход камера", false},        // an empty box does nothing
     };
+    QLineEdit* search = Component<QLineEdit>(m_cWindow.get(), "edSearch");
     for (const SearchStep& step : steps) {
-        Component<QLineEdit>(m_cWindow.get(), "edSearch")->setText(QString::fromUtf8(step.text));
-        const bool found = CameraList()->FindNextInTreeList(Component<QLineEdit>(m_cWindow.get(), "edSearch")->text(), List());
+        search->setText(QString::fromUtf8(step.text));
+        const bool found = CameraList()->FindNextInTreeList(search->text(), List());
         EXPECT_EQ(found, step.found) << step.text;
         EXPECT_EQ(List()->currentIndex().data().toString(), QString::fromUtf8(step.expectFocused)) << step.text;
         EXPECT_EQ(Query().currentRecord().NAME, QString::fromUtf8(step.expectFocused)) << step.text;
