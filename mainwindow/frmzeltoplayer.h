@@ -14,26 +14,16 @@
 
 #include "catalogue/ui/cataloguehost.h"
 #include "live/refusalmatcher.h"
+#include "mainwindow/frmzeltoplayerform.h"
+#include "mainwindow/loginfailure.h"
 #include "mainwindow/screenshotnames.h"
 #include "player/mpvplayerstate.h"
 
 class QAction;
 class QIcon;
-class QComboBox;
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QScrollBar;
-class QSpinBox;
-class QSplitter;
-class QTabWidget;
-class QTimer;
 class QToolButton;
 class QTreeView;
-class QFileDialog;
 class TMPVBasePlayer;
 class TConnectionState;
 class TTabData;
@@ -54,7 +44,7 @@ class TCameraQuery;
 
 // The main window: toolbar, camera panel, one tab per playing address, footer.
 // It owns the catalogue connection, the tab players, the settings fields and the history menu.
-class Tfrmzeltoplayer : public QWidget, public TCatalogueHost {
+class Tfrmzeltoplayer : public QWidget, public TCatalogueHost, private TfrmzeltoplayerForm {
     Q_OBJECT
 public:
     explicit Tfrmzeltoplayer(QWidget* parent = nullptr);
@@ -68,16 +58,8 @@ public:
     bool SingleTab = false;
     QString SkinName;
     std::int32_t MAX_RECENT = 0;
-    std::int32_t MAX_TABS_AT_ONCE = 16; // a batch of addresses opens more new tabs only when the user agrees
     double Scale = 1.0;
-    int TabSerial = 0;
-    int RecordSegmentSeconds = 600; // a recording goes on into its next file after so many seconds
 
-    // Start-up, close and the playback group ------------------------------------------------
-    void DisableEnableControls(bool IsEnable);
-    void DisableAllUI();
-    void SBExitClick();
-    void VideoFullScreen(bool IsON);
     // From a termination signal on nobody answers a message box: what the close cannot save
     // goes to the log only.
     void SetUnattended() { m_bUnattended = true; }
@@ -85,14 +67,59 @@ public:
     bool DatabaseOpen() const { return m_bDatabaseOpen; }
     static QString CatalogueRetryCaption(); // the button that tries to open the catalogue again
 
-    // The catalogue the window owns (none after a failed open) ------------------------------
-    zelto::TCameraDatabase* DB() const override;
-    zelto::TCameraQuery* QSelect() const;
+    // The one way in for an address to play: its tab is shown again, or re-used, or made.
+    void PlayFile(const QString& url, const QString& Title);
+    // Addresses from the command line, a second start or a drop: each plays under the name of its
+    // catalogue camera, else of its file, else as its masked address. More new tabs than
+    // MAX_TABS_AT_ONCE open only when the user agrees, and none opens once the machine runs short.
+    void PlayAddresses(const QStringList& yAddresses);
+    // What a second start hands over: played, and the window brought forward.
+    void TakeHandedOverAddresses(const QStringList& yAddresses);
+
+    // What the catalogue windows use of this one --------------------------------------------------
+    QWidget* HostWindow() override { return this; }
+    double HostScale() const override { return Scale; }
     zelto::TCameraModel* CameraModel() const override;
+    zelto::TCameraDatabase* DB() const override;
+    QTreeView* CameraTree() const override { return cxDBCamera; }
+    QString SearchText() const override;
+    QString& LastSearchText() override { return FLastSearchText; }
+    void SBPlayClick() override;
+    void SBPauseClick() override;
+    void SBStopClick() override;
+    // Plays url in the pane named exactly "Cam1" ... "Cam4"; any other pane is left alone.
+    void PlayCam(const QString& url, QWidget* Pvideo) override;
+    // Frees cPlayer1 ... cPlayer4 in that order.
+    void FreePanePlayers() override;
+    TfrmMulticam* Multicam() const override;
+    void SetMulticam(TfrmMulticam* multicam) override;
+
+signals:
+    // The window caption was put on a player's picture (it reached the playing state).
+    void playerCaptionShown(const QString& sCaption);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::int32_t MAX_TABS_AT_ONCE = 16; // a batch of addresses opens more new tabs only when the user agrees
+    int TabSerial = 0;
+    int RecordSegmentSeconds = 600; // a recording goes on into its next file after so many seconds
+    QPointer<TfrmMulticam> frmMulticam; // made at start-up right after this window
+
+    // Start-up, close and the playback group
+    void DisableEnableControls(bool IsEnable);
+    void DisableAllUI();
+    void SBExitClick();
+    void VideoFullScreen(bool IsON);
+
+    // The catalogue the window owns (none after a failed open)
+    zelto::TCameraQuery* QSelect() const;
     TCameraList* CameraList() const { return m_cCameraList; }
 
-    // Playback tabs ----------------------------------------------------------------------------
-    void PlayFile(const QString& url, const QString& Title);
+    // Playback tabs
     TTabData* GetTabData();
     TMPVBasePlayer* GetPlayerFromActiveTab();
     void LoadFile();
@@ -106,20 +133,16 @@ public:
     TTabSheet* TabAt(int nIndex) const;
     TTabSheet* ActiveTab() const;
 
-    // Player events ----------------------------------------------------------------------------
+    // Player events
     void ApplyPlayerStateChanged(TMPVBasePlayer* cPlayer, TMPVPlayerState eState);
     void ApplyPlayerStateError(TMPVBasePlayer* cPlayer, const QString& sMsg);
     void SyncUIWithPlayer();
     void Timer1Timer();
-    void SBPlayClick() override;
-    void SBPauseClick() override;
-    void SBStopClick() override;
     void P1Click();
     void SBAddClick();
     void cxSearchDXClick();
-    static bool IsLoginFailure(const QString& sMsg);
 
-    // Settings ---------------------------------------------------------------------------------
+    // Settings
     void ReadRegHardwareDecoding();
     void WriteRegHardwareDecoding(const QString& Decoding);
     void ReadRegStyle();
@@ -137,30 +160,22 @@ public:
     void CbSingleTabPropertiesChange();
     void BOKMClick();
 
-    // History ----------------------------------------------------------------------------------
+    // History
     void LoadHistoryToMenu();
     void HistoryItemClick(QAction* Sender);
     void ClearHistoryClick();
     void cxRecentClick();
 
-    // Addresses from the command line, a second start or a drop: each plays under the name of its
-    // catalogue camera, else of its file, else as its masked address. More new tabs than
-    // MAX_TABS_AT_ONCE open only when the user agrees, and none opens once the machine runs short.
-    void PlayAddresses(const QStringList& yAddresses);
     void BringToFront();
-    // What a second start hands over: played, and the window brought forward.
-    void TakeHandedOverAddresses(const QStringList& yAddresses);
 
-    // About --------------------------------------------------------------------------------------
+    // About, help and the local capture window
     void SBAboutClick();
     void N10Click();
-
-    // Help and the local capture window ----------------------------------------------------------
     void N9Click();
     void AHelpExecute();
     void SBWebCamClick();
 
-    // Video controls -----------------------------------------------------------------------------
+    // Video controls
     void SBZoomClick();
     void SBRotateClick();
     void AspectRatioClick();
@@ -186,107 +201,6 @@ public:
     void SBStopRecordingClick();
     void SBScreenShotClick();
 
-    // The four-pane window ----------------------------------------------------------------------
-    // Plays url in the pane named exactly "Cam1" ... "Cam4"; any other pane is left alone.
-    void PlayCam(const QString& url, QWidget* Pvideo) override;
-    // Frees cPlayer1 ... cPlayer4 in that order.
-    void FreePanePlayers() override;
-    QPointer<TfrmMulticam> frmMulticam; // made at start-up right after this window
-
-    // What the catalogue windows use of this one --------------------------------------------------
-    QWidget* HostWindow() override { return this; }
-    double HostScale() const override { return Scale; }
-    QTreeView* CameraTree() const override { return cxDBCamera; }
-    QString SearchText() const override;
-    QString& LastSearchText() override { return FLastSearchText; }
-    TfrmMulticam* Multicam() const override;
-    void SetMulticam(TfrmMulticam* multicam) override;
-
-    // Components (object names equal these names) ------------------------------------------
-    QFrame* PHead = nullptr;
-    QFrame* PFoter = nullptr;
-    QWidget* PanelCameras = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    QTabWidget* cxPageVideo = nullptr;
-
-    QToolButton* SBPlay = nullptr;
-    QToolButton* SBPause = nullptr;
-    QToolButton* SBStop = nullptr;
-    QToolButton* SBMute = nullptr;
-    QScrollBar* SBVolume = nullptr;
-    QLabel* Label3 = nullptr;
-    QComboBox* CBHwdNew = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* LConnection = nullptr; // the active camera's connection state, in the footer
-    QSpinBox* cxMAX_RECENT_FILES = nullptr;
-    QPushButton* BOKM = nullptr;
-    QToolButton* SBExit = nullptr;
-    QToolButton* SBAbout = nullptr;
-    QToolButton* SBFullScreen = nullptr;
-    QToolButton* AspectRatio = nullptr;
-    QToolButton* SBZoom = nullptr;
-    QToolButton* SBRotate = nullptr;
-    QToolButton* SBWebCam = nullptr;
-    QToolButton* cxRecent = nullptr;
-
-    QLineEdit* edSearch = nullptr;
-    QPushButton* cxSearchDX = nullptr;
-    QTreeView* cxDBCamera = nullptr;
-    QToolButton* SBAdd = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* P1 = nullptr;
-
-    QToolButton* SBScreenShot = nullptr;
-    QToolButton* SBRecord = nullptr;
-    QToolButton* SBStopRecording = nullptr;
-    QToolButton* BtnStyle = nullptr;
-    QCheckBox* CbSingleTab = nullptr;
-
-    QMenu* PopupClose = nullptr;
-    QAction* C1 = nullptr;
-    QAction* Close1 = nullptr;
-    QAction* c2 = nullptr;
-    QMenu* PopupAspectRatio = nullptr;
-    QAction* A1 = nullptr;
-    QMenu* PopupZoom = nullptr;
-    QAction* D1 = nullptr;
-    QAction* Zoom1 = nullptr;
-    QAction* Zoom2 = nullptr;
-    QAction* EnterZoom1 = nullptr;
-    QMenu* PopupRotate = nullptr;
-    QAction* NormalPosition1 = nullptr;
-    QAction* Rotate90clockwise1 = nullptr;
-    QAction* Rotate180clockwise1 = nullptr;
-    QAction* Rotate270clockwise1 = nullptr;
-    QMenu* PopupDevExSkin = nullptr;
-    QMenu* PopupHistory = nullptr;
-    QMenu* PopupAbout = nullptr;
-    QAction* N9 = nullptr;
-    QAction* N10 = nullptr;
-    QAction* AZoomPlus = nullptr;
-    QAction* AZoomMinus = nullptr;
-    QAction* AHelp = nullptr;
-    QAction* AAbout = nullptr;
-    QTimer* Timer1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr; // made when a recording is first asked for: it starts threads of its own
-
-    // The floating full-screen bar, made by the first new tab.
-    QWidget* FSBar = nullptr;
-    QWidget* FsPan = nullptr;
-    QToolButton* FSBarPlay = nullptr;
-    QToolButton* FSBarPause = nullptr;
-    QToolButton* FSBarStop = nullptr;
-
-signals:
-    // The window caption was put on a player's picture (it reached the playing state).
-    void playerCaptionShown(const QString& sCaption);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // Layout
     void CreateComponents();
     void CreateToolbar();

@@ -155,11 +155,6 @@ void Tfrmzeltoplayer::ApplyPlayerStateChanged(TMPVBasePlayer* player, TMPVPlayer
     emit playerCaptionShown(windowTitle());
 }
 
-bool Tfrmzeltoplayer::IsLoginFailure(const QString& sMsg)
-{
-    return sMsg.contains(QLatin1String("401")) || sMsg.toLower().contains(QLatin1String("auth"));
-}
-
 // Controls in line with the player --------------------------------------------------------------
 
 void Tfrmzeltoplayer::TickAspectItem(const QString& sLabel)

@@ -16,6 +16,7 @@
 #include "bench/support/benchcatalogue.h"
 #include "bench/support/median.h"
 #include "catalogue/cameradatabase.h"
+#include "catalogue/cameramodel.h"
 #include "catalogue/ui/cameralist.h"
 #include "catalogue/ui/cameralistmodel.h"
 #include "catalogue/cameraquery.h"
@@ -49,7 +50,7 @@ std::unique_ptr<Tfrmzeltoplayer> StartWindow()
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         std::printf("the main window was not shown\n");
-    window->cxDBCamera->viewport()->repaint();
+    Component<QTreeView>(window.get(), "cxDBCamera")->viewport()->repaint();
     return window;
 }
 
@@ -61,7 +62,8 @@ double StartUpMs(const QString& sFolder, int* pRows)
     const auto closeWindow = [&] {
         if (!window)
             return;
-        *pRows = window->cxDBCamera->model() ? window->cxDBCamera->model()->rowCount() : 0;
+        const QAbstractItemModel* rows = Component<QTreeView>(window.get(), "cxDBCamera")->model();
+        *pRows = rows ? rows->rowCount() : 0;
         window->close();
         window.reset();
         QCoreApplication::processEvents();
@@ -93,8 +95,8 @@ int main(int argc, char** argv)
 
     zelto::DataPaths::setFolderOverride(full.path());
     std::unique_ptr<Tfrmzeltoplayer> window = StartWindow();
-    TCameraList* list = window->CameraList();
-    zelto::TCameraQuery& query = *window->QSelect();
+    auto* list = Component<TCameraList>(window.get(), QStringLiteral("CameraList"));
+    zelto::TCameraQuery& query = window->CameraModel()->query();
     const QString lastName = query.record(kCameras - 1).NAME;
     const QString text = lastName.mid(3); // "ера 09999": only the last row holds it
 
@@ -113,7 +115,7 @@ int main(int argc, char** argv)
     const double search = MedianMs(
         kRuns,
         [&] {
-            if (!list->FindNextInTreeList(text, window->cxDBCamera))
+            if (!list->FindNextInTreeList(text, Component<QTreeView>(window.get(), "cxDBCamera")))
                 std::printf("search found nothing\n");
         },
         [&] {

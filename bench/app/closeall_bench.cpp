@@ -1,5 +1,6 @@
 // Closing 8 playing camera tabs at once ("Затваря всички табове"), against 8 x the time the engine
 // needs to stop and free one playing player. Prints medians; the target for close-all is 400 ms.
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTabWidget>
@@ -17,6 +18,9 @@
 #include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"
 #include "tests/support/rtsptestserver.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -30,8 +34,8 @@ bool WaitAllPlaying(Tfrmzeltoplayer& w)
 {
     return QTest::qWaitFor(
         [&] {
-            for (int i = 0; i < w.cxPageVideo->count(); ++i) {
-                auto* sheet = w.TabAt(i);
+            for (int i = 0; i < Component<QTabWidget>(&w, "cxPageVideo")->count(); ++i) {
+                auto* sheet = qobject_cast<TTabSheet*>(Component<QTabWidget>(&w, "cxPageVideo")->widget(i));
                 if (!sheet || !sheet->Data || sheet->Data->Player->GetState() != mpsPlay)
                     return false;
             }
@@ -50,7 +54,7 @@ double CloseAllMs(Tfrmzeltoplayer& w, const RtspTestServer& server)
     QTest::qWait(500);
     QElapsedTimer timer;
     timer.start();
-    w.Close1Click();
+    Component<QAction>(&w, "Close1")->trigger();
     return timer.nsecsElapsed() / 1e6;
 }
 

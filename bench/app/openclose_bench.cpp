@@ -2,6 +2,7 @@
 // bare video panel) and the main window (a tab opened with PlayFile and closed with "Затваря
 // активния таб"). Prints the growth per cycle after the first ten, as measured and after malloc_trim.
 // Usage: bench_app_openclose [cycles [engine|window]]   (default 100 cycles of both)
+#include <QAction>
 #include <QApplication>
 #include <QTabWidget>
 #include <QTest>
@@ -22,6 +23,9 @@
 #include "bench/support/resident.h"
 #include "player/mpvbaseplayer.h"
 #include "tests/support/rtsptestserver.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -83,8 +87,8 @@ bool WindowCycle(Tfrmzeltoplayer& w, const QString& sUrl)
 {
     w.PlayFile(sUrl, QStringLiteral("Камера"));
     const bool bPlayed = WaitPlaying(w.cPlayer);
-    w.C1Click();
-    return bPlayed && w.cxPageVideo->count() == 0;
+    Component<QAction>(&w, "C1")->trigger();
+    return bPlayed && Component<QTabWidget>(&w, "cxPageVideo")->count() == 0;
 }
 
 void Print(const char* sWhat, int nCycles, const Growth& growth)

@@ -18,6 +18,9 @@
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
 #include "tests/support/rtsptestserver.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -58,7 +61,7 @@ int main(int argc, char* argv[])
         for (int i = 1; i <= kShots; ++i) {
             QElapsedTimer timer;
             timer.start();
-            w.SBScreenShot->click();
+            Component<QToolButton>(&w, "SBScreenShot")->click();
             if (!QTest::qWaitFor([&] { return CompleteShots(folder, i); }, 10000))
                 std::fprintf(stderr, "shot %d did not arrive\n", i);
             yMs.push_back(timer.nsecsElapsed() / 1e6);

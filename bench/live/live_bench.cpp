@@ -7,6 +7,7 @@
 // one is seen against one tab, and the resident memory per stream against mpv's.
 //
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_live [--soak=SECONDS]
+#include <QAction>
 #include <QApplication>
 #include <QTabWidget>
 #include <QTest>
@@ -40,9 +41,12 @@
 #include "bench/support/median.h"
 #include "player/mpvbaseplayer.h"
 #include "tests/player/nativetestwindow.h"
+#include "tests/support/component.h"
 #include "tests/support/rtsptestserver.h"
 
 extern char** environ;
+
+using zelto::test::Component;
 
 namespace {
 
@@ -238,11 +242,13 @@ std::vector<Contender> Contenders(Tfrmzeltoplayer& w)
     std::vector<Contender> yAll;
     yAll.push_back({"program (one tab)", [&w](const std::string& url, int, int, int& nX, int& nY) {
                         w.PlayFile(QString::fromStdString(url), QStringLiteral("Камера"));
-                        QWidget* panel = w.ActiveTab()->VideoPanel();
+                        QWidget* tab = Component<QTabWidget>(&w, "cxPageVideo")->currentWidget();
+                        QWidget* panel = qobject_cast<TTabSheet*>(tab)->VideoPanel();
                         const QPoint centre = panel->mapToGlobal(panel->rect().center());
                         nX = centre.x();
                         nY = centre.y();
-                        return std::shared_ptr<void>(nullptr, [&w](void*) { w.Close1Click(); });
+                        QAction* closeAll = Component<QAction>(&w, "Close1");
+                        return std::shared_ptr<void>(nullptr, [closeAll](void*) { closeAll->trigger(); });
                     }});
     yAll.push_back({"engine alone", [](const std::string& url, int nWidth, int nHeight, int& nX, int& nY) {
                         auto window = std::make_shared<NativeTestWindow>(nWidth / 2, nHeight / 2);
@@ -339,12 +345,12 @@ void MeasureCpuAndMemory(Tfrmzeltoplayer& w, RtspTestServer& peer)
     const double fIdleRss = ResidentMiB(getpid());
     OpenTabs(1);
     const double fOne = CpuOver();
-    w.Close1Click();
+    Component<QAction>(&w, "Close1")->trigger();
     Pump(2);
     OpenTabs(kTabs);
     const double fEight = CpuOver();
     const double fPerStream = (ResidentMiB(getpid()) - fIdleRss) / kTabs;
-    w.Close1Click();
+    Component<QAction>(&w, "Close1")->trigger();
     Pump(2);
 
     double fMpvRss = 0;

@@ -20,6 +20,9 @@
 #include "windows/help/frmshortcuts.h"
 #include "windows/help/helppage.h"
 #include "windows/help/webviewsetup.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 using zelto::test::Component;
 
@@ -47,7 +50,7 @@ double HelpMs(Tfrmzeltoplayer& w)
     });
     watch.start();
     timer.start();
-    QTest::keyClick(w.edSearch, Qt::Key_F1);
+    QTest::keyClick(Component<QLineEdit>(&w, "edSearch"), Qt::Key_F1);
     return fMs;
 }
 

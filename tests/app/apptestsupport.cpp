@@ -7,17 +7,46 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 
+#include "catalogue/cameramodel.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "widgets/tabsheet.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
+#include "tests/support/component.h"
 
 bool WaitUntil(const std::function<bool()>& pred, int nTimeoutMs)
 {
     return QTest::qWaitFor(pred, nTimeoutMs);
+}
+
+QTabWidget* Tabs(const QObject* window)
+{
+    return zelto::test::Component<QTabWidget>(window, QStringLiteral("cxPageVideo"));
+}
+
+TTabSheet* TabAt(const QObject* window, int nIndex)
+{
+    return qobject_cast<TTabSheet*>(Tabs(window)->widget(nIndex));
+}
+
+TTabSheet* ActiveTab(const QObject* window)
+{
+    return qobject_cast<TTabSheet*>(Tabs(window)->currentWidget());
+}
+
+TTabData* ActiveTabData(const QObject* window)
+{
+    TTabSheet* sheet = ActiveTab(window);
+    return sheet ? sheet->Data.get() : nullptr;
+}
+
+zelto::TCameraQuery* Catalogue(const Tfrmzeltoplayer* window)
+{
+    return window->CameraModel() ? &window->CameraModel()->query() : nullptr;
 }
 
 ModalResponder::ModalResponder(Handler handler) : m_fnHandler(std::move(handler))
@@ -151,6 +180,6 @@ bool StreamTest::WaitPlaying(int nTimeoutMs)
 
 TTabData* StreamTest::DataAt(int nIndex) const
 {
-    TTabSheet* sheet = m_cWindow->TabAt(nIndex);
+    TTabSheet* sheet = TabAt(m_cWindow.get(), nIndex);
     return sheet ? sheet->Data.get() : nullptr;
 }

@@ -14,13 +14,29 @@
 #include "tests/support/rtsptestserver.h"
 #include "tests/support/tempdir.h"
 
+class QObject;
+class QTabWidget;
 class QWidget;
 class TMPVBasePlayer;
 class Tfrmzeltoplayer;
 class TTabData;
+class TTabSheet;
+namespace zelto {
+class TCameraQuery;
+}
 
 // Runs until pred() holds or nTimeoutMs passes, processing events meanwhile.
 bool WaitUntil(const std::function<bool()>& pred, int nTimeoutMs = 20000);
+
+// The main window's tabs and catalogue as the rest of the program sees them: the tab control found by
+// its object name, the catalogue query behind the model the camera list shows.
+QTabWidget* Tabs(const QObject* window);
+TTabSheet* TabAt(const QObject* window, int nIndex);
+TTabSheet* ActiveTab(const QObject* window);
+// The active tab's data, none without tabs.
+TTabData* ActiveTabData(const QObject* window);
+// None while the catalogue is not open.
+zelto::TCameraQuery* Catalogue(const Tfrmzeltoplayer* window);
 
 // Answers modal windows (message boxes, prompts) as they come up: each new modal widget is handed
 // once to the handler, and its class and text are recorded.

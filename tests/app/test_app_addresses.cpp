@@ -24,14 +24,17 @@
 #include "tests/support/tempdir.h"
 #include "tests/support/testclip.h"
 #include "tests/windows/qtprinting.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 namespace {
 
 QStringList TabTexts(const Tfrmzeltoplayer* w)
 {
     QStringList yTexts;
-    for (int i = 0; i < w->cxPageVideo->count(); ++i)
-        yTexts << w->cxPageVideo->tabText(i);
+    for (int i = 0; i < Tabs(w)->count(); ++i)
+        yTexts << Tabs(w)->tabText(i);
     return yTexts;
 }
 
@@ -90,7 +93,7 @@ TEST_F(AddressTest, TabsOpenedByAddressAreNamedAfterTheCameraTheFileOrTheMaskedA
     zelto::PlayHistory().AddToHistory(QString(), sOld, 20); // as an earlier version stored it
 
     Tfrmzeltoplayer* w = StartWindow();
-    zelto::TCameraQuery* query = w->QSelect();
+    zelto::TCameraQuery* query = Catalogue(w);
     ASSERT_TRUE(query && query->append());
     query->setFieldText(QStringLiteral("NAME"), QStringLiteral("Двор"));
     query->setFieldText(QStringLiteral("PROTOCOL"), QStringLiteral("rtsp"));
@@ -115,13 +118,13 @@ TEST_F(AddressTest, TabsOpenedByAddressAreNamedAfterTheCameraTheFileOrTheMaskedA
 
     // An entry stored earlier without a title plays as it always did.
     QAction* old = nullptr;
-    for (QAction* item : w->PopupHistory->actions())
+    for (QAction* item : Component<QMenu>(w, "PopupHistory")->actions())
         if (item->data().toString() == sOld)
             old = item;
     ASSERT_NE(old, nullptr);
     old->trigger();
-    ASSERT_EQ(w->cxPageVideo->count(), 4);
-    EXPECT_EQ(w->cxPageVideo->tabText(3), QString());
+    ASSERT_EQ(Tabs(w)->count(), 4);
+    EXPECT_EQ(Tabs(w)->tabText(3), QString());
     EXPECT_EQ(w->windowTitle(), sOld);
     EXPECT_TRUE(WaitPlaying());
 }
@@ -130,29 +133,28 @@ TEST_F(AddressTest, MoreNewTabsThanTheBoundOpenOnlyWhenTheUserAgrees)
 {
     zelto::RegistrySettings().WriteRegMaxTabsAtOnce(2);
     Tfrmzeltoplayer* w = StartWindow();
-    ASSERT_EQ(w->MAX_TABS_AT_ONCE, 2);
     const QStringList yUrls = Streams(4);
     {
         ModalResponder responder(Answer(QMessageBox::RejectRole));
         w->PlayAddresses(yUrls);
         ASSERT_EQ(responder.count(), 1);
         EXPECT_TRUE(responder.texts().first().contains(QStringLiteral("4 адреса"))) << responder.texts().first().toStdString();
-        EXPECT_EQ(w->cxPageVideo->count(), 2);
-        EXPECT_EQ(w->cxPageVideo->currentIndex(), 1);
+        EXPECT_EQ(Tabs(w)->count(), 2);
+        EXPECT_EQ(Tabs(w)->currentIndex(), 1);
         // The ones left out are not lost: the log names them.
         EXPECT_TRUE(LogBytes().contains(yUrls.at(3).toUtf8())) << LogBytes().constData();
 
         // Open tabs do not count: two open ones and two new ones are within the bound.
         w->PlayAddresses({yUrls.at(0), yUrls.at(2), yUrls.at(1), yUrls.at(3)});
         EXPECT_EQ(responder.count(), 1);
-        EXPECT_EQ(w->cxPageVideo->count(), 4);
+        EXPECT_EQ(Tabs(w)->count(), 4);
     }
-    w->Close1Click();
+    Component<QAction>(w, "Close1")->trigger();
 
     ModalResponder responder(Answer(QMessageBox::AcceptRole));
     w->PlayAddresses(Streams(3));
     EXPECT_EQ(responder.count(), 1);
-    EXPECT_EQ(w->cxPageVideo->count(), 3);
+    EXPECT_EQ(Tabs(w)->count(), 3);
     EXPECT_TRUE(WaitPlaying());
 }
 
@@ -165,7 +167,7 @@ TEST_F(AddressTest, SingleTabModeNeverAsks)
     const QStringList yUrls = Streams(3);
     w->PlayAddresses(yUrls);
     EXPECT_EQ(responder.count(), 0);
-    EXPECT_EQ(w->cxPageVideo->count(), 1);
+    EXPECT_EQ(Tabs(w)->count(), 1);
     EXPECT_EQ(HistoryTitleOf(yUrls.at(2)), yUrls.at(2));
 }
 
@@ -178,7 +180,7 @@ TEST_F(AddressTest, NoTabOpensOnceTheMachineRunsShort)
     Tfrmzeltoplayer* w = StartWindow();
     ASSERT_TRUE(TPlayerRoom().Shortage().isEmpty()) << TPlayerRoom().Shortage().toStdString();
     w->PlayAddresses({Url("hd")});
-    ASSERT_EQ(w->cxPageVideo->count(), 1);
+    ASSERT_EQ(Tabs(w)->count(), 1);
 
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NPROC, &saved), 0);
@@ -189,7 +191,7 @@ TEST_F(AddressTest, NoTabOpensOnceTheMachineRunsShort)
     w->PlayAddresses({Url("hd"), Url("vga"), Url("pal")});
     ::setrlimit(RLIMIT_NPROC, &saved);
 
-    EXPECT_EQ(w->cxPageVideo->count(), 1) << "the open tab is still switched to; no new one opens";
+    EXPECT_EQ(Tabs(w)->count(), 1) << "the open tab is still switched to; no new one opens";
     ASSERT_EQ(responder.count(), 1);
     EXPECT_TRUE(responder.texts().first().contains(QStringLiteral("2 адреса"))) << responder.texts().first().toStdString();
     EXPECT_TRUE(responder.texts().first().contains(QStringLiteral("нишки")));

@@ -20,6 +20,9 @@
 #include "catalogue/ui/frmcamerasettings.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/otherconnection.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -50,7 +53,7 @@ protected:
     QStringList ListedNames() const
     {
         QStringList names;
-        QAbstractItemModel* model = m_cWindow->cxDBCamera->model();
+        QAbstractItemModel* model = Component<QTreeView>(m_cWindow.get(), "cxDBCamera")->model();
         for (int row = 0; model && row < model->rowCount(); ++row)
             names << model->index(row, 0).data().toString();
         return names;
@@ -72,11 +75,11 @@ TEST_F(CatalogueOpenTest, AnOlderCatalogueGetsItsMissingColumnsAndKeepsWhatIsSav
     Tfrmzeltoplayer* w = StartWindow();
     EXPECT_EQ(responder.count(), 0) << responder.texts().join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(w->DatabaseOpen());
-    ASSERT_EQ(w->QSelect()->recordCount(), 1);
-    EXPECT_EQ(w->QSelect()->currentRecord().URL, QStringLiteral("h/1"));
+    ASSERT_EQ(Catalogue(w)->recordCount(), 1);
+    EXPECT_EQ(Catalogue(w)->currentRecord().URL, QStringLiteral("h/1"));
 
     // A camera with a remark is saved, and is there at the next start.
-    zelto::TCameraQuery& query = *w->QSelect();
+    zelto::TCameraQuery& query = *Catalogue(w);
     ASSERT_TRUE(query.append());
     query.setField(zelto::TCameraField::Name, QStringLiteral("Двор"));
     query.setField(zelto::TCameraField::Url, QStringLiteral("h/2"));
@@ -86,8 +89,8 @@ TEST_F(CatalogueOpenTest, AnOlderCatalogueGetsItsMissingColumnsAndKeepsWhatIsSav
 
     w = StartWindow();
     EXPECT_EQ(responder.count(), 0);
-    ASSERT_TRUE(w->QSelect()->locate(QStringLiteral("Двор")));
-    EXPECT_EQ(w->QSelect()->currentRecord().COMMENT, QStringLiteral("до вратата"));
+    ASSERT_TRUE(Catalogue(w)->locate(QStringLiteral("Двор")));
+    EXPECT_EQ(Catalogue(w)->currentRecord().COMMENT, QStringLiteral("до вратата"));
 }
 
 TEST_F(CatalogueOpenTest, ACatalogueThatCannotBeAlteredIsReportedWithItsPath)
@@ -111,9 +114,9 @@ TEST_F(CatalogueOpenTest, ACatalogueThatCannotBeAlteredIsReportedWithItsPath)
     EXPECT_TRUE(text.contains(QStringLiteral("view"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(CataloguePath()))) << text.toStdString();
     EXPECT_FALSE(w->DatabaseOpen());
-    EXPECT_EQ(w->QSelect(), nullptr);
+    EXPECT_EQ(Catalogue(w), nullptr);
     w->SBPlayClick();
-    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    EXPECT_EQ(Tabs(w)->count(), 0);
 
     // The start never read the stored size, so closing does not write its stand-in over it.
     CloseWindow();
@@ -144,7 +147,7 @@ TEST_F(CatalogueOpenTest, ACatalogueHeldAtStartOpensWhenTheUserTriesAgain)
     EXPECT_TRUE(sText.contains(QStringLiteral("database is locked"))) << sText.toStdString();
     EXPECT_TRUE(sText.contains(QDir::toNativeSeparators(CataloguePath()))) << sText.toStdString();
     ASSERT_TRUE(w->DatabaseOpen());
-    EXPECT_NE(w->CameraList(), nullptr);
+    EXPECT_NO_THROW(Component<TCameraList>(w, QStringLiteral("CameraList")));
     EXPECT_EQ(ListedNames(), QStringList{QStringLiteral("cam")});
 }
 
@@ -161,8 +164,8 @@ TEST_F(CatalogueOpenTest, ACatalogueHeldAtStartIsTriedAgainWhenTheUserAddsACamer
             box->button(QMessageBox::Ok)->click();
         } else if (auto* editor = qobject_cast<TFrmCameraSettings*>(modal)) {
             bEditorShown = true;
-            bNewRowPending = m_cWindow->QSelect()->state() == zelto::TQueryState::Insert;
-            m_cWindow->QSelect()->cancel();
+            bNewRowPending = Catalogue(m_cWindow.get())->state() == zelto::TQueryState::Insert;
+            Catalogue(m_cWindow.get())->cancel();
             editor->close();
         }
     });
@@ -171,7 +174,7 @@ TEST_F(CatalogueOpenTest, ACatalogueHeldAtStartIsTriedAgainWhenTheUserAddsACamer
     ASSERT_FALSE(w->DatabaseOpen());
 
     // Still held: "+" says so again rather than doing nothing.
-    w->SBAdd->click();
+    Component<QToolButton>(w, "SBAdd")->click();
     ASSERT_TRUE(WaitUntil([&] { return responder.count() == 2; }));
     EXPECT_EQ(responder.classes().last(), QStringLiteral("QMessageBox"));
     EXPECT_TRUE(responder.texts().last().contains(QStringLiteral("database is locked")));
@@ -179,7 +182,7 @@ TEST_F(CatalogueOpenTest, ACatalogueHeldAtStartIsTriedAgainWhenTheUserAddsACamer
 
     // Let go: "+" opens the catalogue, fills the list and adds a camera in the editor.
     ASSERT_EQ(other.run("commit;"), "");
-    w->SBAdd->click();
+    Component<QToolButton>(w, "SBAdd")->click();
     ASSERT_TRUE(WaitUntil([&] { return bEditorShown; }));
     EXPECT_TRUE(bNewRowPending);
     EXPECT_TRUE(w->DatabaseOpen());
@@ -188,8 +191,8 @@ TEST_F(CatalogueOpenTest, ACatalogueHeldAtStartIsTriedAgainWhenTheUserAddsACamer
     EXPECT_EQ(w->MAX_RECENT, 5);
 
     // The list's own search works from now on.
-    w->edSearch->setText(QStringLiteral("ca"));
-    w->cxSearchDX->click();
+    Component<QLineEdit>(w, "edSearch")->setText(QStringLiteral("ca"));
+    Component<QPushButton>(w, "cxSearchDX")->click();
     EXPECT_EQ(w->FLastSearchText, QStringLiteral("ca"));
 }
 

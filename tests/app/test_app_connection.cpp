@@ -16,6 +16,9 @@
 #include "widgets/tabsheet.h"
 #include "player/mpvbaseplayer.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -40,7 +43,7 @@ protected:
     {
         Tfrmzeltoplayer* w = m_cWindow.get();
         w->PlayFile(url, QStringLiteral("Камера"));
-        TConnectionState* connection = w->ActiveTab()->Data->Connection.get();
+        TConnectionState* connection = ActiveTab(w)->Data->Connection.get();
         QObject::connect(connection, &TConnectionState::textChanged,
                          [this](const QString& sText) { m_yTexts << sText; });
         return connection;
@@ -60,7 +63,7 @@ protected:
         return WaitUntil([&] { return connection->State() == eState; }, nTimeoutMs);
     }
 
-    TTabData* DataOf(int nIndex) const { return m_cWindow->TabAt(nIndex)->Data.get(); }
+    TTabData* DataOf(int nIndex) const { return TabAt(m_cWindow.get(), nIndex)->Data.get(); }
 
     RtspTestServer m_cServer;
     QStringList m_yTexts;
@@ -115,7 +118,7 @@ TEST_F(ConnectionTest, CameraThatDiesIsReopenedWhenItComesBack)
     Tfrmzeltoplayer* w = StartWindow();
     TConnectionState* connection = Open(QString::fromStdString(m_cServer.url("vga")));
     ASSERT_TRUE(WaitState(connection, TConnectionState::csPlaying));
-    EXPECT_EQ(w->LConnection->text(), QStringLiteral("На живо"));
+    EXPECT_EQ(Component<QLabel>(w, "LConnection")->text(), QStringLiteral("На живо"));
     TempDir records("zelto-records");
     const QString sFirst = QString::fromStdString(records.path()) + QStringLiteral("/cam.mp4");
     DataOf(0)->Recording->Start(sFirst);
@@ -123,17 +126,17 @@ TEST_F(ConnectionTest, CameraThatDiesIsReopenedWhenItComesBack)
 
     m_cServer.Kill();
     ASSERT_TRUE(WaitState(connection, TConnectionState::csWaiting));
-    EXPECT_TRUE(w->LConnection->text().contains(QStringLiteral("Ново свързване след")));
+    EXPECT_TRUE(Component<QLabel>(w, "LConnection")->text().contains(QStringLiteral("Ново свързване след")));
     ASSERT_TRUE(m_cServer.Restart());
     ASSERT_TRUE(WaitState(connection, TConnectionState::csPlaying));
 
     EXPECT_TRUE(SaidSomething(QStringLiteral("Връзката е прекъсната"))) << m_yTexts.join('|').toStdString();
     EXPECT_TRUE(SaidSomething(QStringLiteral("Ново свързване след"))) << m_yTexts.join('|').toStdString();
-    EXPECT_EQ(w->LConnection->text(), QStringLiteral("На живо"));
-    EXPECT_EQ(w->cxPageVideo->count(), 1);
+    EXPECT_EQ(Component<QLabel>(w, "LConnection")->text(), QStringLiteral("На живо"));
+    EXPECT_EQ(Tabs(w)->count(), 1);
 
     Pump(2000);
-    w->SBStopRecordingClick();
+    Component<QToolButton>(w, "SBStopRecording")->click();
     const QString sSecond = QString::fromStdString(records.path()) + QStringLiteral("/cam_2.mp4");
     EXPECT_EQ(VideoCodecOf(sFirst), QStringLiteral("h264"));
     EXPECT_EQ(VideoCodecOf(sSecond), QStringLiteral("h264"));
@@ -152,7 +155,7 @@ TEST_F(ConnectionTest, StopEndsARecordingWhicheverFileItHasReached)
     ASSERT_TRUE(WaitState(connection, TConnectionState::csPlaying));
     {
         ModalResponder responder(ModalResponder::SaveAs(RecordFile("recF"), "Video Files (mp4) (*.mp4)"));
-        w->SBRecord->click();
+        Component<QToolButton>(w, "SBRecord")->click();
     }
     for (int nDrop = 0; nDrop < 2; ++nDrop) {
         Pump(1500);
@@ -162,11 +165,11 @@ TEST_F(ConnectionTest, StopEndsARecordingWhicheverFileItHasReached)
         ASSERT_TRUE(WaitState(connection, TConnectionState::csPlaying));
     }
     Pump(1500);
-    EXPECT_TRUE(w->SBRecord->isChecked());
+    EXPECT_TRUE(Component<QToolButton>(w, "SBRecord")->isChecked());
     EXPECT_EQ(DataOf(0)->Recording->File(), RecordFile("recF_4.mp4"));
 
-    w->SBStopRecording->click();
-    EXPECT_FALSE(w->SBRecord->isChecked());
+    Component<QToolButton>(w, "SBStopRecording")->click();
+    EXPECT_FALSE(Component<QToolButton>(w, "SBRecord")->isChecked());
     EXPECT_TRUE(DataOf(0)->Recording->File().isEmpty());
     std::string sRecording = "unread";
     w->cPlayer->GetPropertyString("stream-record", sRecording, false);
@@ -187,7 +190,7 @@ TEST_F(ConnectionTest, HangingCameraIsMarkedGivenUpOnAndRecovers)
 
     m_cServer.Suspend();
     ASSERT_TRUE(WaitState(connection, TConnectionState::csStalled));
-    EXPECT_TRUE(w->LConnection->text().startsWith(QStringLiteral("Няма нов кадър от")));
+    EXPECT_TRUE(Component<QLabel>(w, "LConnection")->text().startsWith(QStringLiteral("Няма нов кадър от")));
     const qsizetype nStalled = m_yTexts.size();
     ASSERT_TRUE(WaitUntil([&] { return SaidSomething(QStringLiteral("Камерата не отговаря")); }, kLongWaitMs))
         << m_yTexts.join('|').toStdString();
@@ -200,6 +203,7 @@ TEST_F(ConnectionTest, HangingCameraIsMarkedGivenUpOnAndRecovers)
 TEST_F(ConnectionTest, FailuresAreNamedAndPlayTriesAgainAtOnce)
 {
     Tfrmzeltoplayer* w = StartWindow();
+    const QLabel* state = Component<QLabel>(w, "LConnection");
     const std::pair<QString, QString> yCases[] = {
         {QStringLiteral("rtsp://viewer:s3cret@127.0.0.1:1/none"), QStringLiteral("Връзката е отказана")},
         {QString::fromStdString(m_cServer.url("none")), QStringLiteral("Адресът не е намерен")},
@@ -208,21 +212,20 @@ TEST_F(ConnectionTest, FailuresAreNamedAndPlayTriesAgainAtOnce)
         SCOPED_TRACE(sUrl.toStdString());
         TConnectionState* connection = Open(sUrl);
         ASSERT_TRUE(WaitState(connection, TConnectionState::csWaiting));
-        EXPECT_TRUE(w->LConnection->text().startsWith(sReason)) << w->LConnection->text().toStdString();
-        EXPECT_FALSE(w->LConnection->text().contains(QStringLiteral("s3cret")));
+        EXPECT_TRUE(state->text().startsWith(sReason)) << state->text().toStdString();
+        EXPECT_FALSE(state->text().contains(QStringLiteral("s3cret")));
         // libmpv's invitation to drop files is not what a failed camera shows.
         std::string sScriptOpts;
         w->cPlayer->GetPropertyString("script-opts", sScriptOpts, false);
         EXPECT_NE(sScriptOpts.find("osc-idlescreen=no"), std::string::npos);
 
         // Wait for a pause long enough to see Play cut it short.
-        ASSERT_TRUE(WaitUntil([&] { return w->LConnection->text().endsWith(QStringLiteral("след 4 с")); },
-                              kLongWaitMs));
+        ASSERT_TRUE(WaitUntil([&] { return state->text().endsWith(QStringLiteral("след 4 с")); }, kLongWaitMs));
         w->PlayFile(sUrl, QStringLiteral("Камера"));
         EXPECT_EQ(connection->State(), TConnectionState::csConnecting);
         w->SBStopClick();
-        EXPECT_EQ(w->cxPageVideo->count(), 0);
-        EXPECT_TRUE(w->LConnection->text().isEmpty());
+        EXPECT_EQ(Tabs(w)->count(), 0);
+        EXPECT_TRUE(Component<QLabel>(w, "LConnection")->text().isEmpty());
     }
 }
 
@@ -250,7 +253,7 @@ TEST_F(ConnectionTest, HiddenTabsDecodeNoPicture)
     EXPECT_EQ(PictureWidth(firstPlayer), 0);
     EXPECT_EQ(first->State(), TConnectionState::csPlaying);
 
-    w->cxPageVideo->setCurrentIndex(0);
+    Tabs(w)->setCurrentIndex(0);
     ASSERT_TRUE(WaitUntil([&] { return PictureWidth(firstPlayer) == 640; }));
     w->cPlayer->GetPropertyString("vid", sTrack, false);
     EXPECT_NE(sTrack, "no");

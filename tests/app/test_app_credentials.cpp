@@ -56,12 +56,12 @@ TEST_F(StreamTest, RightCredentialsPlayTheRefusedStream)
         ASSERT_TRUE(WaitUntil([&] { return responder.count() > 0; }));
         EXPECT_EQ(responder.classes().first(), QStringLiteral("TFrmUserPass"));
         ASSERT_TRUE(WaitPlaying(30000));
-        ASSERT_EQ(w->cxPageVideo->count(), 1);
-        EXPECT_EQ(w->cxPageVideo->tabText(0), QStringLiteral("Вход"));
+        ASSERT_EQ(Tabs(w)->count(), 1);
+        EXPECT_EQ(Tabs(w)->tabText(0), QStringLiteral("Вход"));
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Вход"));
         EXPECT_EQ(DataAt(0)->Filename, UrlWithCredentials("secure", RtspTestServer::kUser, RtspTestServer::kPassword));
         // The tab is still found by the address it was opened with; the history keeps that address.
-        EXPECT_EQ(w->TabAt(0)->RememberedUrl, sUrl);
+        EXPECT_EQ(TabAt(w, 0)->RememberedUrl, sUrl);
         const auto history = zelto::PlayHistory().entries();
         ASSERT_EQ(history.size(), 1);
         EXPECT_EQ(history.first().URL, sUrl);
@@ -94,8 +94,8 @@ TEST_F(StreamTest, CancelClosesTheRefusedTab)
     ModalResponder responder(AnswerPrompt(QString(), QString(), false));
     w->PlayFile(Url("secure"), QStringLiteral("Заключен"));
     ASSERT_TRUE(WaitUntil([&] { return responder.count() > 0; }));
-    ASSERT_TRUE(WaitUntil([&] { return w->cxPageVideo->count() == 1; }));
-    EXPECT_EQ(w->cxPageVideo->tabText(0), QStringLiteral("Открит"));
+    ASSERT_TRUE(WaitUntil([&] { return Tabs(w)->count() == 1; }));
+    EXPECT_EQ(Tabs(w)->tabText(0), QStringLiteral("Открит"));
     EXPECT_EQ(w->cPlayer, DataAt(0)->Player.get());
 }
 
@@ -121,9 +121,9 @@ std::vector<PeerRequest> RequestsSince(const RtspTestServer& server, size_t nFro
 
 TTabSheet* TabTitled(Tfrmzeltoplayer* w, const QString& sTitle)
 {
-    for (int i = 0; i < w->cxPageVideo->count(); ++i)
-        if (w->cxPageVideo->tabText(i) == sTitle)
-            return w->TabAt(i);
+    for (int i = 0; i < Tabs(w)->count(); ++i)
+        if (Tabs(w)->tabText(i) == sTitle)
+            return TabAt(w, i);
     return nullptr;
 }
 
@@ -144,7 +144,7 @@ TEST_F(StreamTest, LoginActsOnTheRefusedTabNotTheActiveOne)
     w->PlayFile(sSecure, QStringLiteral("Заключена"));
     w->PlayFile(Url("hd"), QStringLiteral("Открита"));
     TTabSheet* open = TabTitled(w, QStringLiteral("Открита"));
-    ASSERT_EQ(w->ActiveTab(), open);
+    ASSERT_EQ(ActiveTab(w), open);
     const TMPVBasePlayer* openPlayer = open->Data->Player.get();
 
     ASSERT_TRUE(WaitUntil([&] { return responder.count() > 0; }, 30000));
@@ -152,7 +152,7 @@ TEST_F(StreamTest, LoginActsOnTheRefusedTabNotTheActiveOne)
     ASSERT_NE(secure, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return secure->Data->Player->GetState() == mpsPlay; }, 30000));
     EXPECT_EQ(yPromptCaptions.first(), QStringLiteral("Заключена"));
-    EXPECT_EQ(w->ActiveTab(), secure);
+    EXPECT_EQ(ActiveTab(w), secure);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Заключена"));
     EXPECT_EQ(secure->Data->Filename,
               UrlWithCredentials("secure", RtspTestServer::kUser, RtspTestServer::kPassword));
@@ -192,13 +192,13 @@ TEST_F(StreamTest, QueuedRefusalsKeepTheirOwnTab)
     });
     w->PlayFile(UrlWithCredentials("secure", "first", "wrong"), QStringLiteral("Първа"));
     w->PlayFile(UrlWithCredentials("secure", "second", "wrong"), QStringLiteral("Втора"));
-    w->cxPageVideo->setCurrentIndex(0);
+    Tabs(w)->setCurrentIndex(0);
 
     ASSERT_TRUE(WaitUntil([&] {
         TTabSheet* second = TabTitled(w, QStringLiteral("Втора"));
         return !TabTitled(w, QStringLiteral("Първа")) && second && second->Data->Player->GetState() == mpsPlay;
     }, 40000)) << yPromptCaptions.join(QLatin1Char(',')).toStdString();
-    ASSERT_EQ(w->cxPageVideo->count(), 2);
+    ASSERT_EQ(Tabs(w)->count(), 2);
     EXPECT_TRUE(TabTitled(w, QStringLiteral("Открита")));
     EXPECT_EQ(TabTitled(w, QStringLiteral("Открита"))->Data->Filename, Url("vga"));
     // Every prompt named one of the refused cameras; none came for the first after it was given up.

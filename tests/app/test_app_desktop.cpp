@@ -2,21 +2,24 @@
 // maximised state, the toolbar at the window's scale, the first show's steps, and the close that
 // the termination signals run.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QComboBox>
-#include <QPushButton>
-#include <QSpinBox>
+#include <QFrame>
+#include <QLabel>
 #include <QLayout>
-#include <QTimer>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <csignal>
@@ -26,6 +29,7 @@
 #include "app/signalwatcher.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "widgets/tabsheet.h"
+#include "widgets/videopanel.h"
 #include "catalogue/cameraquery.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
@@ -33,6 +37,9 @@
 #include "tests/app/apptestsupport.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testclip.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -187,25 +194,30 @@ TEST_F(MainWindowTest, ToolbarKeepsItsDesignWidthsAtTheDefaultSize)
     ASSERT_TRUE(WaitUntil([&] { return IsFramed(w) && IsCentred(w); }));
     const double fScale = w->Scale;
     EXPECT_GE(w->frameGeometry().width(), zelto::scaled(1157, fScale));
-    EXPECT_EQ(w->SBVolume->width(), zelto::scaled(178, fScale));
-    const std::pair<QWidget*, int> designWidths[] = {
-        {w->SBPlay, 41}, {w->SBPause, 41}, {w->SBStop, 41}, {w->SBMute, 50}, {w->cxRecent, 50},
-        {w->SBWebCam, 50}, {w->SBRotate, 50}, {w->SBZoom, 50}, {w->AspectRatio, 50}, {w->SBFullScreen, 50},
-        {w->SBAbout, 60}, {w->SBExit, 50}, {w->BOKM, 28},
+    EXPECT_EQ(Component<QScrollBar>(w, "SBVolume")->width(), zelto::scaled(178, fScale));
+    const std::pair<const char*, int> designWidths[] = {
+        {"SBPlay", 41},   {"SBPause", 41},  {"SBStop", 41},      {"SBMute", 50},       {"cxRecent", 50},
+        {"SBWebCam", 50}, {"SBRotate", 50}, {"AspectRatio", 50}, {"SBFullScreen", 50}, {"SBAbout", 60},
+        {"SBExit", 50},   {"BOKM", 28},
     };
-    for (const auto& [control, nWidth] : designWidths)
-        EXPECT_EQ(control->width(), zelto::scaled(nWidth, fScale)) << control->objectName().toStdString();
-    for (QWidget* control : {static_cast<QWidget*>(w->CBHwdNew), static_cast<QWidget*>(w->cxMAX_RECENT_FILES)})
-        EXPECT_GE(control->width(), control->sizeHint().width()) << control->objectName().toStdString();
-    auto* label2 = qobject_cast<TElidedLabel*>(w->Label2);
-    auto* label3 = qobject_cast<TElidedLabel*>(w->Label3);
+    for (const auto& [sName, nWidth] : designWidths)
+        EXPECT_EQ(Component<QWidget>(w, sName)->width(), zelto::scaled(nWidth, fScale)) << sName;
+    for (const char* sName : {"CBHwdNew", "cxMAX_RECENT_FILES"}) {
+        const QWidget* control = Component<QWidget>(w, sName);
+        EXPECT_GE(control->width(), control->sizeHint().width()) << sName;
+    }
+    auto* label2 = qobject_cast<TElidedLabel*>(Component<QLabel>(w, "Label2"));
+    auto* label3 = qobject_cast<TElidedLabel*>(Component<QLabel>(w, "Label3"));
     ASSERT_TRUE(label2 && label3);
     EXPECT_FALSE(label2->IsElided());
     EXPECT_FALSE(label3->IsElided());
-    EXPECT_LE(w->SBExit->geometry().right(), w->PHead->width() - 1) << "the exit button is cut off";
+    const QFrame* head = Component<QFrame>(w, "PHead");
+    const QScrollBar* volume = Component<QScrollBar>(w, "SBVolume");
+    EXPECT_LE(Component<QToolButton>(w, "SBExit")->geometry().right(), head->width() - 1)
+        << "the exit button is cut off";
 
     // Narrower windows: the labels give way first, then the volume bar, never below 100 x Scale.
-    const int nNatural = w->PHead->layout()->sizeHint().width();
+    const int nNatural = head->layout()->sizeHint().width();
     int nLabelSlack = 0;
     for (TElidedLabel* label : {label2, label3})
         nLabelSlack += label->width() - label->minimumSizeHint().width();
@@ -225,9 +237,9 @@ TEST_F(MainWindowTest, ToolbarKeepsItsDesignWidthsAtTheDefaultSize)
     };
     for (const NarrowCase& c : cases) {
         w->resize(nNatural - c.nNarrower, w->height());
-        ASSERT_TRUE(WaitUntil([&] { return w->PHead->width() == nNatural - c.nNarrower; })) << c.nNarrower;
-        EXPECT_TRUE(WaitUntil([&] { return w->SBVolume->width() == c.nVolume; }, 5000))
-            << "narrower by " << c.nNarrower << ": the volume bar is " << w->SBVolume->width();
+        ASSERT_TRUE(WaitUntil([&] { return head->width() == nNatural - c.nNarrower; })) << c.nNarrower;
+        EXPECT_TRUE(WaitUntil([&] { return volume->width() == c.nVolume; }, 5000))
+            << "narrower by " << c.nNarrower << ": the volume bar is " << volume->width();
         EXPECT_EQ(label2->IsElided() || label3->IsElided(), c.bElided) << "narrower by " << c.nNarrower;
     }
 }
@@ -241,38 +253,41 @@ TEST_F(MainWindowTest, ShowingTheWindowAgainKeepsTabNamesNewAndTheNormalSize)
     ASSERT_FALSE(sClip.isEmpty());
     Tfrmzeltoplayer* w = StartWindow();
     w->PlayFile(sClip, QStringLiteral("first"));
-    ASSERT_NE(w->ActiveTab(), nullptr);
-    const QString sFirstName = w->ActiveTab()->objectName();
-    w->Close1Click();
+    ASSERT_NE(ActiveTab(w), nullptr);
+    const QString sFirstName = ActiveTab(w)->objectName();
     ASSERT_TRUE(WaitUntil([&] { return IsFramed(w) && IsCentred(w); }));
     const QSize normal = w->frameGeometry().size();
 
-    // Full screen on and off twice, then a bare change of the window's flags: each hides and shows it.
+    // Full screen on and off twice (a double click on the picture, then Esc), the tab closed, then a
+    // bare change of the window's flags: each hides and shows it.
     for (int i = 0; i < 2; ++i) {
-        w->VideoFullScreen(true);
+        QTest::mouseDClick(ActiveTab(w)->VideoPanel(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        w->VideoFullScreen(false);
+        ASSERT_FALSE(Component<QFrame>(w, "PHead")->isVisible()) << i;
+        QTest::keyClick(Tabs(w), Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        ASSERT_TRUE(Component<QFrame>(w, "PHead")->isVisible()) << i;
     }
+    Component<QAction>(w, "Close1")->trigger();
     w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
 
     w->PlayFile(sClip, QStringLiteral("second"));
-    ASSERT_NE(w->ActiveTab(), nullptr);
-    EXPECT_NE(w->ActiveTab()->objectName(), sFirstName) << "a tab name was used again";
-    QStringList names{sFirstName, w->ActiveTab()->objectName()};
+    ASSERT_NE(ActiveTab(w), nullptr);
+    EXPECT_NE(ActiveTab(w)->objectName(), sFirstName) << "a tab name was used again";
+    QStringList names{sFirstName, ActiveTab(w)->objectName()};
 
     // The toolbar's full screen, twice on and off while the tab plays.
     ASSERT_TRUE(WaitUntil([&] { return w->cPlayer && w->cPlayer->GetState() == mpsPlay; }));
     for (int i = 0; i < 4; ++i) {
-        w->SBFullScreen->click();
+        Component<QToolButton>(w, "SBFullScreen")->click();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         ASSERT_TRUE(WaitUntil([&] { return w->isMaximized() == (i % 2 == 0); })) << i;
     }
     w->PlayFile(QStringLiteral("file://") + sClip, QStringLiteral("third"));
-    ASSERT_EQ(w->cxPageVideo->count(), 2);
-    EXPECT_FALSE(names.contains(w->ActiveTab()->objectName())) << "a tab name was used again";
+    ASSERT_EQ(Tabs(w)->count(), 2);
+    EXPECT_FALSE(names.contains(ActiveTab(w)->objectName())) << "a tab name was used again";
     // Full screen is no size of the user's: the normal one is stored.
     EXPECT_TRUE(WaitUntil([&] { return w->frameGeometry().size() == normal; }))
         << w->frameGeometry().width() << "x" << w->frameGeometry().height();
@@ -323,7 +338,7 @@ TEST_F(MainWindowTest, TerminationSignalFinishesTheRecording)
 
     std::raise(SIGTERM);
     ASSERT_TRUE(WaitUntil([&] { return !w->isVisible(); }));
-    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    EXPECT_EQ(Tabs(w)->count(), 0);
     // An mp4 is readable only once its writer has been closed: the index goes at the end.
     QProcess probe;
     probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
@@ -338,7 +353,7 @@ TEST_F(MainWindowTest, TerminationSignalCloseAsksNothingAndLogsWhatItCouldNotSav
 {
     Tfrmzeltoplayer* w = StartWindow();
     zelto::CloseOnTerminationSignals(w);
-    zelto::TCameraQuery* query = w->QSelect();
+    zelto::TCameraQuery* query = Catalogue(w);
     ASSERT_TRUE(query->append());
     query->setField(zelto::TCameraField::Name, QStringLiteral("Без размер"));
     ASSERT_TRUE(query->isPending());
@@ -375,7 +390,7 @@ TEST_F(MainWindowTest, TerminationSignalClosesTheCatalogueEditorWithoutAsking)
     });
 
     // "+" runs the editor's own event loop; the signal arrives inside it.
-    QTimer::singleShot(0, w, [w] { w->SBAdd->click(); });
+    QTimer::singleShot(0, w, [w] { Component<QToolButton>(w, "SBAdd")->click(); });
     QTimer::singleShot(1000, w, [] { std::raise(SIGTERM); });
     ASSERT_TRUE(WaitUntil([&] { return !w->isVisible(); }));
     QCoreApplication::processEvents();

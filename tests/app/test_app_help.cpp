@@ -11,6 +11,9 @@
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
 #include "windows/help/frmshortcuts.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 using HelpFromMainWindow = MainWindowTest;
 using zelto::test::Component;
@@ -48,7 +51,7 @@ TEST_F(HelpFromMainWindow, F1OpensThePageWithTheFocusInItAndCtrlWCloses)
     QApplication::setActiveWindow(w);
     // The shortcut needs the application's active window, not the X server's focus, which a bare Xvfb may not give.
     ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w; }, 5000));
-    QTest::keyClick(w->edSearch, Qt::Key_F1);
+    QTest::keyClick(Component<QLineEdit>(w, "edSearch"), Qt::Key_F1);
     watch.stop();
     EXPECT_EQ(nOpened, 1);
     EXPECT_EQ(w->findChild<TFrmShortcuts*>(), nullptr); // destroyed when it closed

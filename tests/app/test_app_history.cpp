@@ -11,6 +11,9 @@
 #include "settings/datapaths.h"
 #include "settings/playhistory.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -44,36 +47,37 @@ void WriteDataFile(const QString& sPath, const QByteArray& bytes)
 TEST_F(StreamTest, HistoryMenuListsPlaysNewestFirst)
 {
     Tfrmzeltoplayer* w = StartWindow();
-    EXPECT_EQ(MenuCaptions(w->PopupHistory), QStringList({"-", kClear}));
+    QMenu* history = Component<QMenu>(w, "PopupHistory");
+    EXPECT_EQ(MenuCaptions(history), QStringList({"-", kClear}));
 
     w->PlayFile(Url("hd"), QStringLiteral("Първа"));
     w->PlayFile(Url("vga"), QStringLiteral("Втора"));
     w->PlayFile(UrlWithCredentials("pal", "viewer", "s3cret"), QStringLiteral("Трета"));
-    EXPECT_EQ(MenuCaptions(w->PopupHistory), QStringList({"Трета", "Втора", "Първа", "-", kClear}));
+    EXPECT_EQ(MenuCaptions(history), QStringList({"Трета", "Втора", "Първа", "-", kClear}));
     // Hints never show a password; the item keeps the full address for playing.
-    QAction* third = ItemCaptioned(w->PopupHistory, "Трета");
+    QAction* third = ItemCaptioned(history, "Трета");
     EXPECT_EQ(third->toolTip(), UrlWithCredentials("pal", "viewer", "***"));
     EXPECT_EQ(third->data().toString(), UrlWithCredentials("pal", "viewer", "s3cret"));
 
     // An entry whose tab is open: its tab comes to the front, the order stays.
-    w->cxPageVideo->setCurrentIndex(2);
-    ItemCaptioned(w->PopupHistory, "Първа")->trigger();
-    EXPECT_EQ(w->cxPageVideo->count(), 3);
-    EXPECT_EQ(w->cxPageVideo->currentIndex(), 0);
+    Tabs(w)->setCurrentIndex(2);
+    ItemCaptioned(history, "Първа")->trigger();
+    EXPECT_EQ(Tabs(w)->count(), 3);
+    EXPECT_EQ(Tabs(w)->currentIndex(), 0);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Първа"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(MenuCaptions(w->PopupHistory), QStringList({"Трета", "Втора", "Първа", "-", kClear}));
+    EXPECT_EQ(MenuCaptions(history), QStringList({"Трета", "Втора", "Първа", "-", kClear}));
 
     // A replay of a closed camera opens it again and moves it to the top.
-    w->C1Click();
-    ItemCaptioned(w->PopupHistory, "Първа")->trigger();
+    Component<QAction>(w, "C1")->trigger();
+    ItemCaptioned(history, "Първа")->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->cxPageVideo->count(), 3);
-    EXPECT_EQ(MenuCaptions(w->PopupHistory), QStringList({"Първа", "Трета", "Втора", "-", kClear}));
+    EXPECT_EQ(Tabs(w)->count(), 3);
+    EXPECT_EQ(MenuCaptions(history), QStringList({"Първа", "Трета", "Втора", "-", kClear}));
 
-    ItemCaptioned(w->PopupHistory, kClear)->trigger();
+    ItemCaptioned(history, kClear)->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(MenuCaptions(w->PopupHistory), QStringList({"-", kClear}));
+    EXPECT_EQ(MenuCaptions(history), QStringList({"-", kClear}));
     EXPECT_TRUE(zelto::PlayHistory().entries().isEmpty());
 }
 
@@ -86,14 +90,15 @@ TEST_F(StreamTest, UnwritableHistoryIsReportedOnceAndCamerasStillPlay)
     zelto::DataPaths::setFolderOverride(blocker.fileName() + QStringLiteral("/data"));
     ModalResponder responder(ModalResponder::Accept);
     Tfrmzeltoplayer* w = StartWindow(); // the catalogue cannot open either, and says so
+    QMenu* history = Component<QMenu>(w, "PopupHistory");
     const int nAtStart = responder.count();
     w->PlayFile(Url("hd"), QStringLiteral("A"));
     w->PlayFile(Url("vga"), QStringLiteral("B"));
-    EXPECT_EQ(w->cxPageVideo->count(), 2);
+    EXPECT_EQ(Tabs(w)->count(), 2);
     ASSERT_EQ(responder.count(), nAtStart + 1);
     EXPECT_EQ(responder.classes().last(), QStringLiteral("QMessageBox"));
     EXPECT_TRUE(responder.texts().last().contains(QStringLiteral("history.ini")));
-    EXPECT_EQ(MenuCaptions(w->PopupHistory), QStringList({"-", kClear}));
+    EXPECT_EQ(MenuCaptions(history), QStringList({"-", kClear}));
     ASSERT_TRUE(WaitPlaying());
 }
 
@@ -103,7 +108,8 @@ TEST_F(MainWindowTest, AFarEntryUnderAnOddCountIsListedAlone)
 {
     WriteDataFile(DataFile(QStringLiteral("history.ini")), "[History]\nCount=-1\nItem99999_Title=Far\nItem99999_URL=rtsp://x/\n");
     Tfrmzeltoplayer* w = StartWindow();
-    EXPECT_EQ(MenuCaptions(w->PopupHistory), QStringList({"Far", "-", kClear}));
+    QMenu* history = Component<QMenu>(w, "PopupHistory");
+    EXPECT_EQ(MenuCaptions(history), QStringList({"Far", "-", kClear}));
 }
 
 TEST_F(MainWindowTest, ADamagedHistorySetAsideIsToldWithItsPathAndLogged)
@@ -112,8 +118,9 @@ TEST_F(MainWindowTest, ADamagedHistorySetAsideIsToldWithItsPathAndLogged)
     WriteDataFile(sPath, "[History]\nCount=1\nItem0_Title=\xca\xe0\xec\nItem0_URL=rtsp://a\n");
     ModalResponder responder(ModalResponder::Accept);
     Tfrmzeltoplayer* w = StartWindow();
+    QMenu* history = Component<QMenu>(w, "PopupHistory");
     ASSERT_EQ(responder.count(), 0);
-    ItemCaptioned(w->PopupHistory, kClear)->trigger();
+    ItemCaptioned(history, kClear)->trigger();
     ASSERT_TRUE(WaitUntil([&] { return responder.count() == 1; }));
     const QString sAside = sPath + QStringLiteral(".damaged");
     EXPECT_EQ(responder.classes().first(), QStringLiteral("QMessageBox"));

@@ -464,8 +464,8 @@ TEST_F(StreamTest, SecondStartHandsItsAddressesToTheRunningWindow)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
 
-    ASSERT_EQ(w->cxPageVideo->count(), 2);
-    EXPECT_EQ(w->cxPageVideo->currentIndex(), 1);
+    ASSERT_EQ(Tabs(w)->count(), 2);
+    EXPECT_EQ(Tabs(w)->currentIndex(), 1);
     EXPECT_EQ(w->windowTitle(), UrlWithCredentials("secure", RtspTestServer::kUser, "***"));
     EXPECT_TRUE(WaitPlaying());
 }
@@ -614,13 +614,13 @@ TEST_F(StreamTest, DroppedAddressOrFilePlaysInATab)
     Tfrmzeltoplayer* w = StartWindow();
     QMimeData words;
     words.setText(QStringLiteral("just some words"));
-    EXPECT_FALSE(DropOn(w->cxPageVideo, &words));
-    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    EXPECT_FALSE(DropOn(Tabs(w), &words));
+    EXPECT_EQ(Tabs(w)->count(), 0);
 
     QMimeData link;
     link.setText(Url("vga") + QLatin1Char('\n')); // a link dragged from a browser's address bar
-    ASSERT_TRUE(DropOn(w->cxPageVideo, &link));
-    ASSERT_TRUE(WaitUntil([&] { return w->cxPageVideo->count() == 1; }));
+    ASSERT_TRUE(DropOn(Tabs(w), &link));
+    ASSERT_TRUE(WaitUntil([&] { return Tabs(w)->count() == 1; }));
     EXPECT_EQ(w->windowTitle(), Url("vga"));
     EXPECT_TRUE(WaitPlaying());
 
@@ -630,8 +630,8 @@ TEST_F(StreamTest, DroppedAddressOrFilePlaysInATab)
     ASSERT_FALSE(sClip.empty());
     QMimeData file;
     file.setUrls({QUrl::fromLocalFile(QString::fromStdString(sClip))});
-    ASSERT_TRUE(DropOn(w->cxPageVideo->currentWidget(), &file));
-    ASSERT_TRUE(WaitUntil([&] { return w->cxPageVideo->count() == 2; }));
+    ASSERT_TRUE(DropOn(Tabs(w)->currentWidget(), &file));
+    ASSERT_TRUE(WaitUntil([&] { return Tabs(w)->count() == 2; }));
     EXPECT_EQ(w->windowTitle(), QFileInfo(QString::fromStdString(sClip)).fileName());
     EXPECT_TRUE(WaitPlaying());
 }

@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(w->DatabaseOpen());
         m_cMulticam = new TfrmMulticam(w);
         m_cEditor = new TFrmCameraSettings(w);
-        zelto::TCameraQuery& query = *w->QSelect();
+        zelto::TCameraQuery& query = *Catalogue(w);
         for (const Camera& camera : yCameras) {
             ASSERT_TRUE(query.append());
             query.setField(zelto::TCameraField::Name, camera.sName);
@@ -56,7 +56,7 @@ protected:
     // Makes sName the current row and runs the editor's item for pane nPane.
     void Assign(const char* sName, int nPane)
     {
-        ASSERT_TRUE(m_cWindow->QSelect()->locate(QString::fromUtf8(sName)));
+        ASSERT_TRUE(Catalogue(m_cWindow.get())->locate(QString::fromUtf8(sName)));
         Component<QAction>(m_cEditor, QStringLiteral("Cam%1").arg(nPane))->trigger();
     }
     TMPVBasePlayer* Pane(int nPane) const
@@ -119,7 +119,7 @@ TEST_F(MulticamTest, PanesPlayTheirOwnStreamsUntilReplacedOrClosed)
     EXPECT_TRUE(WaitUntil([&] { return Pane(2)->VideoWidth() == 1280; }));
     EXPECT_EQ(HdPlays(), nHdPlays + 1);
     // Pane players tell the main window nothing: no tab, no caption.
-    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 0);
+    EXPECT_EQ(Tabs(m_cWindow.get())->count(), 0);
     EXPECT_EQ(m_cWindow->cPlayer, nullptr);
 
     // Another camera into the same pane replaces the stream; the other panes keep theirs.
@@ -178,7 +178,7 @@ TEST_F(MulticamTest, ARowFailingTheCheckTouchesNothing)
     const int nPlays = HdPlays();
 
     // A new row without an address, not yet written (writing it would be refused).
-    zelto::TCameraQuery& query = *m_cWindow->QSelect();
+    zelto::TCameraQuery& query = *Catalogue(m_cWindow.get());
     ASSERT_TRUE(query.append());
     query.setField(zelto::TCameraField::Name, QStringLiteral("Empty"));
     query.setField(zelto::TCameraField::Url, QStringLiteral("   "));

@@ -4,6 +4,7 @@
 // command line (see tests/app/CMakeLists.txt).
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFrame>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -25,6 +26,9 @@
 #include "windows/help/frmshortcuts.h"
 #include "windows/frmuserpass.h"
 #include "windows/capture/frmwebcamera.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -162,8 +166,8 @@ TEST_F(ScreenTest, FullScreenReturnsTheMainWindowToItsPlaceAndSize)
     ASSERT_TRUE(WaitUntil([&] { return w->cPlayer && w->cPlayer->GetState() == mpsPlay; }));
     const QRect before = w->frameGeometry();
     for (int i = 0; i < 3; ++i) {
-        w->SBFullScreen->click();
-        ASSERT_TRUE(WaitUntil([&] { return w->isMaximized() && !w->PHead->isVisible(); })) << i;
+        Component<QToolButton>(w, "SBFullScreen")->click();
+        ASSERT_TRUE(WaitUntil([&] { return w->isMaximized() && !Component<QFrame>(w, "PHead")->isVisible(); })) << i;
         QTest::keyClick(w, Qt::Key_Escape);
         ASSERT_TRUE(WaitUntil([&] { return !w->isMaximized() && IsFramed(w); })) << i;
         EXPECT_TRUE(WaitUntil([&] { return w->frameGeometry() == before; }, 5000))

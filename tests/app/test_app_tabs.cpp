@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -17,6 +18,9 @@
 #include "player/mpvbaseplayer.h"
 #include "settings/playhistory.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -36,15 +40,15 @@ TEST_F(StreamTest, PlayingACameraOpensItsTabAndRecordsThePlay)
     QSignalSpy shown(w, &Tfrmzeltoplayer::playerCaptionShown);
     w->PlayFile(Url("hd"), QStringLiteral("Камера 1"));
 
-    ASSERT_EQ(w->cxPageVideo->count(), 1);
-    EXPECT_EQ(w->cxPageVideo->tabText(0), QStringLiteral("Камера 1"));
-    EXPECT_EQ(w->cxPageVideo->widget(0)->objectName(), QStringLiteral("cxTabSheet0"));
-    EXPECT_NE(w->cxPageVideo->widget(0)->findChild<QWidget*>(QStringLiteral("VideoPanel_0")), nullptr);
+    ASSERT_EQ(Tabs(w)->count(), 1);
+    EXPECT_EQ(Tabs(w)->tabText(0), QStringLiteral("Камера 1"));
+    EXPECT_EQ(Tabs(w)->widget(0)->objectName(), QStringLiteral("cxTabSheet0"));
+    EXPECT_NE(Tabs(w)->widget(0)->findChild<QWidget*>(QStringLiteral("VideoPanel_0")), nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Камера 1"));
-    EXPECT_TRUE(w->SBPause->isEnabled());
-    EXPECT_TRUE(w->SBPlay->isChecked());
-    EXPECT_TRUE(w->Timer1->isActive());
-    ASSERT_NE(w->FSBar, nullptr);
+    EXPECT_TRUE(Component<QToolButton>(w, "SBPause")->isEnabled());
+    EXPECT_TRUE(Component<QToolButton>(w, "SBPlay")->isChecked());
+    EXPECT_TRUE(Component<QTimer>(w, "Timer1")->isActive());
+    ASSERT_NE(Component<QWidget>(w, "FSBar"), nullptr);
     ASSERT_TRUE(WaitPlaying());
     ASSERT_TRUE(WaitUntil([&] { return shown.count() > 0; }));
     EXPECT_EQ(shown.first().first().toString(), QStringLiteral("Камера 1"));
@@ -53,26 +57,26 @@ TEST_F(StreamTest, PlayingACameraOpensItsTabAndRecordsThePlay)
     ASSERT_EQ(history.size(), 1);
     EXPECT_EQ(history.first().Title, QStringLiteral("Камера 1"));
     EXPECT_EQ(history.first().URL, Url("hd"));
-    EXPECT_EQ(w->PopupHistory->actions().first()->text(), QStringLiteral("Камера 1"));
+    EXPECT_EQ(Component<QMenu>(w, "PopupHistory")->actions().first()->text(), QStringLiteral("Камера 1"));
 
     // Again: the same tab, no new player, no new history entry.
     TMPVBasePlayer* player = w->cPlayer;
-    QWidget* fsBar = w->FSBar;
+    QWidget* fsBar = Component<QWidget>(w, "FSBar");
     w->PlayFile(Url("hd"), QStringLiteral("Камера 1"));
-    EXPECT_EQ(w->cxPageVideo->count(), 1);
+    EXPECT_EQ(Tabs(w)->count(), 1);
     EXPECT_EQ(w->cPlayer, player);
     EXPECT_EQ(zelto::PlayHistory().entries().size(), 1);
-    EXPECT_EQ(w->FSBar, fsBar);
+    EXPECT_EQ(Component<QWidget>(w, "FSBar"), fsBar);
 
     // A second camera gets a tab of its own; going back switches without reopening.
     w->PlayFile(Url("vga"), QStringLiteral("Камера 2"));
-    EXPECT_EQ(w->cxPageVideo->count(), 2);
-    EXPECT_EQ(w->cxPageVideo->currentIndex(), 1);
-    EXPECT_EQ(w->cxPageVideo->widget(1)->objectName(), QStringLiteral("cxTabSheet1"));
-    w->cxPageVideo->setCurrentIndex(0);
+    EXPECT_EQ(Tabs(w)->count(), 2);
+    EXPECT_EQ(Tabs(w)->currentIndex(), 1);
+    EXPECT_EQ(Tabs(w)->widget(1)->objectName(), QStringLiteral("cxTabSheet1"));
+    Tabs(w)->setCurrentIndex(0);
     EXPECT_EQ(w->cPlayer, player);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Камера 1"));
-    EXPECT_EQ(w->FSBar, fsBar);
+    EXPECT_EQ(Component<QWidget>(w, "FSBar"), fsBar);
 }
 
 TEST_F(StreamTest, EmptyTitleShowsTheAddressWithItsPasswordMasked)
@@ -80,11 +84,11 @@ TEST_F(StreamTest, EmptyTitleShowsTheAddressWithItsPasswordMasked)
     Tfrmzeltoplayer* w = StartWindow();
     w->PlayFile(UrlWithCredentials("hd", "viewer", "s3cret"), QString());
     EXPECT_EQ(w->windowTitle(), UrlWithCredentials("hd", "viewer", "***"));
-    EXPECT_EQ(w->cxPageVideo->tabText(0), QString());
+    EXPECT_EQ(Tabs(w)->tabText(0), QString());
 
     // Coming back to the tab from another one keeps the mask.
     w->PlayFile(Url("vga"), QStringLiteral("B"));
-    w->cxPageVideo->setCurrentIndex(0);
+    Tabs(w)->setCurrentIndex(0);
     EXPECT_EQ(w->windowTitle(), UrlWithCredentials("hd", "viewer", "***"));
 }
 
@@ -96,17 +100,17 @@ TEST_F(StreamTest, SingleTabModeReusesTheActiveTab)
     ASSERT_TRUE(WaitPlaying());
     TMPVBasePlayer* player = w->cPlayer;
     w->PlayFile(Url("vga"), QStringLiteral("B"));
-    ASSERT_EQ(w->cxPageVideo->count(), 1);
+    ASSERT_EQ(Tabs(w)->count(), 1);
     EXPECT_EQ(w->cPlayer, player);
-    EXPECT_EQ(w->cxPageVideo->tabText(0), QStringLiteral("B"));
-    EXPECT_EQ(w->cxPageVideo->widget(0)->objectName(), QStringLiteral("cxTabSheet0"));
+    EXPECT_EQ(Tabs(w)->tabText(0), QStringLiteral("B"));
+    EXPECT_EQ(Tabs(w)->widget(0)->objectName(), QStringLiteral("cxTabSheet0"));
     EXPECT_EQ(DataAt(0)->Filename, Url("vga"));
     EXPECT_EQ(zelto::PlayHistory().entries().size(), 2);
     ASSERT_TRUE(WaitUntil([&] { return w->cPlayer->VideoWidth() == 640; }));
     // The first address is no longer this tab's: playing it goes into the same tab again.
     w->PlayFile(Url("hd"), QStringLiteral("A"));
-    EXPECT_EQ(w->cxPageVideo->count(), 1);
-    EXPECT_EQ(w->cxPageVideo->tabText(0), QStringLiteral("A"));
+    EXPECT_EQ(Tabs(w)->count(), 1);
+    EXPECT_EQ(Tabs(w)->tabText(0), QStringLiteral("A"));
 }
 
 // Each way of closing frees the players it should and leaves the controls in line.
@@ -118,46 +122,46 @@ TEST_F(StreamTest, ClosingTabs)
         w->PlayFile(Url("hd"), QStringLiteral("1"));
         w->PlayFile(Url("pal"), QStringLiteral("2"));
         w->PlayFile(Url("vga"), QStringLiteral("3"));
-        ASSERT_EQ(w->cxPageVideo->count(), 3);
+        ASSERT_EQ(Tabs(w)->count(), 3);
     };
 
     openThree();
-    w->cxPageVideo->setCurrentIndex(1);
-    w->c2Click();
-    ASSERT_EQ(w->cxPageVideo->count(), 1);
-    EXPECT_EQ(w->cxPageVideo->tabText(0), QStringLiteral("2"));
+    Tabs(w)->setCurrentIndex(1);
+    Component<QAction>(w, "c2")->trigger();
+    ASSERT_EQ(Tabs(w)->count(), 1);
+    EXPECT_EQ(Tabs(w)->tabText(0), QStringLiteral("2"));
     EXPECT_EQ(w->cPlayer, DataAt(0)->Player.get());
 
-    w->C1Click();
-    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    Component<QAction>(w, "C1")->trigger();
+    EXPECT_EQ(Tabs(w)->count(), 0);
     EXPECT_EQ(w->cPlayer, nullptr);
     EXPECT_EQ(w->windowTitle(), sIdleTitle);
-    EXPECT_TRUE(w->SBPlay->isEnabled());
-    EXPECT_FALSE(w->SBPause->isEnabled());
+    EXPECT_TRUE(Component<QToolButton>(w, "SBPlay")->isEnabled());
+    EXPECT_FALSE(Component<QToolButton>(w, "SBPause")->isEnabled());
 
     openThree();
-    w->Close1Click();
-    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    Component<QAction>(w, "Close1")->trigger();
+    EXPECT_EQ(Tabs(w)->count(), 0);
     EXPECT_EQ(w->cPlayer, nullptr);
     EXPECT_EQ(w->windowTitle(), sIdleTitle);
-    EXPECT_FALSE(w->SBStop->isEnabled());
+    EXPECT_FALSE(Component<QToolButton>(w, "SBStop")->isEnabled());
 
     // The close button of a tab that is not the active one.
     openThree();
-    emit w->cxPageVideo->tabCloseRequested(0);
-    ASSERT_EQ(w->cxPageVideo->count(), 2);
-    EXPECT_EQ(w->cxPageVideo->tabText(w->cxPageVideo->currentIndex()), QStringLiteral("3"));
-    EXPECT_EQ(w->cPlayer, DataAt(w->cxPageVideo->currentIndex())->Player.get());
-    emit w->cxPageVideo->tabCloseRequested(1);
-    emit w->cxPageVideo->tabCloseRequested(0);
-    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    emit Tabs(w)->tabCloseRequested(0);
+    ASSERT_EQ(Tabs(w)->count(), 2);
+    EXPECT_EQ(Tabs(w)->tabText(Tabs(w)->currentIndex()), QStringLiteral("3"));
+    EXPECT_EQ(w->cPlayer, DataAt(Tabs(w)->currentIndex())->Player.get());
+    emit Tabs(w)->tabCloseRequested(1);
+    emit Tabs(w)->tabCloseRequested(0);
+    EXPECT_EQ(Tabs(w)->count(), 0);
     EXPECT_EQ(w->cPlayer, nullptr);
     EXPECT_EQ(w->windowTitle(), sIdleTitle);
 
     // Stop closes the active tab.
     w->PlayFile(Url("hd"), QStringLiteral("1"));
     w->SBStopClick();
-    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    EXPECT_EQ(Tabs(w)->count(), 0);
     EXPECT_EQ(w->windowTitle(), sIdleTitle);
 
     // Closing the window with tabs open frees their players first.
@@ -174,8 +178,8 @@ struct CloseActiveCase {
 TEST_F(StreamTest, CaptionFollowsTheTabLeftActive)
 {
     const CloseActiveCase ways[] = {
-        {"close button", [](Tfrmzeltoplayer* w) { emit w->cxPageVideo->tabCloseRequested(w->cxPageVideo->currentIndex()); }},
-        {"C1", [](Tfrmzeltoplayer* w) { w->C1->trigger(); }},
+        {"close button", [](Tfrmzeltoplayer* w) { emit Tabs(w)->tabCloseRequested(Tabs(w)->currentIndex()); }},
+        {"C1", [](Tfrmzeltoplayer* w) { Component<QAction>(w, "C1")->trigger(); }},
         {"stop", [](Tfrmzeltoplayer* w) { w->SBStopClick(); }},
     };
     Tfrmzeltoplayer* w = StartWindow();
@@ -184,15 +188,15 @@ TEST_F(StreamTest, CaptionFollowsTheTabLeftActive)
             SCOPED_TRACE(std::string(way.sHow) + ", active tab " + std::to_string(nActive));
             w->PlayFile(Url("hd"), QStringLiteral("Първа"));
             w->PlayFile(Url("vga"), QStringLiteral("Втора"));
-            w->cxPageVideo->setCurrentIndex(nActive);
+            Tabs(w)->setCurrentIndex(nActive);
             ASSERT_EQ(w->windowTitle(), nActive == 0 ? QStringLiteral("Първа") : QStringLiteral("Втора"));
             way.fnClose(w);
-            ASSERT_EQ(w->cxPageVideo->count(), 1);
+            ASSERT_EQ(Tabs(w)->count(), 1);
             const QString sLeft = nActive == 0 ? QStringLiteral("Втора") : QStringLiteral("Първа");
-            EXPECT_EQ(w->cxPageVideo->tabText(0), sLeft);
+            EXPECT_EQ(Tabs(w)->tabText(0), sLeft);
             EXPECT_EQ(w->windowTitle(), sLeft);
             EXPECT_EQ(w->cPlayer, DataAt(0)->Player.get());
-            w->Close1Click();
+            Component<QAction>(w, "Close1")->trigger();
         }
     }
 }
@@ -209,10 +213,10 @@ TEST_F(StreamTest, ProbeTicksTheStreamsOwnAspect)
     const AspectProbeCase cases[] = {{"pal", "1.25", "5:4"}, {"vga", "1.333333", "4:3"}};
     for (const AspectProbeCase& c : cases) {
         w->PlayFile(Url(c.sMount), QString::fromLatin1(c.sMount));
-        ASSERT_TRUE(WaitUntil([&] { return !w->Timer1->isActive(); }, 30000)) << c.sMount;
-        EXPECT_EQ(w->GetTabData()->DefaultAspect, QString::fromLatin1(c.sDefaultAspect)) << c.sMount;
-        EXPECT_EQ(CheckedCaption(w->PopupAspectRatio), QString::fromLatin1(c.sTicked)) << c.sMount;
-        w->C1Click();
+        ASSERT_TRUE(WaitUntil([&] { return !Component<QTimer>(w, "Timer1")->isActive(); }, 30000)) << c.sMount;
+        EXPECT_EQ(ActiveTabData(w)->DefaultAspect, QString::fromLatin1(c.sDefaultAspect)) << c.sMount;
+        EXPECT_EQ(CheckedCaption(Component<QMenu>(w, "PopupAspectRatio")), QString::fromLatin1(c.sTicked)) << c.sMount;
+        Component<QAction>(w, "C1")->trigger();
     }
 }
 
@@ -222,14 +226,14 @@ TEST_F(StreamTest, PauseAndPlayFollowTheCurrentPlayer)
     w->PlayFile(Url("hd"), QStringLiteral("A"));
     ASSERT_TRUE(WaitPlaying());
     w->SBPauseClick();
-    EXPECT_TRUE(w->SBPause->isChecked());
-    EXPECT_FALSE(w->SBPlay->isChecked());
+    EXPECT_TRUE(Component<QToolButton>(w, "SBPause")->isChecked());
+    EXPECT_FALSE(Component<QToolButton>(w, "SBPlay")->isChecked());
     ASSERT_TRUE(WaitUntil([&] { return w->cPlayer->GetState() == mpsPause; }));
     w->PlayFile(Url("vga"), QStringLiteral("B"));
-    w->cxPageVideo->setCurrentIndex(0);
+    Tabs(w)->setCurrentIndex(0);
     // The controls show the paused player as paused.
-    EXPECT_TRUE(w->SBPause->isChecked());
-    EXPECT_FALSE(w->SBPlay->isChecked());
+    EXPECT_TRUE(Component<QToolButton>(w, "SBPause")->isChecked());
+    EXPECT_FALSE(Component<QToolButton>(w, "SBPlay")->isChecked());
 }
 
 // A notice queued by a player whose tab has gone does nothing, even when a new player took its place.
@@ -244,7 +248,7 @@ TEST_F(StreamTest, NoticeAfterItsTabClosedIsDropped)
     old->Resume();
     // Let the event thread queue its pause and play notices, without running them.
     QThread::msleep(500);
-    w->C1Click();
+    Component<QAction>(w, "C1")->trigger();
     w->PlayFile(Url("vga"), QStringLiteral("New"));
     // Only the stale notices can run this soon: the new stream is still connecting.
     QCoreApplication::processEvents();

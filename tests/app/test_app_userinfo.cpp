@@ -16,6 +16,9 @@
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
 #include "windows/frmuserpass.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 using zelto::test::Component;
 
@@ -56,9 +59,9 @@ protected:
         const QString sEncoded = zelto::UrlUserInfo::encoded(sPlain);
         QStringList yShown{m_cWindow->windowTitle(), QString::fromUtf8(FileBytes(QStringLiteral("history.ini"))),
                            QString::fromUtf8(FileBytes(QStringLiteral("zelto.log")))};
-        for (int i = 0; i < m_cWindow->cxPageVideo->count(); ++i)
-            yShown << m_cWindow->cxPageVideo->tabText(i) << m_cWindow->cxPageVideo->tabToolTip(i);
-        for (QAction* action : m_cWindow->PopupHistory->actions())
+        for (int i = 0; i < Tabs(m_cWindow.get())->count(); ++i)
+            yShown << Tabs(m_cWindow.get())->tabText(i) << Tabs(m_cWindow.get())->tabToolTip(i);
+        for (QAction* action : Component<QMenu>(m_cWindow.get(), "PopupHistory")->actions())
             yShown << action->text() << action->toolTip() << action->statusTip();
         for (const QString& sText : yShown) {
             EXPECT_FALSE(sText.contains(sPlain) || sText.contains(sEncoded)) << sText.toStdString();
@@ -70,7 +73,7 @@ protected:
 TEST_F(UserInfoTest, ACameraRowWithReservedCharactersInItsPasswordLogsIn)
 {
     Tfrmzeltoplayer* w = StartWindow();
-    zelto::TCameraQuery* query = w->QSelect();
+    zelto::TCameraQuery* query = Catalogue(w);
     ASSERT_TRUE(query && query->append());
     query->setFieldText(QStringLiteral("NAME"), QStringLiteral("Вход ${path}"));
     query->setFieldText(QStringLiteral("PROTOCOL"), QStringLiteral("rtsp"));

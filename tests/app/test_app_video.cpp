@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -19,7 +20,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWidget>
 
 #include <csignal>
 #include <unistd.h>
@@ -34,6 +37,9 @@
 #include "settings/datapaths.h"
 #include "settings/registrysettings.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -157,19 +163,19 @@ TEST_F(StreamTest, ZoomStepsKeysAndTypedValues)
     TMPVBasePlayer* player = w->cPlayer;
 
     for (int i = 0; i < 10; ++i)
-        w->Zoom1->trigger();
+        Component<QAction>(w, "Zoom1")->trigger();
     EXPECT_NEAR(ReadZoom(player), 1.0, 1e-6);
-    EXPECT_EQ(Ticked(w->PopupZoom), QStringList{QStringLiteral("Zoom1")});
+    EXPECT_EQ(Ticked(Component<QMenu>(w, "PopupZoom")), QStringList{QStringLiteral("Zoom1")});
 
     // Shortcuts need the window active; under a busy X server that can take a while.
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w; }));
     QTest::keyClick(w, Qt::Key_G, Qt::ControlModifier);
     EXPECT_NEAR(ReadZoom(player), 0.9, 1e-6);
-    EXPECT_EQ(Ticked(w->PopupZoom), QStringList{QStringLiteral("Zoom2")});
+    EXPECT_EQ(Ticked(Component<QMenu>(w, "PopupZoom")), QStringList{QStringLiteral("Zoom2")});
     QTest::keyClick(w, Qt::Key_H, Qt::ControlModifier);
     EXPECT_NEAR(ReadZoom(player), 1.0, 1e-6);
-    EXPECT_EQ(Ticked(w->PopupZoom), QStringList{QStringLiteral("Zoom1")});
+    EXPECT_EQ(Ticked(Component<QMenu>(w, "PopupZoom")), QStringList{QStringLiteral("Zoom1")});
 
     struct Typed {
         const char* sText; // nullptr: the box is cancelled
@@ -191,38 +197,39 @@ TEST_F(StreamTest, ZoomStepsKeysAndTypedValues)
             else
                 ModalResponder::Accept(modal);
         });
-        w->EnterZoom1->trigger();
+        Component<QAction>(w, "EnterZoom1")->trigger();
         ASSERT_GE(responder.count(), 1);
         EXPECT_EQ(responder.texts().first(), QStringLiteral("Zoom "));
         const QStringList yErrors = responder.texts().mid(1);
         EXPECT_EQ(yErrors, c.bError ? QStringList{QStringLiteral("Enter valid zoom")} : QStringList()) << c.sText;
         EXPECT_NEAR(ReadZoom(player), c.fZoom, 1e-6) << (c.sText ? c.sText : "cancel");
-        EXPECT_EQ(Ticked(w->PopupZoom), QStringList{QString::fromLatin1(c.sTick)}) << (c.sText ? c.sText : "cancel");
+        EXPECT_EQ(Ticked(Component<QMenu>(w, "PopupZoom")), QStringList{QString::fromLatin1(c.sTick)})
+            << (c.sText ? c.sText : "cancel");
     }
 
-    w->D1->trigger();
+    Component<QAction>(w, "D1")->trigger();
     std::int64_t nZoom = -1;
     EXPECT_EQ(player->GetPropertyInt64("video-zoom", nZoom, false), 0);
     EXPECT_EQ(nZoom, 0);
-    EXPECT_EQ(Ticked(w->PopupZoom), QStringList{QStringLiteral("D1")});
+    EXPECT_EQ(Ticked(Component<QMenu>(w, "PopupZoom")), QStringList{QStringLiteral("D1")});
 }
 
 TEST_F(StreamTest, RotationAndAspectItemsSetThePictureAndTickOneItem)
 {
     Tfrmzeltoplayer* w = StartWindow();
     w->PlayFile(Url("hd"), QStringLiteral("R"));
-    w->Timer1->stop(); // the shape probe stays undone: the default aspect is not known yet
+    Component<QTimer>(w, "Timer1")->stop(); // the shape probe stays undone: the default aspect is not known yet
     ASSERT_TRUE(WaitPlaying());
     TMPVBasePlayer* player = w->cPlayer;
 
-    const std::pair<QAction*, const char*> rotations[] = {{w->Rotate90clockwise1, "90"},
-                                                           {w->Rotate180clockwise1, "180"},
-                                                           {w->Rotate270clockwise1, "270"},
-                                                           {w->NormalPosition1, "0"}};
+    const std::pair<QAction*, const char*> rotations[] = {{Component<QAction>(w, "Rotate90clockwise1"), "90"},
+                                                           {Component<QAction>(w, "Rotate180clockwise1"), "180"},
+                                                           {Component<QAction>(w, "Rotate270clockwise1"), "270"},
+                                                           {Component<QAction>(w, "NormalPosition1"), "0"}};
     for (const auto& rotation : rotations) {
         rotation.first->trigger();
         EXPECT_EQ(ReadText(player, "video-rotate"), QString::fromLatin1(rotation.second));
-        EXPECT_EQ(Ticked(w->PopupRotate), QStringList{rotation.first->objectName()});
+        EXPECT_EQ(Ticked(Component<QMenu>(w, "PopupRotate")), QStringList{rotation.first->objectName()});
     }
 
     struct Aspect {
@@ -232,22 +239,22 @@ TEST_F(StreamTest, RotationAndAspectItemsSetThePictureAndTickOneItem)
     const Aspect aspects[] = {{"N41", "1.333333"},   {"N21", "2.350000"}, {"N11", "1.000000"},
                               {"N1491", "1.600000"}, {"A1", "1.777778"},  {"N541", "1.375000"}};
     for (const Aspect& aspect : aspects) {
-        QAction* item = w->PopupAspectRatio->findChild<QAction*>(QString::fromLatin1(aspect.sItem));
+        QAction* item = Component<QMenu>(w, "PopupAspectRatio")->findChild<QAction*>(QString::fromLatin1(aspect.sItem));
         ASSERT_NE(item, nullptr) << aspect.sItem;
         item->trigger();
         // libmpv applies the shape with the next picture.
         EXPECT_TRUE(WaitUntil([&] { return ReadText(player, "video-aspect") == QLatin1String(aspect.sRead); }, 5000))
             << aspect.sItem << " reads " << ReadText(player, "video-aspect").toStdString();
-        EXPECT_EQ(Ticked(w->PopupAspectRatio), QStringList{QString::fromLatin1(aspect.sItem)});
+        EXPECT_EQ(Ticked(Component<QMenu>(w, "PopupAspectRatio")), QStringList{QString::fromLatin1(aspect.sItem)});
     }
 
     // After the probe the default is the stream's own shape, written as it measured it.
-    w->Timer1->start();
-    ASSERT_TRUE(WaitUntil([&] { return !w->Timer1->isActive(); }));
-    EXPECT_EQ(w->GetTabData()->DefaultAspect, QStringLiteral("1.777778"));
-    w->A1->trigger();
+    Component<QTimer>(w, "Timer1")->start();
+    ASSERT_TRUE(WaitUntil([&] { return !Component<QTimer>(w, "Timer1")->isActive(); }));
+    EXPECT_EQ(ActiveTabData(w)->DefaultAspect, QStringLiteral("1.777778"));
+    Component<QAction>(w, "A1")->trigger();
     EXPECT_EQ(ReadText(player, "video-aspect"), QStringLiteral("1.777778"));
-    EXPECT_EQ(Ticked(w->PopupAspectRatio), QStringList{QStringLiteral("A1")});
+    EXPECT_EQ(Ticked(Component<QMenu>(w, "PopupAspectRatio")), QStringList{QStringLiteral("A1")});
 }
 
 // Sound ----------------------------------------------------------------------------------------------------
@@ -258,10 +265,10 @@ TEST_F(StreamTest, VolumeBarAndMuteButton)
     w->PlayFile(Url("hd"), QStringLiteral("V"));
     ASSERT_TRUE(WaitPlaying());
     TMPVBasePlayer* player = w->cPlayer;
-    auto muteIcon = [&] { return w->SBMute->property("iconName").toString(); };
+    auto muteIcon = [&] { return Component<QToolButton>(w, "SBMute")->property("iconName").toString(); };
     // The user moves the bar to nPos, at a pace the player's reports keep up with.
     auto moveBar = [&](int nPos) {
-        w->SBVolume->setSliderPosition(nPos); // as a drag does: the bar reports a move
+        Component<QScrollBar>(w, "SBVolume")->setSliderPosition(nPos); // as a drag does: the bar reports a move
         if (nPos > 0) {
             ASSERT_TRUE(WaitUntil([&] { return player->Volume() == nPos; })) << nPos;
         }
@@ -290,11 +297,11 @@ TEST_F(StreamTest, VolumeBarAndMuteButton)
     EXPECT_TRUE(WaitUntil([&] { return !player->Mute(); }));
 
     // The mute button: muting puts the bar at 0; unmuting always gives volume 100.
-    w->SBMute->click();
+    Component<QToolButton>(w, "SBMute")->click();
     ASSERT_TRUE(WaitUntil([&] { return player->Mute(); }));
     EXPECT_EQ(muteIcon(), QStringLiteral("SpeakerMute"));
-    EXPECT_EQ(w->SBVolume->value(), 0);
-    w->SBMute->click();
+    EXPECT_EQ(Component<QScrollBar>(w, "SBVolume")->value(), 0);
+    Component<QToolButton>(w, "SBMute")->click();
     ASSERT_TRUE(WaitUntil([&] { return !player->Mute() && player->Volume() == 100; }));
     EXPECT_EQ(muteIcon(), QStringLiteral("speaker"));
 }
@@ -306,14 +313,15 @@ TEST_F(StreamTest, FullScreenByDoubleClickAndEscWithTheFloatingBar)
     Tfrmzeltoplayer* w = StartWindow();
     w->PlayFile(Url("hd"), QStringLiteral("F"));
     ASSERT_TRUE(WaitPlaying());
-    TVideoPanel* panel = w->ActiveTab()->VideoPanel();
+    TVideoPanel* panel = ActiveTab(w)->VideoPanel();
     auto layout = [&] {
-        return QStringList{w->PanelCameras->isVisible() ? "cameras" : "-", w->PHead->isVisible() ? "head" : "-",
-                           w->PFoter->isVisible() ? "footer" : "-",
-                           w->cxPageVideo->tabBar()->isVisible() ? "tabs" : "-",
+        return QStringList{Component<QWidget>(w, "PanelCameras")->isVisible() ? "cameras" : "-",
+                           Component<QFrame>(w, "PHead")->isVisible() ? "head" : "-",
+                           Component<QFrame>(w, "PFoter")->isVisible() ? "footer" : "-",
+                           Tabs(w)->tabBar()->isVisible() ? "tabs" : "-",
                            w->windowFlags().testFlag(Qt::FramelessWindowHint) ? "borderless" : "border",
                            w->isMaximized() ? "maximised" : "normal",
-                           w->cxPageVideo->palette().color(QPalette::Window) == Qt::black ? "black" : "face"};
+                           Tabs(w)->palette().color(QPalette::Window) == Qt::black ? "black" : "face"};
     };
     const QStringList yWindowed{"cameras", "head", "footer", "tabs", "border", "normal", "face"};
 
@@ -332,20 +340,21 @@ TEST_F(StreamTest, FullScreenByDoubleClickAndEscWithTheFloatingBar)
                           {1079, true}};
     for (const Move& move : moves) {
         QTest::mouseMove(panel, QPoint(400, move.nY));
-        ASSERT_TRUE(WaitUntil([&] { return w->FSBar->isVisible() == move.bShown; })) << move.nY;
+        ASSERT_TRUE(WaitUntil([&] { return Component<QWidget>(w, "FSBar")->isVisible() == move.bShown; })) << move.nY;
     }
-    EXPECT_EQ(w->FSBar->geometry(), QRect(0, 1080 - w->FSBar->height(), 1920, w->FSBar->height()));
-    EXPECT_TRUE(w->FSBarPlay->isChecked());
-    EXPECT_FALSE(w->FSBarPause->isChecked());
-    EXPECT_TRUE(w->FSBarStop->isEnabled());
+    const QWidget* fsBar = Component<QWidget>(w, "FSBar");
+    EXPECT_EQ(fsBar->geometry(), QRect(0, 1080 - fsBar->height(), 1920, fsBar->height()));
+    EXPECT_TRUE(Component<QToolButton>(w, "FSBarPlay")->isChecked());
+    EXPECT_FALSE(Component<QToolButton>(w, "FSBarPause")->isChecked());
+    EXPECT_TRUE(Component<QToolButton>(w, "FSBarStop")->isEnabled());
 
     // Esc leaves full screen, also when typed over the bar (a window of its own), and the bar goes too.
-    QTest::keyClick(w->FSBarPause, Qt::Key_Escape);
+    QTest::keyClick(Component<QToolButton>(w, "FSBarPause"), Qt::Key_Escape);
     EXPECT_EQ(layout(), yWindowed);
-    EXPECT_FALSE(w->FSBar->isVisible());
+    EXPECT_FALSE(Component<QWidget>(w, "FSBar")->isVisible());
 
     // The toolbar button toggles too; a double-click on the picture leaves.
-    w->SBFullScreen->click();
+    Component<QToolButton>(w, "SBFullScreen")->click();
     EXPECT_EQ(layout().mid(0, 5), (QStringList{"-", "-", "-", "-", "borderless"}));
     QTest::mouseDClick(panel, Qt::LeftButton);
     EXPECT_EQ(layout(), yWindowed);
@@ -363,9 +372,9 @@ protected:
         EXPECT_TRUE(WaitPlaying());
         {
             ModalResponder responder(ModalResponder::SaveAs(sFile, sFilter));
-            w->SBRecord->click();
+            Component<QToolButton>(w, "SBRecord")->click();
         }
-        EXPECT_TRUE(w->SBRecord->isChecked());
+        EXPECT_TRUE(Component<QToolButton>(w, "SBRecord")->isChecked());
         QTest::qWait(nMs);
         return w;
     }
@@ -389,15 +398,15 @@ TEST_F(RecordingTest, ARecordingGoesOnInSegmentsEachClosedComplete)
     UseShortSegments();
     Tfrmzeltoplayer* w = StartRecording(Target("seg"), kVideoFilter, 0);
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(Target("seg_3.mp4")); }, 30000));
-    EXPECT_TRUE(w->SBRecord->isChecked());
-    EXPECT_FALSE(w->SBStopRecording->isChecked());
-    EXPECT_TRUE(w->GetTabData()->Recording->File().startsWith(Target("seg_")));
+    EXPECT_TRUE(Component<QToolButton>(w, "SBRecord")->isChecked());
+    EXPECT_FALSE(Component<QToolButton>(w, "SBStopRecording")->isChecked());
+    EXPECT_TRUE(ActiveTabData(w)->Recording->File().startsWith(Target("seg_")));
     ExpectComplete(Target("seg.mp4"));
     ExpectComplete(Target("seg_2.mp4"));
-    const QString sLast = w->GetTabData()->Recording->File();
-    w->SBStopRecording->click();
-    EXPECT_FALSE(w->SBRecord->isChecked());
-    EXPECT_TRUE(w->GetTabData()->Recording->File().isEmpty());
+    const QString sLast = ActiveTabData(w)->Recording->File();
+    Component<QToolButton>(w, "SBStopRecording")->click();
+    EXPECT_FALSE(Component<QToolButton>(w, "SBRecord")->isChecked());
+    EXPECT_TRUE(ActiveTabData(w)->Recording->File().isEmpty());
     // Stopped, it starts no further part and the last one stops growing.
     const QStringList yParts = QDir(Target("")).entryList(QDir::Files);
     ASSERT_TRUE(WaitUntil([&] { return !ProbeFile(sLast).sFormat.isEmpty(); })); // closed
@@ -448,15 +457,15 @@ TEST_F(RecordingTest, EachWayOfEndingLeavesACompletePlayableFile)
     for (End eEnd : {End::StopButton, End::CloseTab, End::Quit}) {
         const QString sFile = Target(eEnd == End::StopButton ? "stop" : eEnd == End::CloseTab ? "tab" : "quit");
         Tfrmzeltoplayer* w = StartRecording(sFile, kVideoFilter);
-        EXPECT_EQ(w->GetTabData()->Recording->File(), sFile + QStringLiteral(".mp4"));
+        EXPECT_EQ(ActiveTabData(w)->Recording->File(), sFile + QStringLiteral(".mp4"));
         if (eEnd == End::StopButton) {
-            w->SBStopRecording->click();
-            EXPECT_FALSE(w->SBRecord->isChecked());
-            EXPECT_TRUE(w->SBStopRecording->isChecked());
+            Component<QToolButton>(w, "SBStopRecording")->click();
+            EXPECT_FALSE(Component<QToolButton>(w, "SBRecord")->isChecked());
+            EXPECT_TRUE(Component<QToolButton>(w, "SBStopRecording")->isChecked());
         } else if (eEnd == End::CloseTab) {
-            w->C1->trigger();
+            Component<QAction>(w, "C1")->trigger();
         } else {
-            w->SBExit->click();
+            Component<QToolButton>(w, "SBExit")->click();
         }
         // The file is complete once libmpv has let go of it; the stop button keeps the player running.
         ASSERT_TRUE(WaitUntil([&] { return ProbeFile(sFile + QStringLiteral(".mp4")).fSeconds >= 2.0; }, 15000));
@@ -473,8 +482,8 @@ TEST_F(RecordingTest, AllFilesKeepsTheChosenName)
 {
     // A name with an extension other than .mp4 records in that format, into exactly that name.
     Tfrmzeltoplayer* w = StartRecording(Target("clip.mkv"), kAllFilesFilter, 2500);
-    EXPECT_EQ(w->GetTabData()->Recording->File(), Target("clip.mkv"));
-    w->SBStopRecording->click();
+    EXPECT_EQ(ActiveTabData(w)->Recording->File(), Target("clip.mkv"));
+    Component<QToolButton>(w, "SBStopRecording")->click();
     ASSERT_TRUE(WaitUntil([&] { return ProbeFile(Target("clip.mkv")).fSeconds >= 1.0; }, 15000));
     EXPECT_TRUE(ProbeFile(Target("clip.mkv")).sFormat.contains(QLatin1String("matroska")));
     EXPECT_FALSE(QFileInfo::exists(Target("clip.mp4")));
@@ -507,8 +516,9 @@ TEST_F(RecordingTest, AFailedRecordingIsReportedOnce)
         QStringList yShown; // message boxes other than the question about replacing a file
         {
             ModalResponder responder(ModalResponder::SaveAs(c.sFile, c.sFilter));
-            w->SBRecord->click();
-            ASSERT_TRUE(WaitUntil([&] { return !w->SBRecord->isChecked(); }, 15000)) << c.sReason;
+            Component<QToolButton>(w, "SBRecord")->click();
+            ASSERT_TRUE(WaitUntil([&] { return !Component<QToolButton>(w, "SBRecord")->isChecked(); }, 15000))
+                << c.sReason;
             QTest::qWait(1000); // room for a second report, which must not come
             for (int i = 0; i < responder.count(); ++i)
                 if (responder.classes()[i] == QLatin1String("QMessageBox")
@@ -518,16 +528,16 @@ TEST_F(RecordingTest, AFailedRecordingIsReportedOnce)
         std::string sRecorded;
         w->cPlayer->GetPropertyString("stream-record", sRecorded, false);
         EXPECT_EQ(sRecorded, "");
-        EXPECT_TRUE(w->GetTabData()->Recording->File().isEmpty());
+        EXPECT_TRUE(ActiveTabData(w)->Recording->File().isEmpty());
         EXPECT_EQ(yShown, QStringList{QString::fromUtf8(c.sReason) + QLatin1Char('\n') + c.sFile});
     }
-    EXPECT_EQ(w->cxPageVideo->count(), 1); // nothing else happened to the tab
+    EXPECT_EQ(Tabs(w)->count(), 1); // nothing else happened to the tab
 }
 
 TEST_F(StreamTest, RecordAndStopRecordingWithoutATabSpringBack)
 {
     Tfrmzeltoplayer* w = StartWindow();
-    for (QToolButton* button : {w->SBRecord, w->SBStopRecording}) {
+    for (QToolButton* button : {Component<QToolButton>(w, "SBRecord"), Component<QToolButton>(w, "SBStopRecording")}) {
         button->setEnabled(true);
         button->click();
         EXPECT_FALSE(button->isChecked()) << button->objectName().toStdString();
@@ -545,8 +555,8 @@ TEST_F(StreamTest, ScreenShotsGoIntoTheScreenshotsFolderAndNeverReplaceEachOther
     const QDir folder(DataFile(QStringLiteral("screenshots")));
     auto shots = [&] { return folder.entryList({QStringLiteral("ScreenShot_*.png")}, QDir::Files); };
 
-    w->SBScreenShot->click();
-    w->SBScreenShot->click();
+    Component<QToolButton>(w, "SBScreenShot")->click();
+    Component<QToolButton>(w, "SBScreenShot")->click();
     ASSERT_TRUE(WaitUntil([&] { return shots().size() == 2; }));
     QStringList yNames = shots();
     yNames.sort();
@@ -570,7 +580,7 @@ TEST_F(StreamTest, AScreenshotsFolderThatCannotBeMadeIsReported)
     w->PlayFile(Url("hd"), QStringLiteral("S"));
     ASSERT_TRUE(WaitPlaying());
     ModalResponder responder(ModalResponder::Accept);
-    w->SBScreenShot->click();
+    Component<QToolButton>(w, "SBScreenShot")->click();
     ASSERT_EQ(responder.count(), 1);
     EXPECT_TRUE(responder.texts().first().endsWith(QLatin1Char('\n') + DataFile(QStringLiteral("screenshots"))))
         << responder.texts().first().toStdString();

@@ -6,13 +6,14 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWidget>
 
 #include <clocale>
 #include <cstdio>
@@ -33,6 +35,8 @@
 
 #include "widgets/ratiolabel.h"
 #include "mainwindow/frmzeltoplayer.h"
+#include "mainwindow/loginfailure.h"
+#include "player/mpvbaseplayer.h"
 #include "app/singleinstancelock.h"
 #include "catalogue/cameraquery.h"
 #include "settings/secretkeystore.h"
@@ -41,6 +45,9 @@
 #include "tests/support/testclip.h"
 #include "tests/support/testmain.h"
 #include "windows/frmaboutmain.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 using zelto::test::Component;
 
@@ -129,13 +136,13 @@ TEST_F(MainWindowTest, ComponentsCarryTheirNamesAndHints)
         EXPECT_NE(w->findChild<QMenu*>(QLatin1String(sName)), nullptr) << sName;
 
     EXPECT_EQ(w->windowTitle(), QStringLiteral("ZELTO Player"));
-    EXPECT_EQ(w->CbSingleTab->text(), QStringLiteral("Единичен таб  "));
-    EXPECT_EQ(w->cxSearchDX->text(), QStringLiteral("Търси"));
-    EXPECT_EQ(w->BtnStyle->text(), QStringLiteral("Кожи"));
-    EXPECT_EQ(w->BOKM->text(), QStringLiteral("✓"));
-    EXPECT_EQ(w->Label3->text(), QStringLiteral("Hardware decoding"));
-    EXPECT_EQ(w->P1->text(), QStringLiteral("Възпроизвеждане"));
-    EXPECT_EQ(w->SBVolume->maximum(), 100);
+    EXPECT_EQ(Component<QCheckBox>(w, "CbSingleTab")->text(), QStringLiteral("Единичен таб  "));
+    EXPECT_EQ(Component<QPushButton>(w, "cxSearchDX")->text(), QStringLiteral("Търси"));
+    EXPECT_EQ(Component<QToolButton>(w, "BtnStyle")->text(), QStringLiteral("Кожи"));
+    EXPECT_EQ(Component<QPushButton>(w, "BOKM")->text(), QStringLiteral("✓"));
+    EXPECT_EQ(Component<QLabel>(w, "Label3")->text(), QStringLiteral("Hardware decoding"));
+    EXPECT_EQ(Component<QAction>(w, "P1")->text(), QStringLiteral("Възпроизвеждане"));
+    EXPECT_EQ(Component<QScrollBar>(w, "SBVolume")->maximum(), 100);
     // Every icon button of the toolbar, the footer and the camera panel shows its artwork, scaled, inside it.
     for (const char* sPanel : {"PHead", "PFoter", "PanelCameras"}) {
         auto* panel = w->findChild<QWidget*>(QLatin1String(sPanel));
@@ -153,18 +160,18 @@ TEST_F(MainWindowTest, ComponentsCarryTheirNamesAndHints)
     }
 
     QStringList modes;
-    for (int i = 0; i < w->CBHwdNew->count(); ++i)
-        modes << w->CBHwdNew->itemText(i);
+    for (int i = 0; i < Component<QComboBox>(w, "CBHwdNew")->count(); ++i)
+        modes << Component<QComboBox>(w, "CBHwdNew")->itemText(i);
     EXPECT_EQ(modes, QStringList({"no", "auto", "auto-unsafe", "vaapi", "vaapi-copy", "vdpau", "vdpau-copy", "drm",
                                   "drm-copy", "v4l2m2m", "v4l2m2m-copy", "nvdec", "nvdec-copy", "vulkan",
                                   "vulkan-copy", "cuda", "cuda-copy", "crystalhd"}));
     QStringList closeItems;
-    for (QAction* item : w->PopupClose->actions())
+    for (QAction* item : Component<QMenu>(w, "PopupClose")->actions())
         closeItems << item->objectName() + "=" + item->text();
     EXPECT_EQ(closeItems, QStringList({"C1=Затваря активния таб", "Close1=Затваря всички табове",
                                        "c2=Затваря всички табове освен активния"}));
     // After the default item, each item is the caption a picture of its own ratio is shown by.
-    const QList<QAction*> aspectItems = w->PopupAspectRatio->actions();
+    const QList<QAction*> aspectItems = Component<QMenu>(w, "PopupAspectRatio")->actions();
     ASSERT_EQ(aspectItems.size(), 11);
     EXPECT_EQ(aspectItems.first()->text(), zelto::AspectLabel(QString()));
     for (QAction* item : aspectItems.mid(1)) {
@@ -173,9 +180,9 @@ TEST_F(MainWindowTest, ComponentsCarryTheirNamesAndHints)
         const double fRatio = yParts[0].toDouble() / yParts[1].toDouble();
         EXPECT_EQ(zelto::AspectLabel(QString::number(fRatio, 'f', 6)), item->text());
     }
-    EXPECT_EQ(w->PopupDevExSkin->actions().size(), 26);
-    EXPECT_TRUE(w->cxPageVideo->tabsClosable());
-    EXPECT_TRUE(w->cxPageVideo->isMovable());
+    EXPECT_EQ(Component<QMenu>(w, "PopupDevExSkin")->actions().size(), 26);
+    EXPECT_TRUE(Tabs(w)->tabsClosable());
+    EXPECT_TRUE(Tabs(w)->isMovable());
 }
 
 // Start-up ---------------------------------------------------------------------------------------
@@ -186,18 +193,15 @@ TEST_F(MainWindowTest, StartOnEmptyFolderCreatesCatalogueAndDisablesPlayback)
     Tfrmzeltoplayer* w = StartWindow();
     EXPECT_TRUE(w->DatabaseOpen());
     EXPECT_TRUE(QFile::exists(DataFile("zelto.DB3")));
-    EXPECT_TRUE(w->SBPlay->isEnabled());
-    for (QWidget* control : {static_cast<QWidget*>(w->SBMute), static_cast<QWidget*>(w->SBVolume),
-                             static_cast<QWidget*>(w->SBPause), static_cast<QWidget*>(w->SBStop),
-                             static_cast<QWidget*>(w->SBRecord), static_cast<QWidget*>(w->SBScreenShot),
-                             static_cast<QWidget*>(w->SBStopRecording), static_cast<QWidget*>(w->AspectRatio),
-                             static_cast<QWidget*>(w->SBZoom), static_cast<QWidget*>(w->SBRotate)})
-        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-    EXPECT_FALSE(w->AZoomPlus->isEnabled());
-    EXPECT_FALSE(w->AZoomMinus->isEnabled());
+    EXPECT_TRUE(Component<QToolButton>(w, "SBPlay")->isEnabled());
+    for (const char* sName : {"SBMute", "SBVolume", "SBPause", "SBStop", "SBRecord", "SBScreenShot", "SBStopRecording",
+                              "AspectRatio", "SBZoom", "SBRotate"})
+        EXPECT_FALSE(Component<QWidget>(w, sName)->isEnabled()) << sName;
+    EXPECT_FALSE(Component<QAction>(w, "AZoomPlus")->isEnabled());
+    EXPECT_FALSE(Component<QAction>(w, "AZoomMinus")->isEnabled());
     // An empty catalogue: the play button has nothing to play.
     w->SBPlayClick();
-    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    EXPECT_EQ(Tabs(w)->count(), 0);
 }
 
 struct BrokenCatalogueCase {
@@ -243,35 +247,39 @@ TEST_F(MainWindowTest, BrokenDatabaseShowsItsErrorAndKeepsRunning)
             << responder.texts().first().toStdString();
         EXPECT_FALSE(w->DatabaseOpen());
         // Nothing plays: the playback group is off, only the play button is left.
-        EXPECT_TRUE(w->SBPlay->isEnabled());
-        for (QWidget* control : {static_cast<QWidget*>(w->SBPause), static_cast<QWidget*>(w->SBStop),
-                                 static_cast<QWidget*>(w->SBMute), static_cast<QWidget*>(w->SBZoom),
-                                 static_cast<QWidget*>(w->SBRecord)})
-            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-        EXPECT_FALSE(w->AZoomPlus->isEnabled());
+        EXPECT_TRUE(Component<QToolButton>(w, "SBPlay")->isEnabled());
+        for (const char* sName : {"SBPause", "SBStop", "SBMute", "SBZoom", "SBRecord"})
+            EXPECT_FALSE(Component<QWidget>(w, sName)->isEnabled()) << sName;
+        EXPECT_FALSE(Component<QAction>(w, "AZoomPlus")->isEnabled());
         EXPECT_TRUE(w->isVisible());
         w->SBPlayClick();
-        EXPECT_EQ(w->cxPageVideo->count(), 0);
+        EXPECT_EQ(Tabs(w)->count(), 0);
         CloseWindow();
     }
 }
 
 TEST_F(MainWindowTest, EscapeInAnyControlLeavesFullScreen)
 {
+    const std::string sClip = MakeTestClip(m_cData->path());
+    ASSERT_FALSE(sClip.empty());
     Tfrmzeltoplayer* w = StartWindow();
-    w->VideoFullScreen(true);
+    w->PlayFile(QString::fromStdString(sClip), QStringLiteral("Клип"));
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer && w->cPlayer->GetState() == mpsPlay; }));
+    QToolButton* fullScreen = Component<QToolButton>(w, "SBFullScreen");
+    fullScreen->click();
     QApplication::processEvents();
-    EXPECT_FALSE(w->PHead->isVisible());
-    EXPECT_FALSE(w->PanelCameras->isVisible());
-    w->VideoFullScreen(false);
+    EXPECT_FALSE(Component<QFrame>(w, "PHead")->isVisible());
+    EXPECT_FALSE(Component<QWidget>(w, "PanelCameras")->isVisible());
+    QTest::keyClick(Tabs(w), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    w->VideoFullScreen(true);
+    fullScreen->click();
     QApplication::processEvents();
+    EXPECT_FALSE(Component<QFrame>(w, "PHead")->isVisible());
     w->activateWindow();
-    QTest::keyClick(w->edSearch, Qt::Key_Escape);
-    EXPECT_TRUE(w->PHead->isVisible());
-    EXPECT_TRUE(w->PFoter->isVisible());
-    EXPECT_TRUE(w->cxPageVideo->tabBar()->isVisible());
+    QTest::keyClick(Component<QLineEdit>(w, "edSearch"), Qt::Key_Escape);
+    EXPECT_TRUE(Component<QFrame>(w, "PHead")->isVisible());
+    EXPECT_TRUE(Component<QFrame>(w, "PFoter")->isVisible());
+    EXPECT_TRUE(Tabs(w)->tabBar()->isVisible());
     EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
 }
 
@@ -281,14 +289,14 @@ TEST_F(MainWindowTest, CleanAccountStartsWithDefaults)
 {
     Tfrmzeltoplayer* w = StartWindow();
     EXPECT_EQ(w->HardwareDecoding, QStringLiteral("no"));
-    EXPECT_EQ(w->CBHwdNew->currentText(), QStringLiteral("no"));
+    EXPECT_EQ(Component<QComboBox>(w, "CBHwdNew")->currentText(), QStringLiteral("no"));
     EXPECT_EQ(w->SkinName, QStringLiteral("DevExpressStyle"));
-    ASSERT_NE(CheckedItem(w->PopupDevExSkin), nullptr);
-    EXPECT_EQ(CheckedItem(w->PopupDevExSkin)->text(), QStringLiteral("DevExpressStyle"));
+    ASSERT_NE(CheckedItem(Component<QMenu>(w, "PopupDevExSkin")), nullptr);
+    EXPECT_EQ(CheckedItem(Component<QMenu>(w, "PopupDevExSkin"))->text(), QStringLiteral("DevExpressStyle"));
     EXPECT_FALSE(w->SingleTab);
-    EXPECT_FALSE(w->CbSingleTab->isChecked());
+    EXPECT_FALSE(Component<QCheckBox>(w, "CbSingleTab")->isChecked());
     EXPECT_EQ(w->MAX_RECENT, 20);
-    EXPECT_EQ(w->cxMAX_RECENT_FILES->value(), 20);
+    EXPECT_EQ(Component<QSpinBox>(w, "cxMAX_RECENT_FILES")->value(), 20);
     // The design width is the least: the window is as wide as its toolbar needs.
     EXPECT_GE(w->frameGeometry().width(), qRound(1157 * w->Scale));
     EXPECT_EQ(w->frameGeometry().height(), qRound(643 * w->Scale));
@@ -300,12 +308,14 @@ TEST_F(MainWindowTest, CleanAccountStartsWithDefaults)
 TEST_F(MainWindowTest, EachSettingIsStoredAndReadBackAtTheNextStart)
 {
     Tfrmzeltoplayer* w = StartWindow();
-    w->CBHwdNew->setCurrentIndex(w->CBHwdNew->findText("auto"));
-    emit w->CBHwdNew->activated(w->CBHwdNew->currentIndex());
-    QTest::mouseClick(w->CbSingleTab, Qt::LeftButton, {}, QPoint(5, w->CbSingleTab->height() / 2));
-    w->cxMAX_RECENT_FILES->setValue(5);
-    QTest::mouseClick(w->BOKM, Qt::LeftButton);
-    w->PopupDevExSkin->actions().at(9)->trigger();
+    auto* decoding = Component<QComboBox>(w, "CBHwdNew");
+    decoding->setCurrentIndex(decoding->findText("auto"));
+    emit decoding->activated(decoding->currentIndex());
+    auto* singleTab = Component<QCheckBox>(w, "CbSingleTab");
+    QTest::mouseClick(singleTab, Qt::LeftButton, {}, QPoint(5, singleTab->height() / 2));
+    Component<QSpinBox>(w, "cxMAX_RECENT_FILES")->setValue(5);
+    QTest::mouseClick(Component<QPushButton>(w, "BOKM"), Qt::LeftButton);
+    Component<QMenu>(w, "PopupDevExSkin")->actions().at(9)->trigger();
     w->resize(900, 500);
     EXPECT_EQ(w->HardwareDecoding, QStringLiteral("auto"));
     EXPECT_TRUE(w->SingleTab);
@@ -317,20 +327,21 @@ TEST_F(MainWindowTest, EachSettingIsStoredAndReadBackAtTheNextStart)
 
     w = StartWindow();
     EXPECT_EQ(w->HardwareDecoding, QStringLiteral("auto"));
-    EXPECT_EQ(w->CBHwdNew->currentText(), QStringLiteral("auto"));
+    EXPECT_EQ(Component<QComboBox>(w, "CBHwdNew")->currentText(), QStringLiteral("auto"));
     EXPECT_TRUE(w->SingleTab);
-    EXPECT_TRUE(w->CbSingleTab->isChecked());
+    EXPECT_TRUE(Component<QCheckBox>(w, "CbSingleTab")->isChecked());
     EXPECT_EQ(w->MAX_RECENT, 5);
-    EXPECT_EQ(w->cxMAX_RECENT_FILES->value(), 5);
+    EXPECT_EQ(Component<QSpinBox>(w, "cxMAX_RECENT_FILES")->value(), 5);
     EXPECT_EQ(w->SkinName, QStringLiteral("Office2010Blue"));
-    EXPECT_EQ(CheckedItem(w->PopupDevExSkin), w->PopupDevExSkin->actions().at(9));
+    QMenu* skins = Component<QMenu>(w, "PopupDevExSkin");
+    EXPECT_EQ(CheckedItem(skins), skins->actions().at(9));
     EXPECT_EQ(w->frameGeometry().size(), outer);
 }
 
 TEST_F(MainWindowTest, HistoryLimitNeedsTheConfirmButton)
 {
     Tfrmzeltoplayer* w = StartWindow();
-    w->cxMAX_RECENT_FILES->setValue(7);
+    Component<QSpinBox>(w, "cxMAX_RECENT_FILES")->setValue(7);
     EXPECT_EQ(w->MAX_RECENT, 20);
     CloseWindow();
     w = StartWindow();
@@ -344,7 +355,7 @@ TEST_F(MainWindowTest, StoredHistoryLimitOutsideTheSpinBoxIsTakenAsShown)
         SCOPED_TRACE(nStored);
         QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).setValue("MAX_RECENT_FILES", nStored);
         Tfrmzeltoplayer* w = StartWindow();
-        EXPECT_EQ(w->cxMAX_RECENT_FILES->value(), nUsed);
+        EXPECT_EQ(Component<QSpinBox>(w, "cxMAX_RECENT_FILES")->value(), nUsed);
         EXPECT_EQ(w->MAX_RECENT, nUsed);
         CloseWindow();
     }
@@ -356,7 +367,7 @@ TEST_F(MainWindowTest, UnknownStoredModeKeepsTheFieldWithoutASelection)
     QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).setValue("SingleTab", 7);
     Tfrmzeltoplayer* w = StartWindow();
     EXPECT_EQ(w->HardwareDecoding, QStringLiteral("rkmpp"));
-    EXPECT_EQ(w->CBHwdNew->currentIndex(), -1);
+    EXPECT_EQ(Component<QComboBox>(w, "CBHwdNew")->currentIndex(), -1);
     EXPECT_TRUE(w->SingleTab);
 }
 
@@ -365,7 +376,7 @@ TEST_F(MainWindowTest, StoredWindowsModeReadsAsAuto)
     QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).setValue("HardwareDecoding", "d3d11va-copy");
     Tfrmzeltoplayer* w = StartWindow();
     EXPECT_EQ(w->HardwareDecoding, QStringLiteral("auto"));
-    EXPECT_EQ(w->CBHwdNew->currentText(), QStringLiteral("auto"));
+    EXPECT_EQ(Component<QComboBox>(w, "CBHwdNew")->currentText(), QStringLiteral("auto"));
 }
 
 struct BadValueCase {
@@ -395,8 +406,8 @@ TEST_F(MainWindowTest, ValueOfTheWrongTypeIsReportedOnceAndItsDefaultTaken)
         EXPECT_FALSE(w->SingleTab);
         EXPECT_EQ(w->MAX_RECENT, 20);
         // The rest of the start-up ran: the playback group is off and the history menu is built.
-        EXPECT_FALSE(w->SBPause->isEnabled());
-        EXPECT_FALSE(w->PopupHistory->actions().isEmpty());
+        EXPECT_FALSE(Component<QToolButton>(w, "SBPause")->isEnabled());
+        EXPECT_FALSE(Component<QMenu>(w, "PopupHistory")->actions().isEmpty());
         CloseWindow();
     }
 }
@@ -421,8 +432,8 @@ TEST_F(MainWindowTest, UnwritableSettingsAtCloseStillCloseTheTabsAndPostThePendi
     ASSERT_FALSE(sClip.empty());
     Tfrmzeltoplayer* w = StartWindow();
     w->PlayFile(QString::fromStdString(sClip), QStringLiteral("Клип"));
-    ASSERT_EQ(w->cxPageVideo->count(), 1);
-    zelto::TCameraQuery* query = w->QSelect();
+    ASSERT_EQ(Tabs(w)->count(), 1);
+    zelto::TCameraQuery* query = Catalogue(w);
     ASSERT_TRUE(query->append());
     query->setField(zelto::TCameraField::Name, QStringLiteral("Неприключена"));
     query->setField(zelto::TCameraField::Url, QStringLiteral("127.0.0.1/live"));
@@ -442,13 +453,13 @@ TEST_F(MainWindowTest, UnwritableSettingsAtCloseStillCloseTheTabsAndPostThePendi
     ModalResponder responder(ModalResponder::Accept);
     w->close();
     EXPECT_EQ(responder.count(), 1);
-    EXPECT_EQ(w->cxPageVideo->count(), 0);
+    EXPECT_EQ(Tabs(w)->count(), 0);
     EXPECT_EQ(w->cPlayer, nullptr);
     EXPECT_FALSE(query->isActive());
     CloseWindow();
 
     w = StartWindow();
-    EXPECT_TRUE(w->QSelect()->locate(QStringLiteral("Неприключена")));
+    EXPECT_TRUE(Catalogue(w)->locate(QStringLiteral("Неприключена")));
 }
 
 // Without a session bus none is launched: libdbus would start a dbus-daemon that outlives the program.
@@ -457,7 +468,7 @@ TEST_F(MainWindowTest, NoSessionBusIsLaunchedWhenNoneIsSet)
     if (zelto::SecretKeyStore::sessionBusConfigured())
         GTEST_SKIP() << "this session has a bus";
     Tfrmzeltoplayer* w = StartWindow();
-    w->SBVolume->setValue(40); // a control change is told to the accessibility bridge
+    Component<QScrollBar>(w, "SBVolume")->setValue(40); // a control change is told to the accessibility bridge
     QCoreApplication::processEvents();
     EXPECT_FALSE(QDBusConnection::sessionBus().isConnected());
     // The environment is as the user gave it, for anything the program starts.
@@ -496,11 +507,11 @@ TEST(AspectLabel, MapsRatiosToMenuCaptions)
 
 TEST(LoginTest, PassesRefusalsOnly)
 {
-    EXPECT_TRUE(Tfrmzeltoplayer::IsLoginFailure("method DESCRIBE failed: 401 Unauthorized"));
-    EXPECT_TRUE(Tfrmzeltoplayer::IsLoginFailure("missing AUTHORIZATION header"));
-    EXPECT_TRUE(Tfrmzeltoplayer::IsLoginFailure("Authentication failed"));
-    EXPECT_FALSE(Tfrmzeltoplayer::IsLoginFailure("error 4 0 1"));
-    EXPECT_FALSE(Tfrmzeltoplayer::IsLoginFailure("Connection refused"));
+    EXPECT_TRUE(IsLoginFailure("method DESCRIBE failed: 401 Unauthorized"));
+    EXPECT_TRUE(IsLoginFailure("missing AUTHORIZATION header"));
+    EXPECT_TRUE(IsLoginFailure("Authentication failed"));
+    EXPECT_FALSE(IsLoginFailure("error 4 0 1"));
+    EXPECT_FALSE(IsLoginFailure("Connection refused"));
 }
 
 // Single instance -----------------------------------------------------------------------------------
@@ -560,7 +571,7 @@ TEST_F(MainWindowTest, F2OpensTheAboutBoxWithTheVersion)
     QApplication::setActiveWindow(w);
     // The shortcut needs the application's active window, not the X server's focus, which a bare Xvfb may not give.
     ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w; }, 5000));
-    QTest::keyClick(w->edSearch, Qt::Key_F2);
+    QTest::keyClick(Component<QLineEdit>(w, "edSearch"), Qt::Key_F2);
     ASSERT_EQ(responder.count(), 1);
     EXPECT_EQ(responder.classes().first(), QStringLiteral("TFrmAboutMain"));
     EXPECT_EQ(sVersion, QStringLiteral("Version 3.0.0.0"));

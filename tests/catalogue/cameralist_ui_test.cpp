@@ -23,6 +23,9 @@
 #include "player/mpvbaseplayer.h"
 #include "tests/catalogue/catalogue_ui_fixture.h"
 #include "tests/support/rtsptestserver.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 namespace {
 
@@ -111,8 +114,8 @@ protected:
     bool AllTabsPlay()
     {
         return WaitUntil([this] {
-            for (int i = 0; i < m_cWindow->cxPageVideo->count(); ++i) {
-                TTabSheet* sheet = m_cWindow->TabAt(i);
+            for (int i = 0; i < ::Tabs(m_cWindow.get())->count(); ++i) {
+                TTabSheet* sheet = TabAt(m_cWindow.get(), i);
                 if (!sheet || !sheet->Data || !sheet->Data->Player || sheet->Data->Player->GetState() != mpsPlay)
                     return false;
             }
@@ -146,30 +149,30 @@ TEST_F(CameraListPlayTest, AddedCameraPlaysByButtonByNameAndFromTheMenu)
         Click(editor, "SBSave");
         Click(editor, "SBExit");
     });
-    m_cWindow->SBAdd->click();
+    Component<QToolButton>(m_cWindow.get(), "SBAdd")->click();
     ASSERT_TRUE(WaitUntil([&] { return nEditorShown == 1 && !Editor()->isVisible(); }));
     EXPECT_EQ(ListNames(), QStringList({"Б-пал", "В-защитена", "А-хд"}));
     EXPECT_EQ(StoredNames(), QStringList({"А-хд", "Б-пал", "В-защитена"}));
 
     // "▶" on the new row.
     ClickCell(List(), ListModel()->index(2, TCameraListModel::PlayColumn));
-    ASSERT_TRUE(WaitUntil([&] { return m_cWindow->cxPageVideo->count() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return ::Tabs(m_cWindow.get())->count() == 1; }));
     EXPECT_EQ(Tabs(), QStringList({"А-хд|" + hd}));
 
     // A double-click on the name plays that row; on empty space below the rows, nothing.
     DoubleClickCell(List(), ListModel()->index(0, TCameraListModel::NameColumn));
-    ASSERT_TRUE(WaitUntil([&] { return m_cWindow->cxPageVideo->count() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return ::Tabs(m_cWindow.get())->count() == 2; }));
     const QPoint below(5, List()->viewport()->height() - 3);
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, below);
     QTest::qWait(200);
-    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 2);
+    EXPECT_EQ(::Tabs(m_cWindow.get())->count(), 2);
 
     // Close the tabs, select all three rows (in reverse) and play them from the context menu.
-    m_cWindow->Close1Click();
+    Component<QAction>(m_cWindow.get(), "Close1")->trigger();
     ClickCell(List(), ListModel()->index(2, 0));
     ClickCell(List(), ListModel()->index(1, 0), Qt::ControlModifier);
     ClickCell(List(), ListModel()->index(0, 0), Qt::ControlModifier);
-    m_cWindow->P1->trigger();
+    Component<QAction>(m_cWindow.get(), "P1")->trigger();
     const QString secureWithLogin = secure.left(7) + "viewer:s3cret@" + secure.mid(7);
     EXPECT_EQ(Tabs(), QStringList({"Б-пал|" + pal, "В-защитена|" + secureWithLogin, "А-хд|" + hd}));
     EXPECT_TRUE(AllTabsPlay());
@@ -182,8 +185,8 @@ TEST_F(CatalogueUiTest, MenuPlayWithNothingSelectedDoesNothing)
 {
     StartWith({{"A", "h/1"}});
     List()->selectionModel()->clearSelection();
-    m_cWindow->P1->trigger();
-    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 0);
+    Component<QAction>(m_cWindow.get(), "P1")->trigger();
+    EXPECT_EQ(::Tabs(m_cWindow.get())->count(), 0);
 }
 
 TEST_F(CatalogueUiTest, SettingsButtonOpensTheEditorOnThatRow)
@@ -199,7 +202,7 @@ TEST_F(CatalogueUiTest, SettingsButtonOpensTheEditorOnThatRow)
     ClickCell(List(), ListModel()->index(1, TCameraListModel::SettingsColumn));
     ASSERT_TRUE(WaitUntil([&] { return !sCurrentInEditor.isEmpty(); }));
     EXPECT_EQ(sCurrentInEditor, QStringLiteral("B"));
-    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 0);
+    EXPECT_EQ(::Tabs(m_cWindow.get())->count(), 0);
 }
 
 // Searching -----------------------------------------------------------------------------------------------
@@ -228,15 +231,16 @@ TEST_F(CatalogueUiTest, ListSearchStepsThroughMatchesAndWraps)
         {"камера", "Вход камера", true},   // and the next search starts from the top
         {"", "Вход камера", false},        // an empty box does nothing
     };
+    QLineEdit* search = Component<QLineEdit>(m_cWindow.get(), "edSearch");
     for (const SearchStep& step : steps) {
-        m_cWindow->edSearch->setText(QString::fromUtf8(step.text));
-        const bool found = CameraList()->FindNextInTreeList(m_cWindow->edSearch->text(), List());
+        search->setText(QString::fromUtf8(step.text));
+        const bool found = CameraList()->FindNextInTreeList(search->text(), List());
         EXPECT_EQ(found, step.found) << step.text;
         EXPECT_EQ(List()->currentIndex().data().toString(), QString::fromUtf8(step.expectFocused)) << step.text;
         EXPECT_EQ(Query().currentRecord().NAME, QString::fromUtf8(step.expectFocused)) << step.text;
     }
     EXPECT_EQ(m_cWindow->FLastSearchText, QStringLiteral("камера"));
-    m_cWindow->edSearch->setText(QStringLiteral("nothing"));
-    m_cWindow->cxSearchDX->click();
+    Component<QLineEdit>(m_cWindow.get(), "edSearch")->setText(QStringLiteral("nothing"));
+    Component<QPushButton>(m_cWindow.get(), "cxSearchDX")->click();
     EXPECT_TRUE(m_cWindow->FLastSearchText.isEmpty());
 }

@@ -56,7 +56,7 @@ Tfrmzeltoplayer* CatalogueUiTest::StartWith(const std::vector<TestCamera>& camer
 
 void CatalogueUiTest::TearDown()
 {
-    if (m_cWindow && m_cWindow->QSelect())
+    if (m_cWindow && Catalogue(m_cWindow.get()))
         Query().cancel();
     MainWindowTest::TearDown();
 }
@@ -76,7 +76,7 @@ void CatalogueUiTest::AddCamera(const TestCamera& camera)
 
 zelto::TCameraQuery& CatalogueUiTest::Query() const
 {
-    return *m_cWindow->QSelect();
+    return *Catalogue(m_cWindow.get());
 }
 
 TCameraList* CatalogueUiTest::CameraList() const
@@ -86,7 +86,7 @@ TCameraList* CatalogueUiTest::CameraList() const
 
 QTreeView* CatalogueUiTest::List() const
 {
-    return m_cWindow->cxDBCamera;
+    return Component<QTreeView>(m_cWindow.get(), "cxDBCamera");
 }
 
 TCameraListModel* CatalogueUiTest::ListModel() const
@@ -146,8 +146,8 @@ QString CatalogueUiTest::StoredPassword(const QString& sName) const
 QStringList CatalogueUiTest::Tabs() const
 {
     QStringList tabs;
-    for (int i = 0; i < m_cWindow->cxPageVideo->count(); ++i) {
-        const TTabSheet* sheet = m_cWindow->TabAt(i);
+    for (int i = 0; i < ::Tabs(m_cWindow.get())->count(); ++i) {
+        const TTabSheet* sheet = TabAt(m_cWindow.get(), i);
         tabs << (sheet && sheet->Data ? sheet->Data->Title + "|" + sheet->Data->Filename : QStringLiteral("?"));
     }
     return tabs;

@@ -31,6 +31,9 @@
 #include "tests/catalogue/catalogue_ui_fixture.h"
 #include "tests/support/component.h"
 #include "tests/support/otherconnection.h"
+#include "tests/support/component.h"
+
+using zelto::test::Component;
 
 using zelto::TCameraField;
 using zelto::TCameraModel;
@@ -583,7 +586,7 @@ TEST_F(CameraSettingsTest, PlayChecksEveryMarkedRowFirstThenPlaysTopDown)
     }
     EXPECT_EQ(Query().currentRecord().NAME, QStringLiteral("B"));
     EXPECT_EQ(Grid(editor)->currentIndex().column(), ColumnOf(TCameraField::Url));
-    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 0);
+    EXPECT_EQ(Component<QTabWidget>(m_cWindow.get(), "cxPageVideo")->count(), 0);
 
     Mark(editor, QStringLiteral("B")); // unmark
     Trigger(editor, "N1");
@@ -598,11 +601,11 @@ TEST_F(CameraSettingsTest, PlayChecksEveryMarkedRowFirstThenPlaysTopDown)
         DoubleClickCell(Grid(editor), Grid(editor)->model()->index(3, ColumnOf(TCameraField::Name)));
         EXPECT_EQ(MessageTexts(responder), QStringList({"Не сте въвели ширина."}));
     }
-    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 2);
+    EXPECT_EQ(Component<QTabWidget>(m_cWindow.get(), "cxPageVideo")->count(), 2);
 
     // Stop acts on the active tab of the main window.
     Click(editor, "SBStop");
-    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 1);
+    EXPECT_EQ(Component<QTabWidget>(m_cWindow.get(), "cxPageVideo")->count(), 1);
 }
 
 TEST_F(CameraSettingsTest, ActionsOnAnEmptyCatalogueDoNothing)
@@ -616,5 +619,5 @@ TEST_F(CameraSettingsTest, ActionsOnAnEmptyCatalogueDoNothing)
     QTest::qWait(100);
     EXPECT_TRUE(MessageTexts(responder).isEmpty());
     EXPECT_EQ(Query().recordCount(), 0);
-    EXPECT_EQ(m_cWindow->cxPageVideo->count(), 0);
+    EXPECT_EQ(Component<QTabWidget>(m_cWindow.get(), "cxPageVideo")->count(), 0);
 }
