@@ -46,7 +46,8 @@ class TfrmMulticam;
 struct TCatalogueHandles;
 namespace zelto {
 class RegistrySettings;
-class StoreError;
+template <class T>
+class Result;
 class TCameraDatabase;
 class TCameraModel;
 class TCameraQuery;
@@ -121,14 +122,14 @@ public:
 
     // Settings ---------------------------------------------------------------------------------
     void ReadRegHardwareDecoding();
-    void WriteRegHardwareDecoding(const QString& Decoding);
+    zelto::Result<void> WriteRegHardwareDecoding(const QString& Decoding);
     void ReadRegStyle();
     void ReadRegWindowState();
     void WriteRegWindowState();
     void ReadRegSingleTab();
-    void WriteRegSingleTab();
+    zelto::Result<void> WriteRegSingleTab();
     void ReadRegMaxRecentFiles();
-    void WriteRegMaxRecentFiles();
+    zelto::Result<void> WriteRegMaxRecentFiles();
     void ReadRegMaxTabsAtOnce();
     void ReadRegRecordSegment();
     void SkinDevExClick(QAction* Sender);
@@ -315,7 +316,7 @@ private:
     void FormClose();
     void FormDestroy();
     bool OpenCatalogue();
-    QString TryOpenCatalogue();
+    zelto::Result<void> TryOpenCatalogue();
     bool OfferCatalogueRetry(const QString& sFailure);
     bool CatalogueReady();
     void CloseCatalogue();
@@ -366,7 +367,7 @@ private:
     // Settings
     void CreateSkinMenu();
     void ApplySkin(const QString& sName);
-    void ReportStoreError(const zelto::StoreError& error);
+    void ReportStoreError(const QString& sError);
     zelto::RegistrySettings StoredSettings();
     void SelectHardwareDecodingEntry();
 

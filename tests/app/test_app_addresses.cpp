@@ -24,6 +24,7 @@
 #include "tests/support/tempdir.h"
 #include "tests/support/testclip.h"
 #include "tests/windows/qtprinting.h"
+#include "tests/support/succeeded.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(AddressTest, TabsOpenedByAddressAreNamedAfterTheCameraTheFileOrTheMaskedA
     const std::string sClip = MakeTestClip(clips.path());
     ASSERT_FALSE(sClip.empty());
     const QString sOld = Url("pal");
-    zelto::PlayHistory().AddToHistory(QString(), sOld, 20); // as an earlier version stored it
+    ASSERT_TRUE(Succeeded(zelto::PlayHistory().AddToHistory(QString(), sOld, 20))); // as an earlier version stored it
 
     Tfrmzeltoplayer* w = StartWindow();
     zelto::TCameraQuery* query = w->QSelect();
@@ -97,7 +98,7 @@ TEST_F(AddressTest, TabsOpenedByAddressAreNamedAfterTheCameraTheFileOrTheMaskedA
     query->setFieldText(QStringLiteral("URL"), Url("hd").mid(7)); // after "rtsp://"
     query->setFieldText(QStringLiteral("username"), QStringLiteral("admin"));
     query->setFieldText(QStringLiteral("password"), QStringLiteral("s3cret"));
-    ASSERT_TRUE(query->post()) << query->lastError().toStdString();
+    ASSERT_TRUE(Succeeded(query->post()));
 
     // The camera's address as a desktop link has it: without the user information.
     const QString sCamera = Url("hd");
@@ -128,7 +129,7 @@ TEST_F(AddressTest, TabsOpenedByAddressAreNamedAfterTheCameraTheFileOrTheMaskedA
 
 TEST_F(AddressTest, MoreNewTabsThanTheBoundOpenOnlyWhenTheUserAgrees)
 {
-    zelto::RegistrySettings().WriteRegMaxTabsAtOnce(2);
+    ASSERT_TRUE(Succeeded(zelto::RegistrySettings().WriteRegMaxTabsAtOnce(2)));
     Tfrmzeltoplayer* w = StartWindow();
     ASSERT_EQ(w->MAX_TABS_AT_ONCE, 2);
     const QStringList yUrls = Streams(4);
@@ -158,8 +159,8 @@ TEST_F(AddressTest, MoreNewTabsThanTheBoundOpenOnlyWhenTheUserAgrees)
 
 TEST_F(AddressTest, SingleTabModeNeverAsks)
 {
-    zelto::RegistrySettings().WriteRegMaxTabsAtOnce(1);
-    zelto::RegistrySettings().WriteRegSingleTab(true);
+    ASSERT_TRUE(Succeeded(zelto::RegistrySettings().WriteRegMaxTabsAtOnce(1)));
+    ASSERT_TRUE(Succeeded(zelto::RegistrySettings().WriteRegSingleTab(true)));
     Tfrmzeltoplayer* w = StartWindow();
     ModalResponder responder(Answer(QMessageBox::RejectRole));
     const QStringList yUrls = Streams(3);

@@ -16,6 +16,7 @@
 #include "settings/playhistory.h"
 #include "tests/app/apptestsupport.h"
 #include "windows/frmuserpass.h"
+#include "tests/support/succeeded.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(StreamTest, RightCredentialsPlayTheRefusedStream)
         EXPECT_EQ(history.first().URL, sUrl);
         CloseWindow();
         QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).clear();
-        zelto::PlayHistory().clear();
+        ASSERT_TRUE(Succeeded(zelto::PlayHistory().clear()));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "player/mpvbaseplayer.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/testclip.h"
+#include "tests/support/succeeded.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ protected:
             query.setField(zelto::TCameraField::Name, camera.sName);
             query.setField(zelto::TCameraField::Protocol, camera.sProtocol);
             query.setField(zelto::TCameraField::Url, camera.sUrl);
-            ASSERT_TRUE(query.post());
+            ASSERT_TRUE(Succeeded(query.post()));
         }
     }
     // Makes sName the current row and runs the editor's item for pane nPane.

@@ -15,6 +15,7 @@
 #include "settings/urluserinfo.h"
 #include "tests/app/apptestsupport.h"
 #include "windows/frmuserpass.h"
+#include "tests/support/succeeded.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(UserInfoTest, ACameraRowWithReservedCharactersInItsPasswordLogsIn)
     query->setFieldText(QStringLiteral("URL"), QString::fromStdString(Server().url("secure")).mid(7));
     query->setFieldText(QStringLiteral("username"), QString::fromUtf8(kUser));
     query->setFieldText(QStringLiteral("password"), QString::fromUtf8(kPassword));
-    ASSERT_TRUE(query->post()) << query->lastError().toStdString();
+    ASSERT_TRUE(Succeeded(query->post()));
     EXPECT_EQ(query->fieldText(QStringLiteral("password")), QString::fromUtf8(kPassword)) << "the row keeps it plain";
 
     ModalResponder responder([](QWidget* modal) { ModalResponder::Accept(modal); });

@@ -30,6 +30,7 @@
 #include "catalogue/ui/frmcamerasettings.h"
 #include "tests/catalogue/catalogue_ui_fixture.h"
 #include "tests/support/otherconnection.h"
+#include "tests/support/succeeded.h"
 
 using zelto::TCameraField;
 using zelto::TCameraModel;
@@ -85,7 +86,7 @@ protected:
                                 .arg(nHeight);
         EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
-        Query().open();
+        EXPECT_TRUE(Succeeded(Query().open()));
     }
     QStringList MarkedNames(TFrmCameraSettings* editor)
     {
@@ -260,7 +261,7 @@ TEST_F(CameraSettingsTest, CopyKeepsEveryFieldAndASecondCopyIsADuplicate)
     TFrmCameraSettings* editor = Open({{"Вход", "10.0.0.5/live", "http", "admin", "tajna", "до вратата"}});
     Query().setField(TCameraField::Width, QStringLiteral("640"));
     Query().setField(TCameraField::Height, QStringLiteral("480"));
-    ASSERT_TRUE(Query().post());
+    ASSERT_TRUE(Succeeded(Query().post()));
 
     editor->SBCopy->click();
     EXPECT_EQ(Query().state(), zelto::TQueryState::Browse);

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+#include "settings/result.h"
+
 class QComboBox;
 class QFileDialog;
 class QFrame;
@@ -58,7 +60,7 @@ public:
 
     // Writes image to sPath as BMP (24 bits per pixel) or JPEG at nQuality (1..100), whatever the
     // name's extension; an empty text on success, else the reason.
-    static QString SaveSnapshot(const QImage& image, const QString& sPath, bool bBmp, int nQuality);
+    static zelto::Result<void> SaveSnapshot(const QImage& image, const QString& sPath, bool bBmp, int nQuality);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
