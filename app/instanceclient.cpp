@@ -102,18 +102,17 @@ bool readAnswer(int nFd, std::chrono::milliseconds wait, QByteArray& yAnswer)
 
 } // namespace
 
-bool InstanceClient::Send(const QString& sFolder, const QStringList& yAddresses, QString& sProblem,
-                          std::chrono::milliseconds answerWait)
+Result<void> InstanceClient::Send(const QString& sFolder, const QStringList& yAddresses,
+                                  std::chrono::milliseconds answerWait)
 {
     const std::string sPath = InstanceServer::SocketPath(sFolder).toStdString();
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    if (sPath.size() >= sizeof addr.sun_path) {
-        sProblem = QStringLiteral("the socket path %1 is too long").arg(QString::fromStdString(sPath));
-        return false;
-    }
+    if (sPath.size() >= sizeof addr.sun_path)
+        return Failure{QStringLiteral("the socket path %1 is too long").arg(QString::fromStdString(sPath))};
     std::memcpy(addr.sun_path, sPath.c_str(), sPath.size() + 1);
 
+    QString sProblem;
     int nFd = -1;
     int nErr = 0;
     for (int nTry = 0; nTry < kConnectTries; ++nTry) {
@@ -126,15 +125,13 @@ bool InstanceClient::Send(const QString& sFolder, const QStringList& yAddresses,
         if (sProblem.isEmpty())
             sProblem = QStringLiteral("cannot reach the running ZELTO Player at %1: %2")
                            .arg(QString::fromStdString(sPath), errnoText(nErr));
-        return false;
+        return Failure{sProblem};
     }
     const Fd socket(nFd);
     struct ucred cred {};
     socklen_t nLen = sizeof cred;
-    if (::getsockopt(nFd, SOL_SOCKET, SO_PEERCRED, &cred, &nLen) != 0 || cred.uid != ::geteuid()) {
-        sProblem = QStringLiteral("the program at %1 runs as another user; not used").arg(QString::fromStdString(sPath));
-        return false;
-    }
+    if (::getsockopt(nFd, SOL_SOCKET, SO_PEERCRED, &cred, &nLen) != 0 || cred.uid != ::geteuid())
+        return Failure{QStringLiteral("the program at %1 runs as another user; not used").arg(QString::fromStdString(sPath))};
     QByteArray yMessage;
     for (const QString& sAddress : yAddresses)
         yMessage += sAddress.toUtf8() + '\n';
@@ -142,26 +139,23 @@ bool InstanceClient::Send(const QString& sFolder, const QStringList& yAddresses,
     QByteArray yAnswer;
     if (writeAll(nFd, yMessage) && !readAnswer(nFd, answerWait, yAnswer)) {
         // Hanging up tells the running copy to drop the addresses should it come round to them.
-        sProblem = QStringLiteral("the running ZELTO Player did not answer within %1 seconds; the addresses were "
-                                  "not handed over")
-                       .arg(answerWait.count() / 1000.0);
-        return false;
+        return Failure{QStringLiteral("the running ZELTO Player did not answer within %1 seconds; the addresses were "
+                                      "not handed over")
+                           .arg(answerWait.count() / 1000.0)};
     }
-    if (yAnswer != "OK\n") {
-        sProblem = QStringLiteral("the running ZELTO Player did not take the addresses");
-        return false;
-    }
-    return true;
+    if (yAnswer != "OK\n")
+        return Failure{QStringLiteral("the running ZELTO Player did not take the addresses")};
+    return {};
 }
 
 int InstanceClient::HandOver(const QString& sFolder, const QStringList& yAddresses, std::ostream& err)
 {
     if (yAddresses.isEmpty())
         return 0;
-    QString sProblem;
-    if (Send(sFolder, yAddresses, sProblem))
+    const Result<void> sent = Send(sFolder, yAddresses);
+    if (sent.ok())
         return 0;
-    err << "zelto: " << sProblem.toStdString() << "\n";
+    err << "zelto: " << sent.error().toStdString() << "\n";
     return 1;
 }
 

@@ -36,22 +36,21 @@ bool peerHasLeft(qintptr nFd)
 }
 
 // Clears the way for the socket: only a socket of our own, left by an earlier run, may go.
-bool clearStaleSocket(const QString& sPath, QString& sProblem)
+Result<void> clearStaleSocket(const QString& sPath)
 {
     const QByteArray sNative = sPath.toLocal8Bit();
     struct stat st {};
-    if (::lstat(sNative.constData(), &st) != 0)
-        return errno == ENOENT;
-    if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) {
-        sProblem = QStringLiteral("%1 is not a socket of this user; addresses from later starts are not taken")
-                       .arg(sPath);
-        return false;
+    if (::lstat(sNative.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return {};
+        return Failure{QStringLiteral("cannot look at %1: %2").arg(sPath, QString::fromLocal8Bit(std::strerror(errno)))};
     }
-    if (::unlink(sNative.constData()) != 0) {
-        sProblem = QStringLiteral("cannot remove the old socket %1: %2").arg(sPath, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    return true;
+    if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
+        return Failure{QStringLiteral("%1 is not a socket of this user; addresses from later starts are not taken")
+                           .arg(sPath)};
+    if (::unlink(sNative.constData()) != 0)
+        return Failure{QStringLiteral("cannot remove the old socket %1: %2").arg(sPath, QString::fromLocal8Bit(std::strerror(errno)))};
+    return {};
 }
 
 } // namespace
@@ -72,16 +71,14 @@ QString InstanceServer::SocketPath(const QString& sFolder)
     return sFolder + QStringLiteral("/zelto.socket");
 }
 
-bool InstanceServer::Listen(const QString& sFolder, QString& sProblem)
+Result<void> InstanceServer::Listen(const QString& sFolder)
 {
     const QString sPath = SocketPath(sFolder);
-    if (!clearStaleSocket(sPath, sProblem))
-        return false;
-    if (!m_cServer->listen(sPath)) {
-        sProblem = QStringLiteral("cannot listen on %1: %2").arg(sPath, m_cServer->errorString());
-        return false;
-    }
-    return true;
+    if (Result<void> cleared = clearStaleSocket(sPath); !cleared.ok())
+        return cleared;
+    if (!m_cServer->listen(sPath))
+        return Failure{QStringLiteral("cannot listen on %1: %2").arg(sPath, m_cServer->errorString())};
+    return {};
 }
 
 void InstanceServer::Accept()

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "settings/result.h"
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -24,8 +26,8 @@ public:
 
     static QString SocketPath(const QString& sFolder);
     // Starts listening in sFolder (a folder of this user only). A socket left by a crashed run is
-    // replaced; anything else in its place is not touched, and sProblem says so.
-    bool Listen(const QString& sFolder, QString& sProblem);
+    // replaced; anything else in its place is not touched, and the failure says so.
+    Result<void> Listen(const QString& sFolder);
 
     static constexpr int kMaxMessageBytes = 1 << 20;
 

@@ -32,9 +32,8 @@ void ListenForLaterStarts(zelto::InstanceServer& server, const zelto::SingleInst
 {
     if (!lock.held())
         return;
-    QString sProblem;
-    if (!server.Listen(QString::fromStdString(lock.folder()), sProblem))
-        std::cerr << "zelto: " << sProblem.toStdString() << "\n";
+    if (const zelto::Result<void> listening = server.Listen(QString::fromStdString(lock.folder())); !listening.ok())
+        std::cerr << "zelto: " << listening.error().toStdString() << "\n";
 }
 
 // With nowhere to show a window, the addresses can still go to a copy running on a display.

@@ -22,6 +22,11 @@ bool isAbsolute(const std::string& sPath)
     return !sPath.empty() && sPath[0] == '/';
 }
 
+Failure problem(const std::string& sText)
+{
+    return Failure{QString::fromStdString(sText)};
+}
+
 // mkdir -p with the given mode for every folder it makes.
 void makeParents(const std::string& sPath)
 {
@@ -45,32 +50,27 @@ std::string PrivateFolder::configCandidate()
     return sConfig + "/zelto";
 }
 
-bool PrivateFolder::Open(const std::string& sPath, bool bMakeParents, std::string& sProblem)
+Result<void> PrivateFolder::Open(const std::string& sPath, bool bMakeParents)
 {
     if (bMakeParents)
         makeParents(sPath);
-    if (::mkdir(sPath.c_str(), 0700) != 0 && errno != EEXIST) {
-        sProblem = "cannot make the folder " + sPath + ": " + std::strerror(errno);
-        return false;
-    }
+    if (::mkdir(sPath.c_str(), 0700) != 0 && errno != EEXIST)
+        return problem("cannot make the folder " + sPath + ": " + std::strerror(errno));
     // Checked through a descriptor, so the folder judged is the folder used.
     const int nFd = ::open(sPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (nFd < 0) {
-        sProblem = "cannot open the folder " + sPath + ": " +
-                   (errno == ELOOP || errno == ENOTDIR ? "it is not a folder" : std::strerror(errno));
-        return false;
-    }
+    if (nFd < 0)
+        return problem("cannot open the folder " + sPath + ": " +
+                       (errno == ELOOP || errno == ENOTDIR ? "it is not a folder" : std::strerror(errno)));
     struct stat st {};
-    bool bOk = ::fstat(nFd, &st) == 0;
-    if (bOk && st.st_uid != ::geteuid()) {
-        sProblem = "the folder " + sPath + " belongs to another user";
-        bOk = false;
-    } else if (bOk && (st.st_mode & 077) != 0 && ::fchmod(nFd, 0700) != 0) {
-        sProblem = "cannot make the folder " + sPath + " private: " + std::strerror(errno);
-        bOk = false;
-    }
+    Result<void> opened;
+    if (::fstat(nFd, &st) != 0)
+        opened = problem("cannot look at the folder " + sPath + ": " + std::strerror(errno));
+    else if (st.st_uid != ::geteuid())
+        opened = problem("the folder " + sPath + " belongs to another user");
+    else if ((st.st_mode & 077) != 0 && ::fchmod(nFd, 0700) != 0)
+        opened = problem("cannot make the folder " + sPath + " private: " + std::strerror(errno));
     ::close(nFd);
-    return bOk;
+    return opened;
 }
 
 } // namespace zelto

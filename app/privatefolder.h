@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/result.h"
+
 #include <string>
 
 namespace zelto {
@@ -14,8 +16,8 @@ public:
     // The fall-back, $XDG_CONFIG_HOME/zelto or ~/.config/zelto.
     static std::string configCandidate();
 
-    // Makes sPath usable; on failure returns false and says why in sProblem.
-    static bool Open(const std::string& sPath, bool bMakeParents, std::string& sProblem);
+    // Makes sPath usable; a failure says why.
+    static Result<void> Open(const std::string& sPath, bool bMakeParents);
 };
 
 } // namespace zelto

@@ -118,9 +118,8 @@ void SingleInstanceLock::Report(std::ostream& out, Outcome eOutcome) const
 
 SingleInstanceLock::Attempt SingleInstanceLock::TryFolder(const std::string& sFolder, bool bMakeParents)
 {
-    std::string sProblem;
-    if (!PrivateFolder::Open(sFolder, bMakeParents, sProblem)) {
-        m_yProblems.push_back(sProblem);
+    if (const Result<void> opened = PrivateFolder::Open(sFolder, bMakeParents); !opened.ok()) {
+        m_yProblems.push_back(opened.error().toStdString());
         return Attempt::Failed;
     }
     return TryFile(sFolder + "/" + kFileName);

@@ -22,8 +22,6 @@ const char* const TCameraDatabase::TableName = "zelto";
 
 namespace {
 
-const QString kOk = QStringLiteral("OK");
-
 // Another program (a backup, the sqlite3 shell) may hold the file for a moment; waited for, not refused.
 constexpr int kBusyTimeoutMs = 3000;
 
@@ -65,7 +63,7 @@ TCameraDatabase::~TCameraDatabase()
     close();
 }
 
-QString TCameraDatabase::CONNSqlLiteDB()
+Result<void> TCameraDatabase::CONNSqlLiteDB()
 {
     close();
     m_sPath = DataPaths::file(QString::fromLatin1(FileName));
@@ -75,57 +73,55 @@ QString TCameraDatabase::CONNSqlLiteDB()
     const int rc = sqlite3_open_v2(path.constData(), &m_hDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_hDb ? QString::fromUtf8(sqlite3_errmsg(m_hDb)) : QString::fromUtf8(sqlite3_errstr(rc));
-        qCWarning(lcCatalogue).noquote() << m_sPath << message;
         close();
-        return message;
+        return Failure{message};
     }
     sqlite3_extended_result_codes(m_hDb, 1);
     sqlite3_busy_timeout(m_hDb, kBusyTimeoutMs);
-    const QString result = createTable();
-    if (result != kOk) {
-        qCWarning(lcCatalogue).noquote() << m_sPath << result;
+    Result<void> result = createTable();
+    if (!result.ok())
         close();
-    }
     return result;
 }
 
-QString TCameraDatabase::run(const QString& sSql)
+Result<void> TCameraDatabase::run(const QString& sSql)
 {
     SqliteStatement statement(m_hDb, sSql);
-    return statement.isPrepared() && statement.execute() ? kOk : statement.errorMessage();
+    if (statement.isPrepared() && statement.execute())
+        return {};
+    return Failure{statement.errorMessage()};
 }
 
-QString TCameraDatabase::createTable()
+Result<void> TCameraDatabase::createTable()
 {
-    QString result = run(createTableStatement());
-    if (result == kOk)
+    Result<void> result = run(createTableStatement());
+    if (result.ok())
         result = addMissingColumns();
-    if (result == kOk && !sqlite3_get_autocommit(m_hDb))
+    if (result.ok() && !sqlite3_get_autocommit(m_hDb))
         result = run(QStringLiteral("COMMIT"));
     return result;
 }
 
 // A file from an older version or another tool may lack columns; every read and write names all of them.
-QString TCameraDatabase::addMissingColumns()
+Result<void> TCameraDatabase::addMissingColumns()
 {
     QSet<QString> present;
     SqliteStatement columns(m_hDb, QStringLiteral("PRAGMA table_info(zelto)"));
     if (!columns.isPrepared())
-        return columns.errorMessage();
+        return Failure{columns.errorMessage()};
     int rc;
     while ((rc = columns.step()) == SQLITE_ROW)
         present.insert(columns.columnText(1).toUpper());
     if (rc != SQLITE_DONE)
-        return columns.errorMessage();
+        return Failure{columns.errorMessage()};
     for (const TCameraFieldInfo& info : CameraFields::all()) {
         if (present.contains(QString::fromLatin1(info.name).toUpper()))
             continue;
-        const QString result = run(addColumnStatement(info));
-        if (result != kOk)
-            return result;
+        if (Result<void> added = run(addColumnStatement(info)); !added.ok())
+            return added;
         qCInfo(lcCatalogue).noquote() << m_sPath << "column added:" << info.name;
     }
-    return kOk;
+    return {};
 }
 
 QString TCameraDatabase::aboutFile(const QString& sMessage) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/result.h"
+
 #include <QString>
 
 struct sqlite3;
@@ -16,9 +18,9 @@ public:
     TCameraDatabase& operator=(const TCameraDatabase&) = delete;
 
     // Opens (creating when missing) the catalogue file in the program's data folder and makes sure
-    // the table exists with every column. "OK", or the database's own message; on failure the
+    // the table exists with every column. On failure, with the database's own message, the
     // connection stays closed.
-    QString CONNSqlLiteDB();
+    Result<void> CONNSqlLiteDB();
     void close();
 
     bool isOpen() const { return m_hDb != nullptr; }
@@ -31,9 +33,9 @@ public:
     static const char* const TableName;
 
 private:
-    QString createTable();
-    QString addMissingColumns();
-    QString run(const QString& sSql);
+    Result<void> createTable();
+    Result<void> addMissingColumns();
+    Result<void> run(const QString& sSql);
 
     sqlite3* m_hDb = nullptr;
     QString m_sPath;

@@ -3,7 +3,6 @@
 #include "catalogue/cameradatabase.h"
 #include "catalogue/sqlitestatement.h"
 #include "catalogue/streamaddress.h"
-#include "settings/logcategories.h"
 #include "settings/passwordprotector.h"
 
 #include <QRegularExpression>
@@ -127,31 +126,33 @@ bool TCameraQuery::SortByField(const QString& sField)
     if (!leavePending())
         return false;
     m_sOrderingLine = line;
-    return open();
+    return open().ok();
 }
 
 // ---- opening and closing -------------------------------------------------------------------
 
-bool TCameraQuery::open()
+Result<void> TCameraQuery::open()
 {
-    if (!leavePending() || !databaseReady())
-        return false;
+    if (Result<void> posted = post(); !posted.ok())
+        return posted;
+    if (Result<void> ready = databaseReady(); !ready.ok())
+        return ready;
     emit aboutToReset();
     retireRows();
-    const bool ok = readRows();
+    Result<void> read = readRows();
     m_nCurrent = m_yRows.empty() ? -1 : 0;
     m_bEof = m_yRows.empty();
-    m_eState = ok ? TQueryState::Browse : TQueryState::Inactive;
+    m_eState = read.ok() ? TQueryState::Browse : TQueryState::Inactive;
     m_bIndexValid = false;
     emit reset();
     emit stateChanged(m_eState);
     emit currentRowChanged(m_nCurrent);
-    return ok;
+    return read;
 }
 
-bool TCameraQuery::close()
+Result<void> TCameraQuery::close()
 {
-    const bool saved = !isPending() || post();
+    Result<void> saved = post();
     if (isActive())
         discardRows();
     return saved;
@@ -180,14 +181,12 @@ void TCameraQuery::discardRows()
     emit currentRowChanged(-1);
 }
 
-bool TCameraQuery::readRows()
+Result<void> TCameraQuery::readRows()
 {
     m_yRows.clear();
     SqliteStatement select(m_cDb.handle(), SQL().join(QLatin1Char('\n')));
-    if (!select.isPrepared()) {
-        reportDatabaseError(select.errorMessage());
-        return false;
-    }
+    if (!select.isPrepared())
+        return reportDatabaseError(select.errorMessage());
     std::vector<std::optional<TCameraField>> columns;
     for (int i = 0; i < select.columnCount(); ++i)
         columns.push_back(CameraFields::byName(select.columnName(i)));
@@ -219,17 +218,16 @@ bool TCameraQuery::readRows()
     }
     if (rc != SQLITE_DONE) {
         m_yRows.clear();
-        reportDatabaseError(select.errorMessage());
-        return false;
+        return reportDatabaseError(select.errorMessage());
     }
-    return true;
+    return {};
 }
 
 // ---- moving ----------------------------------------------------------------------------------
 
 bool TCameraQuery::leavePending()
 {
-    return !isPending() || post();
+    return post().ok();
 }
 
 bool TCameraQuery::moveTo(int nIndex)
@@ -396,27 +394,27 @@ bool TCameraQuery::edit()
     return true;
 }
 
-bool TCameraQuery::post()
+Result<void> TCameraQuery::post()
 {
     if (!isPending())
-        return true;
-    if (!QSelectBeforePost())
-        return false;
-    if (!databaseReady())
-        return false;
+        return {};
+    if (Result<void> checked = QSelectBeforePost(); !checked.ok())
+        return checked;
+    if (Result<void> ready = databaseReady(); !ready.ok())
+        return ready;
     Row& row = m_yRows[size_t(m_nCurrent)];
     QString storedPassword;
-    const bool written = m_eState == TQueryState::Insert ? insertRow(m_cPending, storedPassword)
-                                                          : updateRow(row, m_cPending, storedPassword);
-    if (!written)
-        return false;
+    Result<void> written = m_eState == TQueryState::Insert ? insertRow(m_cPending, storedPassword)
+                                                            : updateRow(row, m_cPending, storedPassword);
+    if (!written.ok())
+        return written;
     row.rec = m_cPending;
     row.storedName = m_cPending.NAME;
     row.storedNameNull = false;
     row.storedPassword = storedPassword;
     setState(TQueryState::Browse);
     notifyRowChanged(m_nCurrent);
-    return true;
+    return {};
 }
 
 bool TCameraQuery::cancel()
@@ -440,7 +438,7 @@ bool TCameraQuery::deleteRow()
         return false;
     if (m_eState == TQueryState::Insert)
         return cancel();
-    if (!databaseReady() || !deleteStoredRow(m_yRows[size_t(m_nCurrent)]))
+    if (!databaseReady().ok() || !deleteStoredRow(m_yRows[size_t(m_nCurrent)]).ok())
         return false;
     setState(TQueryState::Browse);
     const int index = m_nCurrent;
@@ -460,14 +458,13 @@ void TCameraQuery::removeRowAt(int nIndex)
     emit rowRemoved(nIndex);
 }
 
-bool TCameraQuery::QSelectBeforePost()
+Result<void> TCameraQuery::QSelectBeforePost()
 {
     const auto failure = firstFailedCheck(m_cPending);
     if (!failure)
-        return true;
-    m_sLastError = failure->message;
+        return {};
     emit checkFailed(failure->message, failure->field);
-    return false;
+    return Failure{failure->message};
 }
 
 std::optional<TCheckFailure> TCameraQuery::firstFailedCheck(const CameraRecord& row, bool bCheckName)
@@ -489,20 +486,18 @@ void TCameraQuery::QSelectError(QString& sMessage)
         sMessage = MsgDuplicateName();
 }
 
-void TCameraQuery::reportDatabaseError(QString sMessage)
+Failure TCameraQuery::reportDatabaseError(QString sMessage)
 {
-    qCWarning(lcCatalogue).noquote() << m_cDb.path() << sMessage;
     QSelectError(sMessage);
-    m_sLastError = sMessage;
     emit databaseError(sMessage);
+    return Failure{sMessage};
 }
 
-bool TCameraQuery::databaseReady()
+Result<void> TCameraQuery::databaseReady()
 {
     if (m_cDb.isOpen())
-        return true;
-    reportDatabaseError(QStringLiteral("unable to open database file"));
-    return false;
+        return {};
+    return reportDatabaseError(QStringLiteral("unable to open database file"));
 }
 
 // ---- writing ---------------------------------------------------------------------------------
@@ -516,50 +511,48 @@ QString TCameraQuery::passwordToStore(const Row* row, const CameraRecord& rec) c
     return PasswordProtector::protect(rec.password);
 }
 
-QString TCameraQuery::runStatement(const QString& sSql)
+Result<void> TCameraQuery::runStatement(const QString& sSql)
 {
     SqliteStatement statement(m_cDb.handle(), sSql);
-    return statement.isPrepared() && statement.execute() ? QString() : statement.errorMessage();
+    if (statement.isPrepared() && statement.execute())
+        return {};
+    return Failure{statement.errorMessage()};
 }
 
 // A table made by another tool may lack the key, so one name can stand for several rows; a write
 // that would touch more than one row (or, for an update, none) is undone instead of committed.
-bool TCameraQuery::writeOneRow(SqliteStatement& statement, bool bNoRowIsFine)
+Result<void> TCameraQuery::writeOneRow(SqliteStatement& statement, bool bNoRowIsFine)
 {
-    if (!statement.isPrepared()) {
-        reportDatabaseError(statement.errorMessage());
-        return false;
-    }
+    if (!statement.isPrepared())
+        return reportDatabaseError(statement.errorMessage());
     // Outside a transaction the savepoint opens one, and its release is the commit, which can fail
     // (the file is busy). The connection must then not stay inside it: the next write would only
     // nest into it and never reach the file.
     const bool bOpensTransaction = sqlite3_get_autocommit(m_cDb.handle()) != 0;
-    QString failure = runStatement(QStringLiteral("savepoint zelto_row"));
-    if (!failure.isEmpty()) {
-        reportDatabaseError(failure);
-        return false;
-    }
+    if (Result<void> opened = runStatement(QStringLiteral("savepoint zelto_row")); !opened.ok())
+        return reportDatabaseError(opened.error());
+    Result<void> written;
     if (!statement.execute())
-        failure = statement.errorMessage();
+        written = Failure{statement.errorMessage()};
     else if (statement.changes() > 1)
-        failure = MsgManyRows();
+        written = Failure{MsgManyRows()};
     else if (statement.changes() == 0 && !bNoRowIsFine)
-        failure = MsgRowGone();
+        written = Failure{MsgRowGone()};
     else
-        failure = runStatement(QStringLiteral("release zelto_row"));
-    if (failure.isEmpty())
-        return true;
+        written = runStatement(QStringLiteral("release zelto_row"));
+    if (written.ok())
+        return written;
+    // Undone as far as it goes; what the user hears about is the write that failed.
     if (bOpensTransaction) {
-        runStatement(QStringLiteral("rollback"));
+        (void)runStatement(QStringLiteral("rollback"));
     } else {
-        runStatement(QStringLiteral("rollback to zelto_row"));
-        runStatement(QStringLiteral("release zelto_row"));
+        (void)runStatement(QStringLiteral("rollback to zelto_row"));
+        (void)runStatement(QStringLiteral("release zelto_row"));
     }
-    reportDatabaseError(failure);
-    return false;
+    return reportDatabaseError(written.error());
 }
 
-bool TCameraQuery::insertRow(const CameraRecord& rec, QString& sStoredPassword)
+Result<void> TCameraQuery::insertRow(const CameraRecord& rec, QString& sStoredPassword)
 {
     sStoredPassword = passwordToStore(nullptr, rec);
     SqliteStatement insert(m_cDb.handle(), kInsertStatement);
@@ -568,7 +561,7 @@ bool TCameraQuery::insertRow(const CameraRecord& rec, QString& sStoredPassword)
     return writeOneRow(insert, false);
 }
 
-bool TCameraQuery::updateRow(const Row& row, const CameraRecord& rec, QString& sStoredPassword)
+Result<void> TCameraQuery::updateRow(const Row& row, const CameraRecord& rec, QString& sStoredPassword)
 {
     sStoredPassword = passwordToStore(&row, rec);
     SqliteStatement update(m_cDb.handle(), kUpdateStatement);
@@ -579,7 +572,7 @@ bool TCameraQuery::updateRow(const Row& row, const CameraRecord& rec, QString& s
     return writeOneRow(update, false);
 }
 
-bool TCameraQuery::deleteStoredRow(const Row& row)
+Result<void> TCameraQuery::deleteStoredRow(const Row& row)
 {
     // A row another program removed already is simply gone from the view as well.
     SqliteStatement remove(m_cDb.handle(), kDeleteStatement);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/camerarecord.h"
+#include "settings/result.h"
 
 #include <QHash>
 #include <QObject>
@@ -54,11 +55,11 @@ public:
     bool SortByField(const QString& sField);
 
     // Also re-reads an open query in the current order. A pending row is posted first; when that
-    // post is refused nothing is re-read.
-    bool open();
+    // post is refused nothing is re-read. A failure carries the message its signal carried.
+    Result<void> open();
     // Posts a pending row, then lets go of the rows. A refused post is reported like any other and
-    // the row is not written; the result says whether it was.
-    bool close();
+    // the row is not written; the result says why.
+    Result<void> close();
 
     bool isActive() const { return m_eState != TQueryState::Inactive; }
     TQueryState state() const { return m_eState; }
@@ -78,7 +79,8 @@ public:
 
     bool append();
     bool edit();
-    bool post();
+    // A refused row or a failed write is also announced (checkFailed, databaseError).
+    Result<void> post();
     bool cancel();
     bool deleteRow();
 
@@ -129,9 +131,6 @@ public:
     // (the editor checks a row that way before playing it).
     static std::optional<TCheckFailure> firstFailedCheck(const CameraRecord& row, bool bCheckName = true);
 
-    // The message of the last refused post or failed database operation.
-    QString lastError() const { return m_sLastError; }
-
 signals:
     void checkFailed(const QString& sMessage, zelto::TCameraField eField);
     void databaseError(const QString& sMessage);
@@ -156,18 +155,18 @@ private:
     };
 
     void QSelectAfterInsert();
-    bool QSelectBeforePost();
+    Result<void> QSelectBeforePost();
     void QSelectError(QString& sMessage);
 
-    bool readRows();
-    QString runStatement(const QString& sSql); // "" on success, else the message
-    bool writeOneRow(SqliteStatement& statement, bool bNoRowIsFine);
-    bool insertRow(const CameraRecord& rec, QString& sStoredPassword);
-    bool updateRow(const Row& row, const CameraRecord& rec, QString& sStoredPassword);
-    bool deleteStoredRow(const Row& row);
+    Result<void> readRows();
+    Result<void> runStatement(const QString& sSql);
+    Result<void> writeOneRow(SqliteStatement& statement, bool bNoRowIsFine);
+    Result<void> insertRow(const CameraRecord& rec, QString& sStoredPassword);
+    Result<void> updateRow(const Row& row, const CameraRecord& rec, QString& sStoredPassword);
+    Result<void> deleteStoredRow(const Row& row);
     QString passwordToStore(const Row* row, const CameraRecord& rec) const;
-    void reportDatabaseError(QString sMessage);
-    bool databaseReady();
+    Failure reportDatabaseError(QString sMessage);
+    Result<void> databaseReady();
 
     bool leavePending();
     bool moveTo(int nIndex);
@@ -188,7 +187,6 @@ private:
     int m_nCurrent = -1;
     int m_nBeforeInsert = -1;
     bool m_bEof = true;
-    QString m_sLastError;
 
     TBookmark m_nLastBookmark = 0;
     QHash<QString, TBookmark> m_hRetiredBookmarks; // by name, so bookmarks outlive a re-open

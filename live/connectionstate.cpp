@@ -6,6 +6,8 @@
 #include "player/liveprofile.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
+#include "settings/logcategories.h"
+#include "settings/urluserinfo.h"
 
 namespace {
 
@@ -266,6 +268,9 @@ void TConnectionState::TickWaiting()
 
 void TConnectionState::Fail()
 {
+    // The footer shows each failed attempt; the log keeps each one, once.
+    zelto::logFailure(zelto::lcPlayer(),
+                      QStringLiteral("%1: %2").arg(zelto::UrlUserInfo(m_sUrl).masked(), ReasonText(m_eReason)));
     if (m_eReason == crLogin) {
         // The credentials prompt takes it from here.
         m_cPoll.stop();

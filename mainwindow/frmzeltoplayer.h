@@ -36,7 +36,8 @@ class TfrmMulticam;
 struct TCatalogueHandles;
 namespace zelto {
 class RegistrySettings;
-class StoreError;
+template <class T>
+class Result;
 class TCameraDatabase;
 class TCameraModel;
 class TCameraQuery;
@@ -144,14 +145,14 @@ private:
 
     // Settings
     void ReadRegHardwareDecoding();
-    void WriteRegHardwareDecoding(const QString& Decoding);
+    zelto::Result<void> WriteRegHardwareDecoding(const QString& Decoding);
     void ReadRegStyle();
     void ReadRegWindowState();
     void WriteRegWindowState();
     void ReadRegSingleTab();
-    void WriteRegSingleTab();
+    zelto::Result<void> WriteRegSingleTab();
     void ReadRegMaxRecentFiles();
-    void WriteRegMaxRecentFiles();
+    zelto::Result<void> WriteRegMaxRecentFiles();
     void ReadRegMaxTabsAtOnce();
     void ReadRegRecordSegment();
     void SkinDevExClick(QAction* Sender);
@@ -229,7 +230,7 @@ private:
     void FormClose();
     void FormDestroy();
     bool OpenCatalogue();
-    QString TryOpenCatalogue();
+    zelto::Result<void> TryOpenCatalogue();
     bool OfferCatalogueRetry(const QString& sFailure);
     bool CatalogueReady();
     void CloseCatalogue();
@@ -280,7 +281,7 @@ private:
     // Settings
     void CreateSkinMenu();
     void ApplySkin(const QString& sName);
-    void ReportStoreError(const zelto::StoreError& error);
+    void ReportStoreError(const QString& sError);
     zelto::RegistrySettings StoredSettings();
     void SelectHardwareDecodingEntry();
 

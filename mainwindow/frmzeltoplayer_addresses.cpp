@@ -81,8 +81,9 @@ QStringList Tfrmzeltoplayer::AddressesAgreedTo(const QStringList& yAddresses)
 void Tfrmzeltoplayer::SayAddressesLeftOut(const QStringList& yLeftOut, const QString& sWhy)
 {
     // Kept in the log, so that none of them is lost.
-    qCWarning(zelto::lcPlayer).noquote()
-        << QStringLiteral("%1 address(es) not opened (%2):\n  %3").arg(yLeftOut.size()).arg(sWhy, yLeftOut.join(QStringLiteral("\n  ")));
+    zelto::logFailure(zelto::lcPlayer(), QStringLiteral("%1 address(es) not opened (%2):\n  %3")
+                                             .arg(yLeftOut.size())
+                                             .arg(sWhy, yLeftOut.join(QStringLiteral("\n  "))));
 }
 
 void Tfrmzeltoplayer::PlayAddresses(const QStringList& yAddresses)

@@ -48,40 +48,39 @@ zelto::TCameraDatabase* Tfrmzeltoplayer::DB() const
 bool Tfrmzeltoplayer::OpenCatalogue()
 {
     for (;;) {
-        const QString sFailure = TryOpenCatalogue();
-        if (sFailure.isEmpty())
+        const zelto::Result<void> opened = TryOpenCatalogue();
+        if (opened.ok())
             break;
-        if (!OfferCatalogueRetry(sFailure))
+        if (!OfferCatalogueRetry(opened.error()))
             return false;
     }
     m_bDatabaseOpen = true;
     return true;
 }
 
-// "" once the catalogue is open, else what the user is told.
-QString Tfrmzeltoplayer::TryOpenCatalogue()
+// A failure carries what the user is told.
+zelto::Result<void> Tfrmzeltoplayer::TryOpenCatalogue()
 {
     m_cCatalogue = std::make_unique<TCatalogueHandles>();
     zelto::TCameraDatabase& db = m_cCatalogue->DB;
-    const QString sResult = db.CONNSqlLiteDB();
-    if (sResult != QLatin1String("OK"))
-        return db.aboutFile(sResult);
+    if (const zelto::Result<void> connected = db.CONNSqlLiteDB(); !connected.ok())
+        return zelto::Failure{db.aboutFile(connected.error())};
     m_cCatalogue->QSelect = std::make_unique<zelto::TCameraQuery>(db);
-    if (!m_cCatalogue->QSelect->open()) {
+    if (const zelto::Result<void> read = m_cCatalogue->QSelect->open(); !read.ok()) {
         // A table the query cannot read is a catalogue that did not open.
-        const QString sFailure = db.aboutFile(m_cCatalogue->QSelect->lastError());
         m_cCatalogue->QSelect.reset();
         db.close();
-        return sFailure;
+        return zelto::Failure{db.aboutFile(read.error())};
     }
     m_cCatalogue->Model = std::make_unique<zelto::TCameraModel>(*m_cCatalogue->QSelect);
-    return QString();
+    return {};
 }
 
 // Another program may hold the file for longer than the wait at opening; once it lets go, the
 // catalogue opens on the next try.
 bool Tfrmzeltoplayer::OfferCatalogueRetry(const QString& sFailure)
 {
+    zelto::logFailure(zelto::lcCatalogue(), sFailure);
     QMessageBox box(QMessageBox::Warning, windowTitle(), sFailure, QMessageBox::Ok, this);
     QPushButton* retry = box.addButton(CatalogueRetryCaption(), QMessageBox::AcceptRole);
     box.setDefaultButton(QMessageBox::Ok);
@@ -111,10 +110,10 @@ void Tfrmzeltoplayer::CloseCatalogue()
             QObject::disconnect(query, &zelto::TCameraQuery::databaseError, m_cCameraList, nullptr);
         }
         const QString sName = query->currentRecord().NAME;
-        if (!query->close())
+        if (const zelto::Result<void> closed = query->close(); !closed.ok())
             qCWarning(zelto::lcCatalogue).noquote()
                 << QStringLiteral("Промените по камерата „%1“ не бяха записани в „%2“: %3")
-                       .arg(sName, m_cCatalogue->DB.path(), query->lastError());
+                       .arg(sName, m_cCatalogue->DB.path(), closed.error());
     }
     m_cCatalogue->DB.close();
 }

@@ -15,7 +15,7 @@
 #include "settings/hotkeytext.h"
 #include "settings/playhistory.h"
 #include "settings/registrysettings.h"
-#include "settings/storeerror.h"
+#include "settings/logcategories.h"
 #include "widgets/zeltoapplication.h"
 #include "widgets/skinstyler.h"
 
@@ -25,18 +25,24 @@ namespace {
 
 const char* const kClearHistoryCaption = QT_TRANSLATE_NOOP("Tfrmzeltoplayer", "Изтриване на последни възпроизвеждания");
 
-// A damaged history file that an operation moved aside: the user learns where it went (the log has it already).
+// A damaged history file that an operation moved aside: the user learns where it went.
 void TellIfSetAside(QWidget* parent, const zelto::PlayHistory& history)
 {
-    if (!history.setAsideNotice().isEmpty())
-        QMessageBox::warning(parent, parent->windowTitle(), history.setAsideNotice());
+    if (history.setAsideNotice().isEmpty())
+        return;
+    zelto::logFailure(zelto::lcSettings(), history.setAsideNotice());
+    QMessageBox::warning(parent, parent->windowTitle(), history.setAsideNotice());
 }
 
 } // namespace
 
-void Tfrmzeltoplayer::ReportStoreError(const zelto::StoreError& error)
+void Tfrmzeltoplayer::ReportStoreError(const QString& sError)
 {
-    TZeltoApplication::ReportError(error.message());
+    // Nobody answers a message box during an unattended close: the log alone has it then.
+    if (m_bUnattended)
+        zelto::logFailure(zelto::lcSettings(), sError);
+    else
+        TZeltoApplication::ReportError(sError, zelto::lcSettings());
 }
 
 RegistrySettings Tfrmzeltoplayer::StoredSettings()
@@ -44,7 +50,7 @@ RegistrySettings Tfrmzeltoplayer::StoredSettings()
     // A hand-edited value of the wrong type is said once and its default taken: it must not stop
     // the start-up.
     RegistrySettings settings;
-    settings.onBadValue([this](const zelto::StoreError& error) { ReportStoreError(error); });
+    settings.onBadValue([this](const QString& sError) { ReportStoreError(sError); });
     return settings;
 }
 
@@ -62,18 +68,16 @@ void Tfrmzeltoplayer::SelectHardwareDecodingEntry()
     CBHwdNew->setCurrentIndex(CBHwdNew->findText(HardwareDecoding, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-void Tfrmzeltoplayer::WriteRegHardwareDecoding(const QString& Decoding)
+zelto::Result<void> Tfrmzeltoplayer::WriteRegHardwareDecoding(const QString& Decoding)
 {
-    RegistrySettings().WriteRegHardwareDecoding(Decoding);
+    return RegistrySettings().WriteRegHardwareDecoding(Decoding);
 }
 
 void Tfrmzeltoplayer::CBHwdNewPropertiesChange()
 {
     const QString sMode = CBHwdNew->currentText();
-    try {
-        WriteRegHardwareDecoding(sMode);
-    } catch (const zelto::StoreError& error) {
-        ReportStoreError(error);
+    if (const zelto::Result<void> written = WriteRegHardwareDecoding(sMode); !written.ok()) {
+        ReportStoreError(written.error());
         return;
     }
     HardwareDecoding = sMode;
@@ -108,11 +112,8 @@ void Tfrmzeltoplayer::SkinDevExClick(QAction* Sender)
     const QString sName = zelto::SkinStyler::captionOf(Sender);
     ApplySkin(sName);
     SkinName = sName;
-    try {
-        RegistrySettings().WriteRegStyle(sName);
-    } catch (const zelto::StoreError& error) {
-        ReportStoreError(error);
-    }
+    if (const zelto::Result<void> written = RegistrySettings().WriteRegStyle(sName); !written.ok())
+        ReportStoreError(written.error());
 }
 
 void Tfrmzeltoplayer::BtnStyleClick()
@@ -141,8 +142,10 @@ void Tfrmzeltoplayer::WriteRegWindowState()
         return;
     // A maximised window stores the size it had before, which restoring it gives back at the next start.
     const QSize outer = m_cPlacement->NormalOuterSize();
-    RegistrySettings().WriteRegWindowState(RegistrySettings::windowStateCode(windowState()), outer.height(),
-                                           outer.width(), Scale);
+    const zelto::Result<void> written = RegistrySettings().WriteRegWindowState(
+        RegistrySettings::windowStateCode(windowState()), outer.height(), outer.width(), Scale);
+    if (!written.ok())
+        ReportStoreError(written.error());
 }
 
 // Single tab -----------------------------------------------------------------------------------------
@@ -153,17 +156,15 @@ void Tfrmzeltoplayer::ReadRegSingleTab()
     CbSingleTab->setChecked(SingleTab);
 }
 
-void Tfrmzeltoplayer::WriteRegSingleTab()
+zelto::Result<void> Tfrmzeltoplayer::WriteRegSingleTab()
 {
-    RegistrySettings().WriteRegSingleTab(CbSingleTab->isChecked());
+    return RegistrySettings().WriteRegSingleTab(CbSingleTab->isChecked());
 }
 
 void Tfrmzeltoplayer::CbSingleTabPropertiesChange()
 {
-    try {
-        WriteRegSingleTab();
-    } catch (const zelto::StoreError& error) {
-        ReportStoreError(error);
+    if (const zelto::Result<void> written = WriteRegSingleTab(); !written.ok()) {
+        ReportStoreError(written.error());
         return;
     }
     SingleTab = CbSingleTab->isChecked();
@@ -179,17 +180,15 @@ void Tfrmzeltoplayer::ReadRegMaxRecentFiles()
     MAX_RECENT = cxMAX_RECENT_FILES->value();
 }
 
-void Tfrmzeltoplayer::WriteRegMaxRecentFiles()
+zelto::Result<void> Tfrmzeltoplayer::WriteRegMaxRecentFiles()
 {
-    RegistrySettings().WriteRegMaxRecentFiles(cxMAX_RECENT_FILES->value());
+    return RegistrySettings().WriteRegMaxRecentFiles(cxMAX_RECENT_FILES->value());
 }
 
 void Tfrmzeltoplayer::BOKMClick()
 {
-    try {
-        WriteRegMaxRecentFiles();
-    } catch (const zelto::StoreError& error) {
-        ReportStoreError(error);
+    if (const zelto::Result<void> written = WriteRegMaxRecentFiles(); !written.ok()) {
+        ReportStoreError(written.error());
         return;
     }
     MAX_RECENT = cxMAX_RECENT_FILES->value();
@@ -210,14 +209,12 @@ void Tfrmzeltoplayer::ReadRegRecordSegment()
 void Tfrmzeltoplayer::RecordPlay(const QString& url, const QString& Title)
 {
     zelto::PlayHistory history;
-    try {
-        history.AddToHistory(Title, url, MAX_RECENT);
-    } catch (const zelto::StoreError& error) {
-        // An unwritable history must not stop the camera from playing: say so once, play anyway.
-        if (!m_bHistoryErrorShown) {
-            m_bHistoryErrorShown = true;
-            QMessageBox::warning(this, windowTitle(), error.message());
-        }
+    const zelto::Result<void> recorded = history.AddToHistory(Title, url, MAX_RECENT);
+    // An unwritable history must not stop the camera from playing: say so once, play anyway.
+    if (!recorded.ok() && !m_bHistoryErrorShown) {
+        m_bHistoryErrorShown = true;
+        zelto::logFailure(zelto::lcSettings(), recorded.error());
+        QMessageBox::warning(this, windowTitle(), recorded.error());
     }
     TellIfSetAside(this, history);
     LoadHistoryToMenu();
@@ -254,11 +251,8 @@ void Tfrmzeltoplayer::HistoryItemClick(QAction* Sender)
 void Tfrmzeltoplayer::ClearHistoryClick()
 {
     zelto::PlayHistory history;
-    try {
-        history.clear();
-    } catch (const zelto::StoreError& error) {
-        ReportStoreError(error);
-    }
+    if (const zelto::Result<void> cleared = history.clear(); !cleared.ok())
+        ReportStoreError(cleared.error());
     TellIfSetAside(this, history);
     LoadHistoryToMenu();
 }

@@ -214,7 +214,9 @@ void Tfrmzeltoplayer::EnterZoom1Click(QAction* Sender)
         return;
     double fZoom = 0;
     if (!ParseZoom(sAnswer, fZoom)) {
-        QMessageBox::critical(this, windowTitle(), tr("Enter valid zoom"), QMessageBox::Ok);
+        const QString sText = tr("Enter valid zoom");
+        zelto::logFailure(zelto::lcPlayer(), sText);
+        QMessageBox::critical(this, windowTitle(), sText, QMessageBox::Ok);
         return;
     }
     cPlayer->SetPropertyDouble(mpvname::kVideoZoom, fZoom);
@@ -411,7 +413,7 @@ bool Tfrmzeltoplayer::RecordingErrorConsumed(TTabSheet* sheet, const QString& sM
     if (data->Player.get() == cPlayer)
         SBRecord->setChecked(false);
     const QString sReport = sWhy + QLatin1Char('\n') + QDir::toNativeSeparators(sFile);
-    qCWarning(zelto::lcPlayer).noquote() << sReport;
+    zelto::logFailure(zelto::lcPlayer(), sReport);
     QMessageBox::critical(this, windowTitle(), sReport, QMessageBox::Ok);
     return true;
 }
@@ -426,9 +428,9 @@ void Tfrmzeltoplayer::SBScreenShotClick()
     std::error_code cError;
     std::filesystem::create_directories(std::filesystem::path(sFolder.toStdString()), cError);
     if (cError) {
-        QMessageBox::critical(this, windowTitle(),
-                              QString::fromLocal8Bit(cError.message().c_str()) + QLatin1Char('\n') + sFolder,
-                              QMessageBox::Ok);
+        const QString sReport = QString::fromLocal8Bit(cError.message().c_str()) + QLatin1Char('\n') + sFolder;
+        zelto::logFailure(zelto::lcPlayer(), sReport);
+        QMessageBox::critical(this, windowTitle(), sReport, QMessageBox::Ok);
         return;
     }
     const QString sName = m_cScreenShotNames.Take(sFolder, QDateTime::currentDateTime());

@@ -1,6 +1,5 @@
 #include "settings/inifile.h"
 
-#include "settings/logcategories.h"
 #include "settings/storeerror.h"
 
 #include <QCoreApplication>
@@ -317,7 +316,6 @@ void IniFile::setAsideDamagedFile()
     if (!QFile::rename(m_sPath, sAside))
         throw StoreError(writeFailure(m_sPath, QCoreApplication::translate("IniFile", "повреденият файл не може да бъде преместен в „%1“").arg(sAside)));
     m_sSetAsideNotice = QCoreApplication::translate("IniFile", "Файлът „%1“ е повреден и е преместен в „%2“.").arg(m_sPath, sAside);
-    qCWarning(lcSettings).noquote() << m_sSetAsideNotice;
 }
 
 // The new text is complete on disk before a damaged file is moved out of its way.

@@ -24,7 +24,7 @@ public:
 
     QString path() const { return m_sPath; }
     bool wasDamaged() const { return m_bDamaged; }
-    // Once a damaged file has been moved aside: the message naming both files (also logged), else "".
+    // Once a damaged file has been moved aside: the message naming both files, else "".
     QString setAsideNotice() const { return m_sSetAsideNotice; }
 
     bool contains(const QString& sSection, const QString& sKey) const;
@@ -36,6 +36,7 @@ public:
     QStringList keys(const QString& sSection) const;
 
     // Both throw StoreError naming the file when it cannot be written; the file is then unchanged.
+    // PlayHistory turns that into a failed result.
     void setValue(const QString& sSection, const QString& sKey, const QString& sValue);
     void removeSection(const QString& sSection);
 

@@ -84,25 +84,29 @@ KeyFile::Status KeyFile::read(QByteArray& key, int nKeySize)
     return Status::Ok;
 }
 
-bool KeyFile::createOrAdopt(QByteArray& key)
+Result<QByteArray> KeyFile::createOrAdopt(const QByteArray& key)
 {
     const QString sFolder = configFolder();
     if (!ensurePrivateFolder(sFolder))
-        return false;
+        return Failure{QStringLiteral("cannot make the private folder %1").arg(sFolder)};
     // Written whole under a private name, then linked into place: nobody ever reads half a key,
     // and link() refuses to replace a key another process made first.
     QByteArray sTemplate = QFile::encodeName(sFolder + QStringLiteral("/.password.key.XXXXXX"));
     Descriptor fd(::mkostemp(sTemplate.data(), O_CLOEXEC));
     if (fd.get() < 0)
-        return false;
+        return Failure{QStringLiteral("cannot write a key file in %1: %2").arg(sFolder, qt_error_string(errno))};
     const bool bWritten = ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), key);
     const QByteArray sPath = QFile::encodeName(path());
     const bool bLinked = bWritten && ::link(sTemplate.constData(), sPath.constData()) == 0;
     const bool bOther = bWritten && !bLinked && errno == EEXIST;
+    const QString sWhy = qt_error_string(errno);
     ::unlink(sTemplate.constData());
-    if (bOther)
-        return read(key, int(key.size())) == Status::Ok;
-    return bLinked;
+    if (bLinked)
+        return key;
+    QByteArray adopted;
+    if (bOther && read(adopted, int(key.size())) == Status::Ok)
+        return adopted;
+    return Failure{QStringLiteral("cannot keep the key in %1: %2").arg(path(), bOther ? QStringLiteral("the file there is not a key") : sWhy)};
 }
 
 void KeyFile::setAsideDamaged()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,9 +16,9 @@ public:
     static QString path();
     // Reads a key of exactly nKeySize bytes.
     static Status read(QByteArray& key, int nKeySize);
-    // Writes the key unless a file is already there; either way `key` ends up holding the file's key.
+    // Writes the key unless a file is already there; either way the result is the file's key.
     // Several processes may race here (tests run in parallel): the first to link its file wins.
-    static bool createOrAdopt(QByteArray& key);
+    static Result<QByteArray> createOrAdopt(const QByteArray& key);
     // Moves a damaged file aside so a new key can take its place without destroying evidence.
     static void setAsideDamaged();
 };

@@ -1,6 +1,7 @@
 #include "settings/passwordprotector.h"
 
 #include "settings/keyfile.h"
+#include "settings/logcategories.h"
 #include "settings/secretkeystore.h"
 
 #include <QByteArray>
@@ -97,8 +98,10 @@ QByteArray loadOrCreateKey()
         return key;
     // Without any place to keep it the key lives for this run only: values protected now
     // read as empty passwords later, which leads to the credentials prompt, never to plain text.
-    KeyFile::createOrAdopt(key);
-    return key;
+    const Result<QByteArray> kept = KeyFile::createOrAdopt(key);
+    if (!kept.ok())
+        qCWarning(lcSettings).noquote() << kept.error() << "- the password key serves this run only";
+    return kept.valueOr(key);
 }
 
 bool sodiumReady()

@@ -3,6 +3,7 @@
 #include "settings/datapaths.h"
 #include "settings/hotkeytext.h"
 #include "settings/inifile.h"
+#include "settings/storeerror.h"
 #include "settings/urluserinfo.h"
 
 #include <QRegularExpression>
@@ -104,26 +105,28 @@ void PlayHistory::writeEntries(IniFile& ini, const QVector<StoredEntry>& list, q
     ini.setValue(kSection, kCount, QString::number(nCount));
 }
 
-void PlayHistory::AddToHistory(const QString& Title, const QString& URL, int MAX_RECENT)
+Result<void> PlayHistory::AddToHistory(const QString& Title, const QString& URL, int MAX_RECENT)
 {
     // Compared in the form a line of the file can hold, so a title with a line break still matches itself.
     const QString sTitle = IniFile::storable(removeHotkeyMarkers(Title));
     const QString sUrl = IniFile::storable(URL);
     IniFile ini(m_sPath);
     const auto noteSetAside = qScopeGuard([&] { m_sSetAsideNotice = ini.setAsideNotice(); });
-    ini.beginBatch();
-    QVector<StoredEntry> list = storedEntries(ini);
-    const auto match = std::find_if(list.begin(), list.end(), [&](const StoredEntry& entry) {
-        return removeHotkeyMarkers(entry.sTitle) == sTitle && playableForm(entry.sUrl) == sUrl;
+    return asStoreResult([&] {
+        ini.beginBatch();
+        QVector<StoredEntry> list = storedEntries(ini);
+        const auto match = std::find_if(list.begin(), list.end(), [&](const StoredEntry& entry) {
+            return removeHotkeyMarkers(entry.sTitle) == sTitle && playableForm(entry.sUrl) == sUrl;
+        });
+        // A replay keeps the list's length; a new play adds one, up to MAX_RECENT.
+        const bool bReplay = match != list.end();
+        const qsizetype nCount = bReplay ? list.size() : std::min<qint64>(list.size(), qint64(MAX_RECENT) - 1) + 1;
+        if (bReplay)
+            list.erase(match);
+        list.prepend({ sTitle, storedForm(sUrl) });
+        writeEntries(ini, list, nCount);
+        ini.commitBatch();
     });
-    // A replay keeps the list's length; a new play adds one, up to MAX_RECENT.
-    const bool bReplay = match != list.end();
-    const qsizetype nCount = bReplay ? list.size() : std::min<qint64>(list.size(), qint64(MAX_RECENT) - 1) + 1;
-    if (bReplay)
-        list.erase(match);
-    list.prepend({ sTitle, storedForm(sUrl) });
-    writeEntries(ini, list, nCount);
-    ini.commitBatch();
 }
 
 QVector<HistoryEntry> PlayHistory::entries() const
@@ -134,11 +137,11 @@ QVector<HistoryEntry> PlayHistory::entries() const
     return list;
 }
 
-void PlayHistory::clear()
+Result<void> PlayHistory::clear()
 {
     IniFile ini(m_sPath);
     const auto noteSetAside = qScopeGuard([&] { m_sSetAsideNotice = ini.setAsideNotice(); });
-    ini.removeSection(kSection);
+    return asStoreResult([&] { ini.removeSection(kSection); });
 }
 
 } // namespace zelto

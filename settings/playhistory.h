@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/historyentry.h"
+#include "settings/result.h"
 
 #include <QString>
 #include <QVector>
@@ -23,13 +24,13 @@ public:
     QString path() const { return m_sPath; }
 
     // Records a play (moves a known title-and-address pair to the top, else adds it and drops what is
-    // beyond MAX_RECENT). Throws StoreError naming the file when it cannot be written.
-    void AddToHistory(const QString& Title, const QString& URL, int MAX_RECENT);
+    // beyond MAX_RECENT). Fails with a message naming the file when it cannot be written.
+    Result<void> AddToHistory(const QString& Title, const QString& URL, int MAX_RECENT);
     // Entries 0 .. Count-1 that the file holds, newest first, addresses restored. Never fails: an
     // unreadable or damaged file gives an empty list.
     QVector<HistoryEntry> entries() const;
-    // Erases the whole section, stale keys beyond "Count" included. Throws StoreError like AddToHistory.
-    void clear();
+    // Erases the whole section, stale keys beyond "Count" included. Fails like AddToHistory.
+    Result<void> clear();
 
     // After AddToHistory or clear: what to tell the user when they moved a damaged file aside, else "".
     QString setAsideNotice() const { return m_sSetAsideNotice; }

@@ -1,8 +1,8 @@
 #include "settings/registrysettings.h"
 
+#include "settings/logcategories.h"
 #include "settings/scaling.h"
 #include "settings/settingchoices.h"
-#include "settings/storeerror.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -84,7 +84,7 @@ int RegistrySettings::readInteger(const QString& sName, int nDefault) const
     const int nValue = sText.trimmed().toInt(&bOk);
     if (bOk)
         return nValue;
-    badValue(StoreError(notAnInteger(sName, sText, store->fileName())));
+    badValue(notAnInteger(sName, sText, store->fileName()));
     return nDefault;
 }
 
@@ -93,38 +93,40 @@ int RegistrySettings::readIntegerWithin(const QString& sName, int nDefault, int 
     const int nValue = readInteger(sName, nDefault);
     if (nValue >= nMin && nValue <= nMax)
         return nValue;
-    badValue(StoreError(outOfRange(sName, nValue, nMin, nMax, open()->fileName())));
+    badValue(outOfRange(sName, nValue, nMin, nMax, open()->fileName()));
     return nDefault;
 }
 
-void RegistrySettings::badValue(const StoreError& error) const
+void RegistrySettings::badValue(const QString& sError) const
 {
-    if (!m_fnBadValue)
-        throw error;
-    m_fnBadValue(error);
+    if (m_fnBadValue)
+        m_fnBadValue(sError);
+    else
+        qCWarning(lcSettings).noquote() << sError; // nobody shows it: the log still has it
 }
 
-void RegistrySettings::write(const QString& sName, const QVariant& value) const
+Result<void> RegistrySettings::write(const QString& sName, const QVariant& value) const
 {
     const std::unique_ptr<QSettings> store = open();
     store->setValue(sName, value);
     store->sync();
     if (store->status() != QSettings::NoError)
-        throw StoreError(QCoreApplication::translate("RegistrySettings", "Настройката „%1“ не може да бъде записана в „%2“.").arg(sName, store->fileName()));
+        return Failure{QCoreApplication::translate("RegistrySettings", "Настройката „%1“ не може да бъде записана в „%2“.").arg(sName, store->fileName())};
+    return {};
 }
 
 QString RegistrySettings::ReadRegHardwareDecoding() const
 {
     return linuxHardwareDecoding(readText(kHardwareDecoding, kDefaults.HardwareDecoding));
 }
-void RegistrySettings::WriteRegHardwareDecoding(const QString& Decoding) const { write(kHardwareDecoding, Decoding); }
+Result<void> RegistrySettings::WriteRegHardwareDecoding(const QString& Decoding) const { return write(kHardwareDecoding, Decoding); }
 QString RegistrySettings::ReadRegStyle() const { return readText(kStyle, kDefaults.SkinName); }
-void RegistrySettings::WriteRegStyle(const QString& sSkinName) const { write(kStyle, sSkinName); }
+Result<void> RegistrySettings::WriteRegStyle(const QString& sSkinName) const { return write(kStyle, sSkinName); }
 bool RegistrySettings::ReadRegSingleTab() const { return readInteger(kSingleTab, kDefaults.SingleTab ? 1 : 0) != 0; }
-void RegistrySettings::WriteRegSingleTab(bool bSingleTab) const { write(kSingleTab, bSingleTab ? 1 : 0); }
+Result<void> RegistrySettings::WriteRegSingleTab(bool bSingleTab) const { return write(kSingleTab, bSingleTab ? 1 : 0); }
 int RegistrySettings::ReadRegMaxRecentFiles() const { return readInteger(kMaxRecentFiles, kDefaults.MAX_RECENT); }
-void RegistrySettings::WriteRegMaxRecentFiles(int nMaxRecent) const { write(kMaxRecentFiles, nMaxRecent); }
-void RegistrySettings::WriteRegMaxTabsAtOnce(int nMaxTabs) const { write(kMaxTabsAtOnce, nMaxTabs); }
+Result<void> RegistrySettings::WriteRegMaxRecentFiles(int nMaxRecent) const { return write(kMaxRecentFiles, nMaxRecent); }
+Result<void> RegistrySettings::WriteRegMaxTabsAtOnce(int nMaxTabs) const { return write(kMaxTabsAtOnce, nMaxTabs); }
 
 int RegistrySettings::ReadRegMaxTabsAtOnce() const
 {
@@ -135,7 +137,7 @@ int RegistrySettings::ReadRegRecordSegmentSeconds() const
 {
     return readIntegerWithin(kRecordSegmentSeconds, kDefaults.RecordSegmentSeconds, 1, kMaxRecordSegmentSeconds);
 }
-void RegistrySettings::WriteRegRecordSegmentSeconds(int nSeconds) const { write(kRecordSegmentSeconds, nSeconds); }
+Result<void> RegistrySettings::WriteRegRecordSegmentSeconds(int nSeconds) const { return write(kRecordSegmentSeconds, nSeconds); }
 
 WindowGeometry RegistrySettings::ReadRegWindowState() const
 {
@@ -151,11 +153,16 @@ WindowGeometry RegistrySettings::ReadRegWindowState() const
     return geometry;
 }
 
-void RegistrySettings::WriteRegWindowState(int nWindowState, int nOuterHeight, int nOuterWidth, double fScale) const
+Result<void> RegistrySettings::WriteRegWindowState(int nWindowState, int nOuterHeight, int nOuterWidth,
+                                                   double fScale) const
 {
-    write(kWindowState, nWindowState);
-    write(kHeight, toStoredPixels(nOuterHeight, fScale));
-    write(kWidth, toStoredPixels(nOuterWidth, fScale));
+    for (const auto& [sName, value] : { std::pair<QString, int>(kWindowState, nWindowState),
+                                        std::pair<QString, int>(kHeight, toStoredPixels(nOuterHeight, fScale)),
+                                        std::pair<QString, int>(kWidth, toStoredPixels(nOuterWidth, fScale)) }) {
+        if (Result<void> written = write(sName, value); !written.ok())
+            return written;
+    }
+    return {};
 }
 
 MainSettings RegistrySettings::readAll(double fScale) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/mainsettings.h"
+#include "settings/result.h"
 
 #include <QString>
 #include <QVariant>
@@ -13,40 +14,38 @@ class QSettings;
 
 namespace zelto {
 
-class StoreError;
-
 // The per-user settings key: QSettings("Tavo Software", "zelto") (an INI file in the user's
 // configuration folder), or a given INI file. Every operation opens the store, reads or writes,
 // and lets it go. Reads take the default of an absent value and never write it back; a value of
-// the wrong type (text where a number belongs) and a write the store refuses throw StoreError.
+// the wrong type (text where a number belongs) is handed to the bad-value handler and a write the
+// store refuses is a failed result, both with a message naming the file.
 class RegistrySettings {
 public:
     RegistrySettings();
     explicit RegistrySettings(const QString& sIniPath);
 
-    // With a handler set, a value of the wrong type is handed to it and read as its default
-    // instead of throwing.
-    using BadValueHandler = std::function<void(const StoreError&)>;
+    // A value of the wrong type is handed to the handler and read as its default.
+    using BadValueHandler = std::function<void(const QString& sError)>;
     RegistrySettings& onBadValue(BadValueHandler fnHandler);
 
     QString ReadRegHardwareDecoding() const;
-    void WriteRegHardwareDecoding(const QString& Decoding) const;
+    Result<void> WriteRegHardwareDecoding(const QString& Decoding) const;
     QString ReadRegStyle() const;
-    void WriteRegStyle(const QString& sSkinName) const;
+    Result<void> WriteRegStyle(const QString& sSkinName) const;
     WindowGeometry ReadRegWindowState() const;
     // nOuterHeight and nOuterWidth as the window has them now, stored at 96 dots per inch.
-    void WriteRegWindowState(int nWindowState, int nOuterHeight, int nOuterWidth, double fScale) const;
+    Result<void> WriteRegWindowState(int nWindowState, int nOuterHeight, int nOuterWidth, double fScale) const;
     bool ReadRegSingleTab() const;
-    void WriteRegSingleTab(bool bSingleTab) const;
+    Result<void> WriteRegSingleTab(bool bSingleTab) const;
     int ReadRegMaxRecentFiles() const;
-    void WriteRegMaxRecentFiles(int nMaxRecent) const;
+    Result<void> WriteRegMaxRecentFiles(int nMaxRecent) const;
     // A bound below 1 is as bad as text: it would ask about every single address.
     int ReadRegMaxTabsAtOnce() const;
     static constexpr int kMaxTabsAtOnceLimit = 1000;
-    void WriteRegMaxTabsAtOnce(int nMaxTabs) const;
+    Result<void> WriteRegMaxTabsAtOnce(int nMaxTabs) const;
     // Not offered in the window; a hand-set value outside 1..kMaxRecordSegmentSeconds is a bad value.
     int ReadRegRecordSegmentSeconds() const;
-    void WriteRegRecordSegmentSeconds(int nSeconds) const;
+    Result<void> WriteRegRecordSegmentSeconds(int nSeconds) const;
     static constexpr int kMaxRecordSegmentSeconds = 24 * 60 * 60;
 
     // Every read, in the start-up order; Scale stays as given.
@@ -65,11 +64,9 @@ private:
     QString readText(const QString& sName, const QString& sDefault) const;
     int readInteger(const QString& sName, int nDefault) const;
     int readIntegerWithin(const QString& sName, int nDefault, int nMin, int nMax) const;
-    // A value that cannot be used: handed to the bad-value handler, or thrown without one.
-    void badValue(const StoreError& error) const;
-    void write(const QString& sName, const QVariant& value) const;
-    // Throws sError, or hands it to the bad-value handler; the caller then takes the default.
+    // A value that cannot be used, for the bad-value handler; the caller then takes the default.
     void badValue(const QString& sError) const;
+    Result<void> write(const QString& sName, const QVariant& value) const;
 
     QString m_sIniPath; // empty: the organisation/application store
     BadValueHandler m_fnBadValue;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/logcategories.h"
+#include "settings/result.h"
 
 #include <QString>
 
@@ -8,20 +8,30 @@
 
 namespace zelto {
 
-// A settings or history file that could not be read as its type demands or could not be written.
-// The message names the file or value and is ready to show to the user.
+// A settings or history file that could not be written, raised deep inside the file code so that a
+// half-done change rolls back. It never leaves the settings layer: asStoreResult() turns it into a
+// failed Result. The message names the file and is ready to show to the user.
 class StoreError : public std::runtime_error {
 public:
-    // Logged when raised: the user sees it once in a box, the log keeps it.
     explicit StoreError(const QString& sMessage)
         : std::runtime_error(sMessage.toStdString()), m_sMessage(sMessage)
     {
-        qCWarning(lcSettings).noquote() << sMessage;
     }
     QString message() const { return m_sMessage; }
 
 private:
     QString m_sMessage;
 };
+
+template <class Fn>
+Result<void> asStoreResult(Fn&& fnWrite)
+{
+    try {
+        fnWrite();
+    } catch (const StoreError& error) {
+        return Failure{error.message()};
+    }
+    return {};
+}
 
 } // namespace zelto

@@ -1,34 +1,29 @@
 #include "widgets/zeltoapplication.h"
 
-#include <QDebug>
 #include <QMessageBox>
 
 #include <exception>
 
-#include "settings/storeerror.h"
+#include "settings/logcategories.h"
 #include "widgets/uitexts.h"
 
 namespace {
 
-// Shown unless bShow is false; logged in any case (a settings error has logged itself).
+// Shown unless bShow is false; logged in any case.
 void reportCurrentException(bool bShow)
 {
     QString sText;
-    bool bLogged = false;
     try {
         throw;
-    } catch (const zelto::StoreError& error) {
-        sText = error.message();
-        bLogged = true;
     } catch (const std::exception& error) {
         sText = QString::fromLocal8Bit(error.what());
     } catch (...) {
         sText = QCoreApplication::translate("TZeltoApplication", "Неочаквана грешка.");
     }
-    if (!bLogged)
-        qWarning().noquote() << sText;
     if (bShow)
         TZeltoApplication::ReportError(sText);
+    else
+        zelto::logFailure(zelto::lcApp(), sText);
 }
 
 } // namespace
@@ -65,5 +60,11 @@ void TZeltoApplication::RunUnattended(const std::function<void()>& fnStep)
 
 void TZeltoApplication::ReportError(const QString& sText)
 {
+    ReportError(sText, zelto::lcApp());
+}
+
+void TZeltoApplication::ReportError(const QString& sText, const QLoggingCategory& category)
+{
+    zelto::logFailure(category, sText);
     QMessageBox::critical(QApplication::activeWindow(), zelto::UiTexts::ProgramName(), sText);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QString>
 
 #include <functional>
@@ -19,6 +20,7 @@ public:
     // The same where nobody can answer a message box (a close asked for by a signal): the
     // failure goes to the log only.
     static void RunUnattended(const std::function<void()>& fnStep);
-    // Shows one failure to the user.
+    // Shows one failure to the user and logs it under category (the program's by default).
     static void ReportError(const QString& sText);
+    static void ReportError(const QString& sText, const QLoggingCategory& category);
 };

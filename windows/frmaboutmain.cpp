@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "settings/logcategories.h"
 #include "widgets/screenfit.h"
 
 namespace {
@@ -152,14 +153,25 @@ QUrl TFrmAboutMain::webUrl() const
     return QUrl::fromUserInput(LURL->text());
 }
 
+namespace {
+
+// The desktop may have no mail program or browser for it; the click then does nothing, the log says why.
+void openOnDesktop(const QUrl& url)
+{
+    if (!QDesktopServices::openUrl(url))
+        qCWarning(zelto::lcApp).noquote() << "the desktop did not open" << url.toString();
+}
+
+} // namespace
+
 void TFrmAboutMain::LEmailClick()
 {
-    QDesktopServices::openUrl(mailUrl());
+    openOnDesktop(mailUrl());
 }
 
 void TFrmAboutMain::LURLClick()
 {
-    QDesktopServices::openUrl(webUrl());
+    openOnDesktop(webUrl());
 }
 
 void TFrmAboutMain::LEmailMouseEnter()

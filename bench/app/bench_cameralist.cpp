@@ -36,7 +36,7 @@ bool CreateCatalogue(const QString& sFolder, int nCameras)
 {
     zelto::DataPaths::setFolderOverride(sFolder);
     zelto::TCameraDatabase DB;
-    if (DB.CONNSqlLiteDB() != QLatin1String("OK"))
+    if (!DB.CONNSqlLiteDB().ok())
         return false;
     const QString path = DB.path();
     DB.close();

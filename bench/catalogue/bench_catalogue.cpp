@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     DataPaths::setFolderOverride(sandbox.path());
 
     TCameraDatabase DB;
-    if (DB.CONNSqlLiteDB() != QStringLiteral("OK")) {
+    if (!DB.CONNSqlLiteDB().ok()) {
         std::printf("cannot create the catalogue\n");
         return 1;
     }
@@ -64,14 +64,14 @@ int main(int argc, char** argv)
     TCameraModel model(QSelect);
     const double bare = MedianMs(kRuns, [&] { bareRead(DB.path()); });
     const double open = MedianMs(kRuns, [&] {
-        QSelect.open();
+        (void)QSelect.open();
         for (int row = 0; row < model.rowCount(); ++row)
             model.index(row, 0).data();
-    }, [&] { QSelect.close(); });
+    }, [&] { (void)QSelect.close(); });
     const QString lastName = QSelect.record(kCameras - 1).NAME;
     const double locate = MedianMs(kRuns, [&] { QSelect.locate(lastName); }, [&] { QSelect.first(); });
     int edit = 0;
-    const double post = MedianMs(kRuns, [&] { QSelect.post(); },
+    const double post = MedianMs(kRuns, [&] { (void)QSelect.post(); },
                                  [&] { QSelect.setFieldText(QStringLiteral("COMMENT"), QString::number(++edit)); });
 
     std::printf("catalogue of %d cameras, medians of %d runs\n", kCameras, kRuns);

@@ -22,7 +22,7 @@ void fill(const QString& sPath, int nEntries)
     QFile::remove(sPath);
     zelto::PlayHistory history(sPath);
     for (int i = 0; i < nEntries; ++i)
-        history.AddToHistory(QStringLiteral("Камера %1").arg(i),
+        (void)history.AddToHistory(QStringLiteral("Камера %1").arg(i),
                              QStringLiteral("rtsp://admin:pass%1@127.0.0.1:8554/stream/%1").arg(i), nEntries);
 }
 
@@ -37,10 +37,10 @@ void measure(const QTemporaryDir& dir, int nEntries)
         zelto::IniFile(sPath).setValue(QStringLiteral("History"), QStringLiteral("Count"), QString::number(nEntries - 1));
     }, restore);
     const double fNew = MedianMs(kRuns, [&] {
-        zelto::PlayHistory(sPath).AddToHistory(QStringLiteral("new"), QStringLiteral("rtsp://admin:x@127.0.0.1/new"), nEntries);
+        (void)zelto::PlayHistory(sPath).AddToHistory(QStringLiteral("new"), QStringLiteral("rtsp://admin:x@127.0.0.1/new"), nEntries);
     }, restore);
     const double fReplayOldest = MedianMs(kRuns, [&] {
-        zelto::PlayHistory(sPath).AddToHistory(QStringLiteral("Камера 0"),
+        (void)zelto::PlayHistory(sPath).AddToHistory(QStringLiteral("Камера 0"),
                                                QStringLiteral("rtsp://admin:pass0@127.0.0.1:8554/stream/0"), nEntries);
     }, restore);
     const double fRead = MedianMs(kRuns, [&] { zelto::PlayHistory(sPath).entries(); }, restore);
@@ -67,7 +67,7 @@ void measureLargeFile(const QTemporaryDir& dir)
 
     const double fRead = MedianMs(5, [&] { zelto::PlayHistory(sPath).entries(); }, restore);
     const double fNew = MedianMs(5, [&] {
-        zelto::PlayHistory(sPath).AddToHistory(QStringLiteral("new"), QStringLiteral("rtsp://127.0.0.1/new"), 200);
+        (void)zelto::PlayHistory(sPath).AddToHistory(QStringLiteral("new"), QStringLiteral("rtsp://127.0.0.1/new"), 200);
     }, restore);
     std::printf("%.1f MB, %d entries: menu list %.0f ms | new play %.0f ms\n", text.size() / 1e6, kEntries, fRead, fNew);
 }

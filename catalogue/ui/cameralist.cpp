@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "catalogue/ui/cataloguehost.h"
+#include "settings/logcategories.h"
 #include "settings/scaling.h"
 #include "catalogue/ui/camerabuttondelegate.h"
 #include "catalogue/cameradatabase.h"
@@ -105,6 +106,7 @@ void TCameraList::ConnectPanel()
 void TCameraList::ShowCatalogueMessage(const QString& sMessage)
 {
     QWidget* parent = QApplication::activeModalWidget();
+    zelto::logFailure(zelto::lcCatalogue(), sMessage);
     QMessageBox::critical(parent ? parent : m_cOwner->HostWindow(), QString(), sMessage, QMessageBox::Ok, QMessageBox::Ok);
 }
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/ui/cataloguehost.h"
+#include "settings/logcategories.h"
 #include "settings/scaling.h"
 #include "widgets/uitexts.h"
 #include "widgets/togglegroup.h"
@@ -350,7 +351,7 @@ void TFrmCameraSettings::RepaintGrid()
 bool TFrmCameraSettings::LeavePendingRow()
 {
     StartAction();
-    if (m_cQuery.post()) // the refusal has been shown by then
+    if (m_cQuery.post().ok()) // the refusal has been shown by then
         return true;
     if (QMessageBox::question(this, QString(), DiscardQuestion(), QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
@@ -364,6 +365,7 @@ bool TFrmCameraSettings::ChechGrid()
     const auto failure = zelto::TCameraQuery::firstFailedCheck(m_cQuery.currentRecord(), false);
     if (!failure)
         return true;
+    zelto::logFailure(zelto::lcCatalogue(), failure->message);
     QMessageBox::critical(this, QString(), failure->message, QMessageBox::Ok, QMessageBox::Ok);
     OnCheckFailed(failure->field);
     return false;
@@ -389,7 +391,7 @@ void TFrmCameraSettings::SBSaveClick()
 {
     StartAction();
     if (m_cQuery.isPending())
-        m_cQuery.post();
+        (void)m_cQuery.post(); // a refusal has been shown by then
 }
 
 void TFrmCameraSettings::SBCopyClick()
@@ -403,7 +405,7 @@ void TFrmCameraSettings::SBCopyClick()
     for (const zelto::TCameraFieldInfo& info : CameraFields::all())
         m_cQuery.setField(info.field, CameraFields::text(source, info.field));
     m_cQuery.setField(TCameraField::Name, CopyPrefix() + source.NAME);
-    m_cQuery.post(); // a refused copy stays pending for the user to change
+    (void)m_cQuery.post(); // a refused copy stays pending for the user to change
 }
 
 void TFrmCameraSettings::SBDeleteClick()

@@ -25,6 +25,7 @@
 #include "tests/support/testclip.h"
 #include "tests/windows/qtprinting.h"
 #include "tests/support/component.h"
+#include "tests/support/succeeded.h"
 
 using zelto::test::Component;
 
@@ -90,7 +91,7 @@ TEST_F(AddressTest, TabsOpenedByAddressAreNamedAfterTheCameraTheFileOrTheMaskedA
     const std::string sClip = MakeTestClip(clips.path());
     ASSERT_FALSE(sClip.empty());
     const QString sOld = Url("pal");
-    zelto::PlayHistory().AddToHistory(QString(), sOld, 20); // as an earlier version stored it
+    ASSERT_TRUE(Succeeded(zelto::PlayHistory().AddToHistory(QString(), sOld, 20))); // as an earlier version stored it
 
     Tfrmzeltoplayer* w = StartWindow();
     zelto::TCameraQuery* query = Catalogue(w);
@@ -100,7 +101,7 @@ TEST_F(AddressTest, TabsOpenedByAddressAreNamedAfterTheCameraTheFileOrTheMaskedA
     query->setFieldText(QStringLiteral("URL"), Url("hd").mid(7)); // after "rtsp://"
     query->setFieldText(QStringLiteral("username"), QStringLiteral("admin"));
     query->setFieldText(QStringLiteral("password"), QStringLiteral("s3cret"));
-    ASSERT_TRUE(query->post()) << query->lastError().toStdString();
+    ASSERT_TRUE(Succeeded(query->post()));
 
     // The camera's address as a desktop link has it: without the user information.
     const QString sCamera = Url("hd");
@@ -131,7 +132,7 @@ TEST_F(AddressTest, TabsOpenedByAddressAreNamedAfterTheCameraTheFileOrTheMaskedA
 
 TEST_F(AddressTest, MoreNewTabsThanTheBoundOpenOnlyWhenTheUserAgrees)
 {
-    zelto::RegistrySettings().WriteRegMaxTabsAtOnce(2);
+    ASSERT_TRUE(Succeeded(zelto::RegistrySettings().WriteRegMaxTabsAtOnce(2)));
     Tfrmzeltoplayer* w = StartWindow();
     const QStringList yUrls = Streams(4);
     {
@@ -160,8 +161,8 @@ TEST_F(AddressTest, MoreNewTabsThanTheBoundOpenOnlyWhenTheUserAgrees)
 
 TEST_F(AddressTest, SingleTabModeNeverAsks)
 {
-    zelto::RegistrySettings().WriteRegMaxTabsAtOnce(1);
-    zelto::RegistrySettings().WriteRegSingleTab(true);
+    ASSERT_TRUE(Succeeded(zelto::RegistrySettings().WriteRegMaxTabsAtOnce(1)));
+    ASSERT_TRUE(Succeeded(zelto::RegistrySettings().WriteRegSingleTab(true)));
     Tfrmzeltoplayer* w = StartWindow();
     ModalResponder responder(Answer(QMessageBox::RejectRole));
     const QStringList yUrls = Streams(3);

@@ -21,6 +21,7 @@
 #include "tests/app/apptestsupport.h"
 #include "tests/support/otherconnection.h"
 #include "tests/support/component.h"
+#include "tests/support/succeeded.h"
 
 using zelto::test::Component;
 
@@ -84,7 +85,7 @@ TEST_F(CatalogueOpenTest, AnOlderCatalogueGetsItsMissingColumnsAndKeepsWhatIsSav
     query.setField(zelto::TCameraField::Name, QStringLiteral("Двор"));
     query.setField(zelto::TCameraField::Url, QStringLiteral("h/2"));
     query.setField(zelto::TCameraField::Comment, QStringLiteral("до вратата"));
-    ASSERT_TRUE(query.post()) << query.lastError().toStdString();
+    ASSERT_TRUE(Succeeded(query.post()));
     CloseWindow();
 
     w = StartWindow();

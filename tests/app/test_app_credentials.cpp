@@ -17,6 +17,7 @@
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
 #include "windows/frmuserpass.h"
+#include "tests/support/succeeded.h"
 
 using zelto::test::Component;
 
@@ -67,7 +68,7 @@ TEST_F(StreamTest, RightCredentialsPlayTheRefusedStream)
         EXPECT_EQ(history.first().URL, sUrl);
         CloseWindow();
         QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).clear();
-        zelto::PlayHistory().clear();
+        ASSERT_TRUE(Succeeded(zelto::PlayHistory().clear()));
     }
 }
 

@@ -44,6 +44,7 @@
 #include "tests/support/testclip.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/succeeded.h"
 
 namespace {
 
@@ -394,8 +395,11 @@ struct RunningCopy {
     QString sProblem;
     bool Start()
     {
-        return cLock.acquire() == Outcome::Acquired &&
-               cServer.Listen(QString::fromStdString(cLock.folder()), sProblem);
+        if (cLock.acquire() != Outcome::Acquired)
+            return false;
+        const zelto::Result<void> listening = cServer.Listen(QString::fromStdString(cLock.folder()));
+        sProblem = listening.error();
+        return listening.ok();
     }
 };
 
@@ -504,8 +508,7 @@ TEST(HandOver, APeerOfAnotherUserIsTurnedAwayEvenWhenTheModesLetItIn)
     TempDir folder("zelto-open");
     ::chmod(folder.path().c_str(), 0711);
     zelto::InstanceServer server;
-    QString sProblem;
-    ASSERT_TRUE(server.Listen(QString::fromStdString(folder.path()), sProblem)) << sProblem.toStdString();
+    ASSERT_TRUE(Succeeded(server.Listen(QString::fromStdString(folder.path()))));
     const std::string sSocket = zelto::InstanceServer::SocketPath(QString::fromStdString(folder.path())).toStdString();
     ::chmod(sSocket.c_str(), 0777);
     int nReceived = 0;
@@ -540,8 +543,7 @@ TEST(HandOver, AddressesArriveOnceTheSocketIsDoneWithThem)
 {
     TempDir folder("zelto-nested");
     zelto::InstanceServer server;
-    QString sProblem;
-    ASSERT_TRUE(server.Listen(QString::fromStdString(folder.path()), sProblem)) << sProblem.toStdString();
+    ASSERT_TRUE(Succeeded(server.Listen(QString::fromStdString(folder.path()))));
     int nReceived = 0;
     bool bSocketGone = false;
     std::vector<std::unique_ptr<char[]>> yJunk;
@@ -566,27 +568,26 @@ TEST(HandOver, AddressesThatCameTooLateAreNotPlayed)
     TempDir folder("zelto-late");
     const QString sFolder = QString::fromStdString(folder.path());
     zelto::InstanceServer server;
-    QString sProblem;
-    ASSERT_TRUE(server.Listen(sFolder, sProblem)) << sProblem.toStdString();
+    ASSERT_TRUE(Succeeded(server.Listen(sFolder)));
     QStringList yReceived; // one line per hand-over
     QObject::connect(&server, &zelto::InstanceServer::addressesReceived,
                      [&](const QStringList& yAddresses) { yReceived.append(yAddresses.join(QLatin1Char(' '))); });
 
     // No event loop runs here meanwhile: the running copy is as good as stopped.
     const QStringList yAddresses{QStringLiteral("rtsp://127.0.0.1:9/late")};
-    EXPECT_FALSE(zelto::InstanceClient::Send(sFolder, yAddresses, sProblem, std::chrono::milliseconds(300)));
-    EXPECT_TRUE(sProblem.contains("did not answer")) << sProblem.toStdString();
+    const zelto::Result<void> sent = zelto::InstanceClient::Send(sFolder, yAddresses, std::chrono::milliseconds(300));
+    EXPECT_FALSE(sent.ok());
+    EXPECT_TRUE(sent.error().contains("did not answer")) << sent.error().toStdString();
 
     std::atomic<bool> bRetried{false};
-    bool bTaken = false;
-    QString sRetryProblem;
+    zelto::Result<void> taken = zelto::Failure{QStringLiteral("not tried")};
     std::thread retry([&] {
-        bTaken = zelto::InstanceClient::Send(sFolder, yAddresses, sRetryProblem);
+        taken = zelto::InstanceClient::Send(sFolder, yAddresses);
         bRetried = true;
     });
     EXPECT_TRUE(WaitUntil([&] { return bRetried && !yReceived.isEmpty(); }, 60000));
     retry.join();
-    EXPECT_TRUE(bTaken) << sRetryProblem.toStdString();
+    EXPECT_TRUE(Succeeded(taken));
     EXPECT_EQ(yReceived.join(QLatin1Char('\n')).toStdString(), "rtsp://127.0.0.1:9/late");
 }
 

@@ -13,6 +13,7 @@
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
 #include "tests/support/testclip.h"
+#include "tests/support/succeeded.h"
 
 using zelto::test::Component;
 
@@ -50,7 +51,7 @@ protected:
             query.setField(zelto::TCameraField::Name, camera.sName);
             query.setField(zelto::TCameraField::Protocol, camera.sProtocol);
             query.setField(zelto::TCameraField::Url, camera.sUrl);
-            ASSERT_TRUE(query.post());
+            ASSERT_TRUE(Succeeded(query.post()));
         }
     }
     // Makes sName the current row and runs the editor's item for pane nPane.

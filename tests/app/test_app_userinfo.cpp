@@ -17,8 +17,7 @@
 #include "tests/support/component.h"
 #include "windows/frmuserpass.h"
 #include "tests/support/component.h"
-
-using zelto::test::Component;
+#include "tests/support/succeeded.h"
 
 using zelto::test::Component;
 
@@ -80,7 +79,7 @@ TEST_F(UserInfoTest, ACameraRowWithReservedCharactersInItsPasswordLogsIn)
     query->setFieldText(QStringLiteral("URL"), QString::fromStdString(Server().url("secure")).mid(7));
     query->setFieldText(QStringLiteral("username"), QString::fromUtf8(kUser));
     query->setFieldText(QStringLiteral("password"), QString::fromUtf8(kPassword));
-    ASSERT_TRUE(query->post()) << query->lastError().toStdString();
+    ASSERT_TRUE(Succeeded(query->post()));
     EXPECT_EQ(query->fieldText(QStringLiteral("password")), QString::fromUtf8(kPassword)) << "the row keeps it plain";
 
     ModalResponder responder([](QWidget* modal) { ModalResponder::Accept(modal); });

@@ -38,6 +38,7 @@
 #include "settings/registrysettings.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
+#include "tests/support/succeeded.h"
 
 using zelto::test::Component;
 
@@ -380,7 +381,7 @@ protected:
     }
     QString Target(const char* sName) const { return QDir(QString::fromStdString(m_cData->path())).filePath(sName); }
     // Parts of a few seconds, so that a test sees several; read when the window starts.
-    static void UseShortSegments() { zelto::RegistrySettings().WriteRegRecordSegmentSeconds(3); }
+    static void UseShortSegments() { ASSERT_TRUE(Succeeded(zelto::RegistrySettings().WriteRegRecordSegmentSeconds(3))); }
     // A closed part: ffprobe reads a second or more of the whole picture from it.
     static void ExpectComplete(const QString& sPart)
     {

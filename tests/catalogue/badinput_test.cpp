@@ -1,5 +1,6 @@
 #include "cataloguefixture.h"
 #include "tests/support/unprivilegedchild.h"
+#include "tests/support/succeeded.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,14 +32,14 @@ TEST_F(BadInputTest, AFileThatIsNotADatabaseIsReportedAndLeftAlone)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(garbage);
     }
-    EXPECT_EQ(DB.CONNSqlLiteDB(), QStringLiteral("file is not a database"));
+    EXPECT_EQ(DB.CONNSqlLiteDB().error(), QStringLiteral("file is not a database"));
     EXPECT_FALSE(DB.isOpen());
     EXPECT_EQ(readAll(dbPath()), garbage);
 
     TCameraQuery query(DB);
     QStringList errors;
     QObject::connect(&query, &TCameraQuery::databaseError, [&errors](const QString& m) { errors << m; });
-    EXPECT_FALSE(query.open());
+    EXPECT_FALSE(query.open().ok());
     EXPECT_FALSE(query.append());
     EXPECT_EQ(errors.size(), 1);
 }
@@ -49,7 +50,7 @@ TEST_F(BadInputTest, AReadOnlyFolderWithoutACatalogueGivesTheDatabaseMessage)
     EXPECT_EXIT(
         {
             becomeUnprivilegedOrLockFolder(m_cDir.path());
-            const QString result = DB.CONNSqlLiteDB();
+            const QString result = DB.CONNSqlLiteDB().error();
             std::fprintf(stderr, "result: %s\n", result.toUtf8().constData());
             CHILD_EXPECT(result == QStringLiteral("unable to open database file"));
             CHILD_EXPECT(!DB.isOpen());
@@ -63,7 +64,7 @@ TEST_F(BadInputTest, AReadOnlyCatalogueReadsAndRefusesWritesWithoutLosingTheEdit
 {
     openCatalogue();
     addCamera(QStringLiteral("cam"));
-    QSelect->close();
+    ASSERT_TRUE(Succeeded(QSelect->close()));
     DB.close();
     ::chmod(QFile::encodeName(m_cDir.path()).constData(), 0755);
     ::chmod(QFile::encodeName(dbPath()).constData(), 0644);
@@ -77,7 +78,7 @@ TEST_F(BadInputTest, AReadOnlyCatalogueReadsAndRefusesWritesWithoutLosingTheEdit
             openCatalogue();
             CHILD_EXPECT(QSelect->recordCount() == 1);
             QSelect->setFieldText(QStringLiteral("COMMENT"), QStringLiteral("edited"));
-            CHILD_EXPECT(!QSelect->post());
+            CHILD_EXPECT(!QSelect->post().ok());
             std::fprintf(stderr, "error: %s\n", errorMessages.join(QLatin1Char(';')).toUtf8().constData());
             CHILD_EXPECT(QSelect->state() == TQueryState::Edit);
             CHILD_EXPECT(QSelect->fieldText(QStringLiteral("COMMENT")) == QStringLiteral("edited"));
@@ -109,11 +110,11 @@ TEST_F(BadInputTest, AForeignTableWithNullsAndOverLongTextLosesNothing)
     EXPECT_EQ(QSelect->fieldInt(QStringLiteral("width")), 0);
     QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("named"));
     QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral("h/n"));
-    EXPECT_FALSE(QSelect->post());
+    EXPECT_FALSE(QSelect->post().ok());
     EXPECT_EQ(checkMessages, QStringList{TCameraQuery::MsgNoWidth()});
     QSelect->setFieldInt(QStringLiteral("width"), 1);
     QSelect->setFieldInt(QStringLiteral("height"), 1);
-    ASSERT_TRUE(QSelect->post()) << QSelect->lastError().toStdString();
+    ASSERT_TRUE(Succeeded(QSelect->post()));
 
     // Over-long text is read and written back whole; text in an integer column reads as 0.
     ASSERT_TRUE(QSelect->setRecNo(2));
@@ -121,14 +122,14 @@ TEST_F(BadInputTest, AForeignTableWithNullsAndOverLongTextLosesNothing)
     EXPECT_EQ(QSelect->fieldText(QStringLiteral("URL")).size(), 2002);
     EXPECT_EQ(QSelect->fieldInt(QStringLiteral("width")), 0);
     QSelect->setFieldInt(QStringLiteral("width"), 1280);
-    ASSERT_TRUE(QSelect->post());
+    ASSERT_TRUE(Succeeded(QSelect->post()));
     EXPECT_EQ(storedColumn("length(URL) || ',' || length(COMMENT)").value(0).section(QLatin1Char('|'), 1),
               QStringLiteral("2002,5000"));
 
     // One name standing for two rows: editing one would overwrite both, so nothing is written.
     ASSERT_TRUE(QSelect->locate(QStringLiteral("twin")));
     QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral("h/changed"));
-    EXPECT_FALSE(QSelect->post());
+    EXPECT_FALSE(QSelect->post().ok());
     EXPECT_EQ(errorMessages, QStringList{TCameraQuery::MsgManyRows()});
     EXPECT_EQ(storedColumn("URL").filter(QStringLiteral("twin|")), QStringList({"twin|h/1", "twin|h/2"}));
     EXPECT_EQ(QSelect->fieldText(QStringLiteral("URL")), QStringLiteral("h/changed"));
@@ -162,7 +163,7 @@ TEST_F(BadInputTest, AnOlderOrForeignTableGetsItsMissingColumnsAddedEmptyAndKeep
 
         addCamera(QStringLiteral("new"));
         QSelect->setFieldText(QStringLiteral("COMMENT"), QStringLiteral("до вратата"));
-        ASSERT_TRUE(QSelect->post()) << QSelect->lastError().toStdString();
+        ASSERT_TRUE(Succeeded(QSelect->post()));
         EXPECT_TRUE(storedColumn("COMMENT").contains(QStringLiteral("new|до вратата")));
         EXPECT_TRUE(errorMessages.isEmpty()) << errorMessages.join(QLatin1Char(';')).toStdString();
         QSelect.reset();
@@ -174,8 +175,9 @@ TEST_F(BadInputTest, ATableThatCannotTakeTheMissingColumnsIsReportedAndNotOpened
 {
     // A view by the table's name: it cannot be altered, whoever runs the program.
     runForeignSql("create table cams (NAME text, URL text); create view zelto as select * from cams;");
-    const QString result = DB.CONNSqlLiteDB();
-    EXPECT_NE(result, QStringLiteral("OK"));
+    const zelto::Result<void> opened = DB.CONNSqlLiteDB();
+    EXPECT_FALSE(opened.ok());
+    const QString result = opened.error();
     EXPECT_TRUE(result.contains(QStringLiteral("view"))) << result.toStdString();
     EXPECT_FALSE(DB.isOpen());
     // What the user is shown names the file.
@@ -192,7 +194,8 @@ TEST_F(BadInputTest, AReadOnlyOlderCatalogueIsReportedAtOpen)
             becomeUnprivilegedOrLockFolder(m_cDir.path());
             if (geteuid() != 0)
                 ::chmod(QFile::encodeName(dbPath()).constData(), 0444);
-            const QString result = DB.CONNSqlLiteDB();
+            const zelto::Result<void> opened = DB.CONNSqlLiteDB();
+            const QString result = opened.ok() ? QStringLiteral("OK") : opened.error();
             std::fprintf(stderr, "result: %s\n", result.toUtf8().constData());
             CHILD_EXPECT(!DB.isOpen());
             std::exit(0);

@@ -1,6 +1,7 @@
 // The catalogue file shared with another program that holds it for a while.
 #include "cataloguefixture.h"
 #include "tests/support/otherconnection.h"
+#include "tests/support/succeeded.h"
 
 #include <QFile>
 
@@ -46,13 +47,13 @@ TEST_F(BusyDatabaseTest, ASaveRefusedWhileTheFileIsHeldLeavesNoTransactionAndThe
         ASSERT_EQ(other.run(c.hold), "");
         ASSERT_TRUE(QSelect->locate(QStringLiteral("cam")));
         QSelect->setFieldText(QStringLiteral("COMMENT"), comment);
-        EXPECT_FALSE(QSelect->post());
+        EXPECT_FALSE(QSelect->post().ok());
         EXPECT_EQ(errorMessages.value(errorMessages.size() - 1).toStdString(), "database is locked");
         EXPECT_EQ(QSelect->state(), TQueryState::Edit);
         EXPECT_NE(sqlite3_get_autocommit(DB.handle()), 0);
         ASSERT_EQ(other.run(c.release), "");
 
-        ASSERT_TRUE(QSelect->post()) << QSelect->lastError().toStdString();
+        ASSERT_TRUE(Succeeded(QSelect->post()));
         EXPECT_NE(sqlite3_get_autocommit(DB.handle()), 0);
         EXPECT_EQ(storedColumn("COMMENT").join(QLatin1Char(';')).toStdString(), "cam|" + std::string(c.what));
         // Nothing of ours is left holding the file: another program writes at once.
@@ -73,12 +74,12 @@ TEST_F(BusyDatabaseTest, ACatalogueHeldForAMomentAtStartIsWaitedFor)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         other.run("commit;");
     });
-    const QString result = DB.CONNSqlLiteDB();
+    const zelto::Result<void> connected = DB.CONNSqlLiteDB();
     zelto::TCameraQuery query(DB);
-    const bool opened = query.open();
+    const zelto::Result<void> opened = query.open();
     releaser.join();
-    EXPECT_EQ(result.toStdString(), "OK");
-    EXPECT_TRUE(opened) << query.lastError().toStdString();
+    EXPECT_TRUE(Succeeded(connected));
+    EXPECT_TRUE(Succeeded(opened));
     EXPECT_EQ(query.recordCount(), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "cataloguefixture.h"
 
 #include "catalogue/cameramodel.h"
+#include "tests/support/succeeded.h"
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
@@ -79,7 +80,7 @@ TEST_F(ModelTest, ShowsThePasswordMaskedAndEditsItPlain)
     EXPECT_EQ(QSelect->state(), zelto::TQueryState::Edit);
     EXPECT_EQ(cell(0, TCameraField::Password).data().toString(), QStringLiteral("***"));
     EXPECT_EQ(changed.count(), 1);
-    ASSERT_TRUE(QSelect->post());
+    ASSERT_TRUE(Succeeded(QSelect->post()));
     EXPECT_EQ(QSelect->fieldText(QStringLiteral("password")), QStringLiteral("new"));
 }
 

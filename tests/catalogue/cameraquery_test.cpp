@@ -2,6 +2,7 @@
 
 #include "catalogue/streamaddress.h"
 #include "settings/passwordprotector.h"
+#include "tests/support/succeeded.h"
 
 #include <QFileInfo>
 
@@ -23,7 +24,7 @@ TEST_F(QueryTest, FirstStartCreatesAnEmptyCatalogueAndASecondStartKeepsItsRows)
     EXPECT_EQ(QSelect->recNo(), 0);
     EXPECT_EQ(QSelect->SQL(), QStringList({QStringLiteral("select * from zelto "), QStringLiteral("order by name asc")}));
     addCamera(QStringLiteral("Вход"));
-    QSelect->close();
+    ASSERT_TRUE(Succeeded(QSelect->close()));
     DB.close();
 
     openCatalogue();
@@ -48,7 +49,7 @@ TEST_F(QueryTest, AppendedRowGetsTheDefaultSizeAndStaysPendingUntilPosted)
     QSelect->setFieldText(QStringLiteral("Url"), QStringLiteral("h/s"));
     EXPECT_EQ(QSelect->fieldText(QStringLiteral("NAME")), QStringLiteral("b"));
     EXPECT_FALSE(QSelect->setFieldText(QStringLiteral("nosuchfield"), QStringLiteral("x")));
-    ASSERT_TRUE(QSelect->post());
+    ASSERT_TRUE(Succeeded(QSelect->post()));
     EXPECT_EQ(QSelect->state(), TQueryState::Browse);
     EXPECT_EQ(storedColumn("width"), QStringList({QStringLiteral("a|1280"), QStringLiteral("b|1280")}));
 }
@@ -84,7 +85,7 @@ TEST_F(QueryTest, PostRunsTheFourChecksInOrderAndKeepsTheRefusedRow)
         QSelect->setFieldText(QStringLiteral("URL"), QString::fromUtf8(c.url));
         QSelect->setFieldText(QStringLiteral("COMMENT"), QStringLiteral("kept"));
 
-        EXPECT_FALSE(QSelect->post()) << c.what;
+        EXPECT_FALSE(QSelect->post().ok()) << c.what;
         EXPECT_EQ(checkMessages, QStringList{c.message}) << c.what;
         EXPECT_EQ(checkFields, QList<TCameraField>{c.field}) << c.what;
         EXPECT_EQ(QSelect->state(), TQueryState::Insert) << c.what;
@@ -105,16 +106,16 @@ TEST_F(QueryTest, DuplicateNameIsReportedInBulgarianOnInsertAndOnRename)
     ASSERT_TRUE(QSelect->append());
     QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("Двор"));
     QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral("other/url"));
-    EXPECT_FALSE(QSelect->post());
+    EXPECT_FALSE(QSelect->post().ok());
     EXPECT_EQ(errorMessages, QStringList{TCameraQuery::MsgDuplicateName()});
     EXPECT_EQ(QSelect->state(), TQueryState::Insert);
     QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("Двор 2"));
-    EXPECT_TRUE(QSelect->post());
+    EXPECT_TRUE(Succeeded(QSelect->post()));
 
     errorMessages.clear();
     ASSERT_TRUE(QSelect->locate(QStringLiteral("Гараж")));
     QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("Двор"));
-    EXPECT_FALSE(QSelect->post());
+    EXPECT_FALSE(QSelect->post().ok());
     EXPECT_EQ(errorMessages, QStringList{TCameraQuery::MsgDuplicateName()});
     EXPECT_EQ(QSelect->state(), TQueryState::Edit);
     EXPECT_EQ(storedColumn("URL").size(), 3);
@@ -122,7 +123,7 @@ TEST_F(QueryTest, DuplicateNameIsReportedInBulgarianOnInsertAndOnRename)
 
     // A rename writes over the row it came from.
     QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("Гараж нов"));
-    ASSERT_TRUE(QSelect->post());
+    ASSERT_TRUE(Succeeded(QSelect->post()));
     EXPECT_EQ(storedColumn("NAME"), QStringList({QStringLiteral("Гараж нов|Гараж нов"), QStringLiteral("Двор|Двор"),
                                                   QStringLiteral("Двор 2|Двор 2")}));
     EXPECT_TRUE(checkMessages.isEmpty());
@@ -133,7 +134,7 @@ TEST_F(QueryTest, NavigationLocateAndDelete)
     openCatalogue();
     for (const char* name : {"c", "a", "B", "b"})
         addCamera(QString::fromLatin1(name));
-    ASSERT_TRUE(QSelect->open());
+    ASSERT_TRUE(Succeeded(QSelect->open()));
     EXPECT_EQ(namesInViewOrder(), QStringList({"B", "a", "b", "c"})); // SQLite's binary collation
     EXPECT_EQ(QSelect->recNo(), 1);
 
@@ -244,7 +245,7 @@ TEST_F(QueryTest, SortingTogglesTheDirectionAndOnlyKnownColumnsReachTheStatement
     }
     EXPECT_FALSE(QSelect->SortByField(QStringLiteral("width")));
     EXPECT_TRUE(QSelect->setOrderingLine(QStringLiteral("order by username DESC")));
-    EXPECT_TRUE(QSelect->open());
+    EXPECT_TRUE(Succeeded(QSelect->open()));
     EXPECT_EQ(storedColumn("NAME").size(), 3);
 }
 
@@ -276,13 +277,13 @@ TEST_F(QueryTest, ClosingPostsThePendingRowAndReportsARefusal)
     ASSERT_TRUE(QSelect->append());
     QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("saved"));
     QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral("h/s"));
-    EXPECT_TRUE(QSelect->close());
+    EXPECT_TRUE(Succeeded(QSelect->close()));
     EXPECT_EQ(storedColumn("NAME"), QStringList{"saved|saved"});
 
-    ASSERT_TRUE(QSelect->open());
+    ASSERT_TRUE(Succeeded(QSelect->open()));
     ASSERT_TRUE(QSelect->append());
     QSelect->setFieldText(QStringLiteral("URL"), QStringLiteral("h/s"));
-    EXPECT_FALSE(QSelect->close());
+    EXPECT_FALSE(QSelect->close().ok());
     EXPECT_EQ(checkMessages, QStringList{TCameraQuery::MsgNoName()});
     EXPECT_FALSE(QSelect->isActive());
 }
@@ -331,7 +332,7 @@ TEST_F(QueryTest, PasswordIsProtectedAtRestAndPlainOldValuesStillPlay)
 
     runForeignSql("insert into zelto values ('old', 'rtsp', 'h/o', 'admin', 'plain', 1280, 720, '');"
                   "insert into zelto values ('alien', 'rtsp', 'h/x', 'admin', '{zpw1}not-decryptable', 1280, 720, '')");
-    ASSERT_TRUE(QSelect->open());
+    ASSERT_TRUE(Succeeded(QSelect->open()));
     ASSERT_TRUE(QSelect->locate(QStringLiteral("new")));
     EXPECT_EQ(zelto::PlayRow(QSelect->currentRecord()), QStringLiteral("rtsp://admin:s3cret@h/s"));
     ASSERT_TRUE(QSelect->locate(QStringLiteral("old")));
@@ -343,7 +344,7 @@ TEST_F(QueryTest, PasswordIsProtectedAtRestAndPlainOldValuesStillPlay)
     ASSERT_TRUE(QSelect->locate(QStringLiteral("alien")));
     EXPECT_EQ(QSelect->fieldText(QStringLiteral("password")), QString());
     QSelect->setFieldText(QStringLiteral("COMMENT"), QStringLiteral("seen"));
-    ASSERT_TRUE(QSelect->post());
+    ASSERT_TRUE(Succeeded(QSelect->post()));
     const QStringList passwords = storedColumn("password");
     EXPECT_EQ(passwords.value(0), QStringLiteral("alien|{zpw1}not-decryptable"));
     EXPECT_FALSE(passwords.value(2).contains(QStringLiteral("plain")));

@@ -22,6 +22,7 @@
 #include "settings/datapaths.h"
 #include "catalogue/ui/cameragrid.h"
 #include "tests/support/component.h"
+#include "tests/support/succeeded.h"
 
 using zelto::test::Component;
 
@@ -49,7 +50,7 @@ Tfrmzeltoplayer* CatalogueUiTest::StartWith(const std::vector<TestCamera>& camer
     EXPECT_NE(CameraList(), nullptr) << "the start-up sets up the camera list";
     for (const TestCamera& camera : cameras)
         AddCamera(camera);
-    Query().open(); // as the next start would read them
+    EXPECT_TRUE(Succeeded(Query().open())); // as the next start would read them
     Query().first();
     return w;
 }
@@ -71,7 +72,7 @@ void CatalogueUiTest::AddCamera(const TestCamera& camera)
     query.setField(zelto::TCameraField::Username, camera.user);
     query.setField(zelto::TCameraField::Password, camera.password);
     query.setField(zelto::TCameraField::Comment, camera.comment);
-    ASSERT_TRUE(query.post()) << camera.name.toStdString();
+    ASSERT_TRUE(Succeeded(query.post())) << camera.name.toStdString();
 }
 
 zelto::TCameraQuery& CatalogueUiTest::Query() const

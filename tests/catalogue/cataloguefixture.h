@@ -3,6 +3,7 @@
 #include "catalogue/cameradatabase.h"
 #include "catalogue/cameraquery.h"
 #include "settings/datapaths.h"
+#include "tests/support/succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
     // CONNSqlLiteDB, then the query opened as the main window opens it.
     void openCatalogue()
     {
-        ASSERT_EQ(DB.CONNSqlLiteDB().toStdString(), "OK");
+        ASSERT_TRUE(Succeeded(DB.CONNSqlLiteDB()));
         QSelect = std::make_unique<zelto::TCameraQuery>(DB);
         QObject::connect(QSelect.get(), &zelto::TCameraQuery::checkFailed,
                          [this](const QString& sMessage, zelto::TCameraField eField) {
@@ -45,7 +46,7 @@ protected:
                          });
         QObject::connect(QSelect.get(), &zelto::TCameraQuery::databaseError,
                          [this](const QString& sMessage) { errorMessages << sMessage; });
-        ASSERT_TRUE(QSelect->open());
+        ASSERT_TRUE(Succeeded(QSelect->open()));
     }
 
     // Appends and posts a valid camera.
@@ -59,7 +60,7 @@ protected:
         QSelect->setFieldText(QStringLiteral("PROTOCOL"), sProtocol);
         QSelect->setFieldText(QStringLiteral("username"), sUser);
         QSelect->setFieldText(QStringLiteral("password"), sPassword);
-        ASSERT_TRUE(QSelect->post()) << QSelect->lastError().toStdString();
+        ASSERT_TRUE(Succeeded(QSelect->post()));
     }
 
     QStringList namesInViewOrder() const

@@ -32,6 +32,7 @@
 #include "tests/support/component.h"
 #include "tests/support/otherconnection.h"
 #include "tests/support/component.h"
+#include "tests/support/succeeded.h"
 
 using zelto::test::Component;
 
@@ -97,7 +98,7 @@ protected:
                                 .arg(nHeight);
         EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
-        Query().open();
+        EXPECT_TRUE(Succeeded(Query().open()));
     }
     QStringList MarkedNames(TFrmCameraSettings* editor)
     {
@@ -276,7 +277,7 @@ TEST_F(CameraSettingsTest, CopyKeepsEveryFieldAndASecondCopyIsADuplicate)
     TFrmCameraSettings* editor = Open({{"Вход", "10.0.0.5/live", "http", "admin", "tajna", "до вратата"}});
     Query().setField(TCameraField::Width, QStringLiteral("640"));
     Query().setField(TCameraField::Height, QStringLiteral("480"));
-    ASSERT_TRUE(Query().post());
+    ASSERT_TRUE(Succeeded(Query().post()));
 
     Click(editor, "SBCopy");
     EXPECT_EQ(Query().state(), zelto::TQueryState::Browse);

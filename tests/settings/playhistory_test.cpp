@@ -1,7 +1,6 @@
 #include "settings/inifile.h"
 #include "settings/passwordprotector.h"
 #include "settings/playhistory.h"
-#include "settings/storeerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include "tests/settings/caseindex.h"
+#include "tests/support/succeeded.h"
 
 #include <vector>
 
@@ -16,7 +16,6 @@ using zelto::HistoryEntry;
 using zelto::IniFile;
 using zelto::PasswordProtector;
 using zelto::PlayHistory;
-using zelto::StoreError;
 
 namespace {
 
@@ -46,7 +45,7 @@ protected:
     void play(int nFrom, int nTo, int nLimit) const
     {
         for (int i = nFrom; i <= nTo; ++i)
-            PlayHistory(path()).AddToHistory(QStringLiteral("Cam%1").arg(i), QStringLiteral("rtsp://h/%1").arg(i), nLimit);
+            ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("Cam%1").arg(i), QStringLiteral("rtsp://h/%1").arg(i), nLimit)));
     }
 
     QTemporaryDir m_dir;
@@ -94,7 +93,7 @@ class HistorySequence : public History, public testing::WithParamInterface<Seque
 TEST_P(HistorySequence, ListsNewestFirstWithoutRepeats)
 {
     for (const Play& p : GetParam().plays)
-        PlayHistory(path()).AddToHistory(QString::fromUtf8(p.title), QString::fromUtf8(p.url), p.nLimit);
+        ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QString::fromUtf8(p.title), QString::fromUtf8(p.url), p.nLimit)));
     QStringList expected;
     for (const char* title : GetParam().titles)
         expected << QString::fromUtf8(title);
@@ -108,7 +107,7 @@ TEST_F(History, NoFileMeansEmptyListAndFirstPlayCreatesIt)
 {
     EXPECT_TRUE(PlayHistory(path()).entries().isEmpty());
     EXPECT_FALSE(QFile::exists(path()));
-    PlayHistory(path()).AddToHistory(QStringLiteral("Cam"), QStringLiteral("rtsp://h/1"), 20);
+    ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("Cam"), QStringLiteral("rtsp://h/1"), 20)));
     EXPECT_EQ(fileBytes(), QByteArray("[History]\nItem0_Title=Cam\nItem0_URL=rtsp://h/1\nCount=1\n"));
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1) << "no temporary file left";
 }
@@ -116,11 +115,11 @@ TEST_F(History, NoFileMeansEmptyListAndFirstPlayCreatesIt)
 TEST_F(History, LoweredLimitAppliesAtNextNewPlayAndStaleKeysStayUntilCleared)
 {
     play(0, 19, 20);
-    PlayHistory(path()).AddToHistory(QStringLiteral("Cam5"), QStringLiteral("rtsp://h/5"), 5);
+    ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("Cam5"), QStringLiteral("rtsp://h/5"), 5)));
     EXPECT_EQ(titles().size(), 20) << "replaying a listed entry does not shorten the list";
     EXPECT_EQ(titles().first(), QStringLiteral("Cam5"));
 
-    PlayHistory(path()).AddToHistory(QStringLiteral("New"), QStringLiteral("rtsp://new"), 5);
+    ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("New"), QStringLiteral("rtsp://new"), 5)));
     EXPECT_EQ(titles(), (QStringList{ "New", "Cam5", "Cam19", "Cam18", "Cam17" }));
     EXPECT_EQ(key(QStringLiteral("Count")), QStringLiteral("5"));
     EXPECT_TRUE(hasKey(QStringLiteral("Item19_URL"))) << "stale keys beyond Count stay in the file";
@@ -129,7 +128,7 @@ TEST_F(History, LoweredLimitAppliesAtNextNewPlayAndStaleKeysStayUntilCleared)
     ASSERT_TRUE(other.open(QIODevice::Append));
     other.write("[Other]\nkeep=1\n");
     other.close();
-    PlayHistory(path()).clear();
+    ASSERT_TRUE(Succeeded(PlayHistory(path()).clear()));
     EXPECT_TRUE(PlayHistory(path()).entries().isEmpty());
     EXPECT_TRUE(IniFile(path()).keys(QStringLiteral("History")).isEmpty());
     EXPECT_EQ(IniFile(path()).value(QStringLiteral("Other"), QStringLiteral("keep")), QStringLiteral("1"));
@@ -138,9 +137,9 @@ TEST_F(History, LoweredLimitAppliesAtNextNewPlayAndStaleKeysStayUntilCleared)
 TEST_F(History, PasswordNeverPlainInFileAndReplayGivesFullAddress)
 {
     const QString sUrl = QStringLiteral("rtsp://admin:Tajna-Parola@127.0.0.1:8554/cam");
-    PlayHistory(path()).AddToHistory(QStringLiteral("Вход"), sUrl, 20);
-    PlayHistory(path()).AddToHistory(QStringLiteral("Other"), QStringLiteral("rtsp://127.0.0.1/x"), 20);
-    PlayHistory(path()).AddToHistory(QStringLiteral("Вход"), sUrl, 20);
+    ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("Вход"), sUrl, 20)));
+    ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("Other"), QStringLiteral("rtsp://127.0.0.1/x"), 20)));
+    ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("Вход"), sUrl, 20)));
 
     EXPECT_FALSE(fileBytes().contains("Tajna-Parola"));
     EXPECT_TRUE(fileBytes().contains("Вход")) << "titles are UTF-8 text";
@@ -169,7 +168,7 @@ TEST_F(History, PlainFileWrittenEarlierStillReplays)
     EXPECT_EQ(list[0].Title, QStringLiteral("Двор"));
     EXPECT_EQ(list[0].URL, QStringLiteral("rtsp://u:plain@10.0.0.9/s"));
 
-    PlayHistory(path()).AddToHistory(QStringLiteral("B"), QStringLiteral("rtsp://b"), 20);
+    ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("B"), QStringLiteral("rtsp://b"), 20)));
     list = PlayHistory(path()).entries();
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[1].URL, QStringLiteral("rtsp://u:plain@10.0.0.9/s")) << "old entries are copied as stored";
@@ -178,7 +177,7 @@ TEST_F(History, PlainFileWrittenEarlierStillReplays)
 TEST_F(History, LongValuesReadWhole)
 {
     const QString sLong = QStringLiteral("rtsp://h/") + QString(2047 - 9, QLatin1Char('x'));
-    PlayHistory(path()).AddToHistory(QStringLiteral("long"), sLong, 20);
+    ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("long"), sLong, 20)));
     EXPECT_EQ(PlayHistory(path()).entries()[0].URL, sLong);
 
     IniFile(path()).setValue(QStringLiteral("History"), QStringLiteral("Item0_Title"), QString(3000, QLatin1Char('t')));
@@ -199,7 +198,7 @@ TEST_F(History, ALargeValidFileIsReadWholeAndKeptAsItIs)
     EXPECT_EQ(list[199].URL, QString::fromLatin1("rtsp://h/199/" + tail));
 
     PlayHistory history(path());
-    history.AddToHistory(QStringLiteral("Ново"), QStringLiteral("rtsp://new"), 201);
+    ASSERT_TRUE(Succeeded(history.AddToHistory(QStringLiteral("Ново"), QStringLiteral("rtsp://new"), 201)));
     EXPECT_EQ(history.setAsideNotice(), QString());
     EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".damaged")));
     list = PlayHistory(path()).entries();
@@ -248,7 +247,7 @@ TEST_P(HistoryBrokenFile, ReadsWhatItCanAndLosesNothingOnNextPlay)
     EXPECT_EQ(PlayHistory(path()).entries().size(), GetParam().nEntries);
 
     PlayHistory history(path());
-    history.AddToHistory(QStringLiteral("New"), QStringLiteral("rtsp://new"), 20);
+    ASSERT_TRUE(Succeeded(history.AddToHistory(QStringLiteral("New"), QStringLiteral("rtsp://new"), 20)));
     EXPECT_EQ(titles().first(), QStringLiteral("New"));
     EXPECT_EQ(titles().size(), GetParam().nEntries + 1);
     EXPECT_EQ(key(QStringLiteral("Count")), QString::number(GetParam().nEntries + 1));
@@ -275,7 +274,7 @@ TEST_F(History, OneBadByteCostsOnlyItsOwnEntry)
     writeFile(bytes);
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("Камера"), QStringLiteral("Кухня")}));
 
-    PlayHistory(path()).AddToHistory(QStringLiteral("Ново"), QStringLiteral("rtsp://new"), 20);
+    ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("Ново"), QStringLiteral("rtsp://new"), 20)));
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("Ново"), QStringLiteral("Камера"), QStringLiteral("Кухня")}));
     EXPECT_EQ(PlayHistory(path()).entries().at(2).URL, QStringLiteral("rtsp://c"));
     EXPECT_FALSE(fileBytes().contains("rtsp://b")) << "an entry half read is not written back";
@@ -289,10 +288,10 @@ TEST_F(History, ASecondDamagedFileDoesNotReplaceTheFirstOnesCopy)
     const QByteArray first("[History]\nCount=1\nItem0_Title=\xff\nItem0_URL=rtsp://a\n");
     const QByteArray second("[History]\nCount=1\nItem0_Title=\xfe\nItem0_URL=rtsp://b\n");
     writeFile(first);
-    PlayHistory(path()).clear();
+    ASSERT_TRUE(Succeeded(PlayHistory(path()).clear()));
     writeFile(second);
     PlayHistory history(path());
-    history.AddToHistory(QStringLiteral("New"), QStringLiteral("rtsp://new"), 20);
+    ASSERT_TRUE(Succeeded(history.AddToHistory(QStringLiteral("New"), QStringLiteral("rtsp://new"), 20)));
     QFile firstCopy(path() + QStringLiteral(".damaged"));
     QFile secondCopy(path() + QStringLiteral(".damaged.2"));
     ASSERT_TRUE(firstCopy.open(QIODevice::ReadOnly));
@@ -316,7 +315,7 @@ TEST_F(History, OnlyTheFirstHistorySectionCountsAndOtherSectionsStayIntact)
 TEST_F(History, ACountTooLargeForAnyListNeverOverwritesTheNewestEntry)
 {
     writeFile("[History]\nCount=2147483648\nItem0_Title=A\nItem0_URL=rtsp://a\nItem1_Title=B\nItem1_URL=rtsp://b\n");
-    PlayHistory(path()).AddToHistory(QStringLiteral("C"), QStringLiteral("rtsp://c"), 20);
+    ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("C"), QStringLiteral("rtsp://c"), 20)));
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_EQ(key(QStringLiteral("Count")), QStringLiteral("3"));
 }
@@ -326,13 +325,12 @@ TEST_F(History, UnwritableFolderIsReportedWithTheFileName)
     // A folder below a plain file can be written by nobody, root included.
     writeFile("[History]\nCount=1\nItem0_Title=A\nItem0_URL=rtsp://a\n");
     const QString sBlocked = path() + QStringLiteral("/history.ini");
-    try {
-        PlayHistory(sBlocked).AddToHistory(QStringLiteral("B"), QStringLiteral("rtsp://b"), 20);
-        FAIL() << "no error";
-    } catch (const StoreError& error) {
-        EXPECT_TRUE(error.message().contains(sBlocked)) << qPrintable(error.message());
-    }
-    EXPECT_THROW(PlayHistory(sBlocked).clear(), StoreError);
+    const zelto::Result<void> added = PlayHistory(sBlocked).AddToHistory(QStringLiteral("B"), QStringLiteral("rtsp://b"), 20);
+    ASSERT_FALSE(added.ok());
+    EXPECT_TRUE(added.error().contains(sBlocked)) << qPrintable(added.error());
+    const zelto::Result<void> cleared = PlayHistory(sBlocked).clear();
+    EXPECT_FALSE(cleared.ok());
+    EXPECT_TRUE(cleared.error().contains(sBlocked)) << qPrintable(cleared.error());
     EXPECT_TRUE(PlayHistory(sBlocked).entries().isEmpty());
 }
 

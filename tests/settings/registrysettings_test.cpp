@@ -1,5 +1,6 @@
 #include "settings/registrysettings.h"
 #include "settings/storeerror.h"
+#include "settings/settingchoices.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -8,10 +9,10 @@
 
 #include <gtest/gtest.h>
 #include "tests/settings/caseindex.h"
+#include "tests/support/succeeded.h"
 
 using zelto::MainSettings;
 using zelto::RegistrySettings;
-using zelto::StoreError;
 using zelto::WindowGeometry;
 
 namespace {
@@ -51,11 +52,11 @@ TEST_F(Settings, EveryValueSurvivesAnotherRun)
 {
     {
         const RegistrySettings first(path());
-        first.WriteRegHardwareDecoding(QStringLiteral("vaapi,vdpau"));
-        first.WriteRegStyle(QStringLiteral("Office2010Blue"));
-        first.WriteRegWindowState(2, 964, 1736, 1.5);
-        first.WriteRegSingleTab(true);
-        first.WriteRegMaxRecentFiles(5);
+        ASSERT_TRUE(Succeeded(first.WriteRegHardwareDecoding(QStringLiteral("vaapi,vdpau"))));
+        ASSERT_TRUE(Succeeded(first.WriteRegStyle(QStringLiteral("Office2010Blue"))));
+        ASSERT_TRUE(Succeeded(first.WriteRegWindowState(2, 964, 1736, 1.5)));
+        ASSERT_TRUE(Succeeded(first.WriteRegSingleTab(true)));
+        ASSERT_TRUE(Succeeded(first.WriteRegMaxRecentFiles(5)));
     }
     const MainSettings s = RegistrySettings(path()).readAll(1.5);
     EXPECT_EQ(s.HardwareDecoding, QStringLiteral("vaapi,vdpau"));
@@ -67,7 +68,7 @@ TEST_F(Settings, EveryValueSurvivesAnotherRun)
     EXPECT_EQ(s.MAX_RECENT, 5);
     EXPECT_EQ(s.Scale, 1.5);
 
-    RegistrySettings(path()).WriteRegSingleTab(false);
+    ASSERT_TRUE(Succeeded(RegistrySettings(path()).WriteRegSingleTab(false)));
     EXPECT_FALSE(RegistrySettings(path()).ReadRegSingleTab());
 }
 
@@ -109,13 +110,13 @@ INSTANTIATE_TEST_SUITE_P(Values, SettingsStored, testing::ValuesIn(kStored), cas
 TEST_F(Settings, TextWhereANumberBelongsIsAnErrorNamingTheValue)
 {
     writeFile("[General]\nHeight=tall\n");
-    try {
-        RegistrySettings(path()).ReadRegWindowState();
-        FAIL() << "no error";
-    } catch (const StoreError& error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("Height"))) << qPrintable(error.message());
-        EXPECT_TRUE(error.message().contains(QStringLiteral("tall")));
-    }
+    QStringList said;
+    RegistrySettings settings(path());
+    settings.onBadValue([&](const QString& sError) { said << sError; });
+    EXPECT_EQ(settings.ReadRegWindowState().Height, zelto::MainSettings().Window.Height);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains(QStringLiteral("Height"))) << qPrintable(said.first());
+    EXPECT_TRUE(said.first().contains(QStringLiteral("tall")));
     EXPECT_EQ(RegistrySettings(path()).ReadRegStyle(), QStringLiteral("DevExpressStyle")) << "other values still read";
 }
 
@@ -141,7 +142,7 @@ TEST_F(Settings, TabBoundReadsItsDefaultForAnUnusableValue)
         writeFile(c.file);
         QStringList said;
         RegistrySettings settings(path());
-        settings.onBadValue([&](const StoreError& error) { said << error.message(); });
+        settings.onBadValue([&](const QString& sError) { said << sError; });
         EXPECT_EQ(settings.readAll(1.0).MAX_TABS_AT_ONCE, c.nRead);
         if (!c.said) {
             EXPECT_TRUE(said.isEmpty()) << qPrintable(said.join(QLatin1Char('\n')));
@@ -151,7 +152,7 @@ TEST_F(Settings, TabBoundReadsItsDefaultForAnUnusableValue)
         EXPECT_TRUE(said.first().contains(QStringLiteral("MAX_TABS_AT_ONCE"))) << qPrintable(said.first());
         EXPECT_TRUE(said.first().contains(QString::fromUtf8(c.said))) << qPrintable(said.first());
     }
-    RegistrySettings(path()).WriteRegMaxTabsAtOnce(3);
+    ASSERT_TRUE(Succeeded(RegistrySettings(path()).WriteRegMaxTabsAtOnce(3)));
     EXPECT_EQ(RegistrySettings(path()).ReadRegMaxTabsAtOnce(), 3);
 }
 
@@ -166,7 +167,7 @@ TEST_F(Settings, RecordSegmentOutsideItsRangeIsReportedAndTakesTheDefault)
         writeFile(QByteArray("[General]\n") + sLine);
         QStringList yReported;
         RegistrySettings settings(path());
-        settings.onBadValue([&](const StoreError& error) { yReported << error.message(); });
+        settings.onBadValue([&](const QString& sError) { yReported << sError; });
         EXPECT_EQ(settings.ReadRegRecordSegmentSeconds(), nExpected) << sLine;
         const bool bGood = nExpected != 600 || *sLine == 0;
         EXPECT_EQ(yReported.size(), bGood ? 0 : 1) << sLine;
@@ -180,17 +181,14 @@ TEST_F(Settings, RefusedWriteIsAnErrorNamingTheFile)
 {
     writeFile("");
     const QString sBlocked = path() + QStringLiteral("/zelto.conf"); // below a plain file: nobody can write
-    try {
-        RegistrySettings(sBlocked).WriteRegMaxRecentFiles(7);
-        FAIL() << "no error";
-    } catch (const StoreError& error) {
-        EXPECT_TRUE(error.message().contains(sBlocked)) << qPrintable(error.message());
-    }
+    const zelto::Result<void> written = RegistrySettings(sBlocked).WriteRegMaxRecentFiles(7);
+    ASSERT_FALSE(written.ok());
+    EXPECT_TRUE(written.error().contains(sBlocked)) << qPrintable(written.error());
 }
 
 TEST_F(Settings, OrganisationStoreLivesInTheConfigurationFolder)
 {
-    RegistrySettings().WriteRegStyle(QStringLiteral("Blue"));
+    ASSERT_TRUE(Succeeded(RegistrySettings().WriteRegStyle(QStringLiteral("Blue"))));
     EXPECT_EQ(RegistrySettings().ReadRegStyle(), QStringLiteral("Blue"));
     EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tavo Software/zelto.conf")));
 }

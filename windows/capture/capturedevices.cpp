@@ -2,27 +2,31 @@
 
 #include "windows/capture/capturedevices.h"
 
+#include "settings/logcategories.h"
+
 TCaptureDevices::~TCaptureDevices()
 {
     release();
 }
 
-bool TCaptureDevices::initGStreamer(QString* sError)
+zelto::Result<void> TCaptureDevices::initGStreamer()
 {
     GError* error = nullptr;
     if (gst_init_check(nullptr, nullptr, &error))
-        return true;
-    if (sError)
-        *sError = QString::fromUtf8(error ? error->message : "GStreamer could not start");
+        return {};
+    const QString sText = QString::fromUtf8(error ? error->message : "GStreamer could not start");
     g_clear_error(&error);
-    return false;
+    return zelto::Failure{sText};
 }
 
 void TCaptureDevices::enumerate()
 {
     release();
-    if (!initGStreamer())
+    // The window then lists no camera; the log says why.
+    if (const zelto::Result<void> started = initGStreamer(); !started.ok()) {
+        qCWarning(zelto::lcCapture).noquote() << started.error();
         return;
+    }
     GstDeviceMonitor* monitor = gst_device_monitor_new();
     gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
     // Without starting the monitor, each provider is asked for what is attached now.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/result.h"
+
 #include <QString>
 
 #include <vector>
@@ -15,8 +17,8 @@ public:
     TCaptureDevices(const TCaptureDevices&) = delete;
     TCaptureDevices& operator=(const TCaptureDevices&) = delete;
 
-    // Starts GStreamer once per process; false (with its message) when it cannot start.
-    static bool initGStreamer(QString* sError = nullptr);
+    // Starts GStreamer once per process; a failure carries its message.
+    static zelto::Result<void> initGStreamer();
 
     // Lists the devices again; the new list replaces the old one.
     void enumerate();

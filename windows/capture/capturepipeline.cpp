@@ -33,7 +33,8 @@ bool sinkOpens(const char* sFactory)
 
 TCapturePipeline::TCapturePipeline(QObject* parent) : QObject(parent)
 {
-    TCaptureDevices::initGStreamer();
+    // Without GStreamer nothing is listed to run; the device list logs why.
+    (void)TCaptureDevices::initGStreamer();
 }
 
 TCapturePipeline::~TCapturePipeline()
@@ -108,19 +109,19 @@ void TCapturePipeline::activate(GstDevice* device, WId wid)
     gst_element_link_many(source, convert, m_pSink, nullptr);
 }
 
-QString TCapturePipeline::run()
+zelto::Result<void> TCapturePipeline::run()
 {
     if (!m_pPipeline)
-        return QString();
+        return {};
     if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE)
-        return QString();
+        return {};
     QString sText = takeError();
     if (sText.isEmpty()) {
         gchar* message = gst_error_get_message(GST_CORE_ERROR, GST_CORE_ERROR_STATE_CHANGE);
         sText = errorText(QString::fromUtf8(message), GST_CORE_ERROR_STATE_CHANGE);
         g_free(message);
     }
-    return sText;
+    return zelto::Failure{sText};
 }
 
 int TCapturePipeline::onBusMessage(GstBus*, GstMessage* message, void* data)

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "settings/result.h"
+
 typedef struct _GstBus GstBus;
 typedef struct _GstDevice GstDevice;
 typedef struct _GstElement GstElement;
@@ -26,9 +28,9 @@ public:
     // Builds a new pipeline: the device's element (when there is a device), the converter and the
     // sink bound to wid, linked in that order. Marks the pipeline active.
     void activate(GstDevice* device, WId wid);
-    // Starts the frames flowing; an empty text on success, else GStreamer's error text followed by
-    // its code in hexadecimal. The pipeline stays as it is either way.
-    QString run();
+    // Starts the frames flowing; a failure carries GStreamer's error text followed by its code in
+    // hexadecimal. The pipeline stays as it is either way.
+    zelto::Result<void> run();
 
     bool isActive() const { return m_pPipeline != nullptr; }
     // The most recent frame shown, as 24-bit RGB of the negotiated size; a null image when no frame

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 #include "settings/datapaths.h"
+#include "settings/logcategories.h"
 #include "windows/capture/capturedevices.h"
 #include "windows/capture/capturepipeline.h"
 #include "widgets/uitexts.h"
@@ -51,15 +52,13 @@ QRect rightEdgeRect(const RightEdgePlace& place, int nPanelWidth)
 
 // The screenshots folder of the data folder, made one level deep when missing; the system's
 // error text when it cannot be.
-QString screenshotsFolder(QString* sError)
+zelto::Result<QString> screenshotsFolder()
 {
     const QString sFolder = zelto::DataPaths::file(QStringLiteral("screenshots"));
     if (QFileInfo(sFolder).isDir())
         return sFolder;
-    if (::mkdir(QFile::encodeName(sFolder).constData(), 0777) != 0) {
-        *sError = QStringLiteral("%1\n%2").arg(sFolder, qt_error_string(errno));
-        return QString();
-    }
+    if (::mkdir(QFile::encodeName(sFolder).constData(), 0777) != 0)
+        return zelto::Failure{QStringLiteral("%1\n%2").arg(sFolder, qt_error_string(errno))};
     return sFolder;
 }
 
@@ -230,9 +229,8 @@ void TFrmWebCamera::SBStartClick()
     m_cFilterGraph->clear();
     GstDevice* device = m_cDevices->device(CBCamsNew->currentIndex());
     m_cFilterGraph->activate(device, VideoWindow->winId());
-    const QString sError = m_cFilterGraph->run();
-    if (!sError.isEmpty())
-        ReportError(sError);
+    if (const zelto::Result<void> running = m_cFilterGraph->run(); !running.ok())
+        ReportError(running.error());
 }
 
 void TFrmWebCamera::SBStopClick()
@@ -255,6 +253,7 @@ void TFrmWebCamera::closeEvent(QCloseEvent* event)
 
 void TFrmWebCamera::ReportError(const QString& sText)
 {
+    zelto::logFailure(zelto::lcCapture(), sText);
     QMessageBox box(QMessageBox::Critical, windowTitle(), sText, QMessageBox::Ok, this);
     box.exec();
 }
@@ -302,10 +301,9 @@ void TFrmWebCamera::keyPressEvent(QKeyEvent* event)
 
 bool TFrmWebCamera::PrepareSaveDialog(bool bBmp)
 {
-    QString sError;
-    const QString sFolder = screenshotsFolder(&sError);
-    if (sFolder.isEmpty()) {
-        ReportError(sError);
+    const zelto::Result<QString> folder = screenshotsFolder();
+    if (!folder.ok()) {
+        ReportError(folder.error());
         return false;
     }
     if (!SaveDialog1) {
@@ -317,7 +315,7 @@ bool TFrmWebCamera::PrepareSaveDialog(bool bBmp)
     }
     SaveDialog1->setNameFilter(bBmp ? tr("Bitmap Image (*.bmp)") : tr("JPEG Image (*.jpg)"));
     SaveDialog1->setDefaultSuffix(bBmp ? QStringLiteral("bmp") : QStringLiteral("jpg"));
-    SaveDialog1->setDirectory(sFolder);
+    SaveDialog1->setDirectory(folder.value());
     SaveDialog1->selectFile(QString()); // the window proposes no name
     return true;
 }
@@ -337,18 +335,19 @@ void TFrmWebCamera::SBSnapshotClick()
     }
     if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
         return;
-    const QString sError = SaveSnapshot(frame, SaveDialog1->selectedFiles().first(), bBmp, SECompresion->value());
-    if (!sError.isEmpty())
-        ReportError(sError);
+    const zelto::Result<void> saved =
+        SaveSnapshot(frame, SaveDialog1->selectedFiles().first(), bBmp, SECompresion->value());
+    if (!saved.ok())
+        ReportError(saved.error());
 }
 
-QString TFrmWebCamera::SaveSnapshot(const QImage& image, const QString& sPath, bool bBmp, int nQuality)
+zelto::Result<void> TFrmWebCamera::SaveSnapshot(const QImage& image, const QString& sPath, bool bBmp, int nQuality)
 {
     QImageWriter writer(sPath, bBmp ? QByteArrayLiteral("bmp") : QByteArrayLiteral("jpeg"));
     if (!bBmp)
         writer.setQuality(qBound(1, nQuality, 100));
     // 24 bits per pixel in both formats: no alpha channel reaches the writer.
     if (writer.write(image.convertToFormat(QImage::Format_RGB888)))
-        return QString();
-    return QStringLiteral("%1\n%2").arg(sPath, writer.errorString());
+        return {};
+    return zelto::Failure{QStringLiteral("%1\n%2").arg(sPath, writer.errorString())};
 }

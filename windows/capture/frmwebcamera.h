@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 
+#include "settings/result.h"
 #include "windows/capture/frmwebcameraform.h"
 
 class TCaptureDevices;
@@ -45,7 +46,7 @@ private:
 
     // Writes image to sPath as BMP (24 bits per pixel) or JPEG at nQuality (1..100), whatever the
     // name's extension; an empty text on success, else the reason.
-    static QString SaveSnapshot(const QImage& image, const QString& sPath, bool bBmp, int nQuality);
+    static zelto::Result<void> SaveSnapshot(const QImage& image, const QString& sPath, bool bBmp, int nQuality);
     void CreateComponents();
     void CreateVideoWindow();
     QToolButton* MakeButton(const char* sName, const QString& sHint, const char* sIcon, const QRect& place);

@@ -126,7 +126,7 @@ void TFrmShortcuts::FormShow()
     if (page.isFile() && page.isReadable()) {
         EdgeBrowser1->setUrl(QUrl::fromLocalFile(PagePath));
     } else {
-        qCWarning(zelto::lcSettings).noquote() << QStringLiteral("Страницата с помощ „%1“ липсва.").arg(PagePath);
+        zelto::logFailure(zelto::lcHelp(), QStringLiteral("Страницата с помощ „%1“ липсва.").arg(PagePath));
         EdgeBrowser1->setHtml(zelto::HelpPage::missingPageHtml(PagePath));
     }
     EdgeBrowser1->setFocus(Qt::OtherFocusReason);
