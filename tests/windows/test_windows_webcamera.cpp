@@ -268,7 +268,9 @@ TEST_F(WebCameraWindow, UncreatableScreenshotsFolderIsReportedAndNothingSaved)
     click(*window, "SBSnapshot");
     ASSERT_EQ(answers.yTexts.size(), 1) << "a save dialog or a second window came up";
     EXPECT_TRUE(answers.yTexts.first().contains(qt_error_string(EEXIST))) << answers.yTexts.first().toStdString();
-    EXPECT_EQ(QDir(QString::fromStdString(m_cData.path())).entryList(QDir::Files), QStringList{"screenshots"});
+    QStringList yFiles = QDir(QString::fromStdString(m_cData.path())).entryList(QDir::Files);
+    yFiles.removeAll(QStringLiteral("zelto.log")); // the program's log, where the failure went too
+    EXPECT_EQ(yFiles, QStringList{"screenshots"});
 }
 
 TEST_F(WebCameraWindow, BrokenSourceReportsItsErrorAndNoDeviceStaysBlack)
