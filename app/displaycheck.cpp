@@ -38,8 +38,8 @@ void endOnFatal(QtMsgType eType, const QMessageLogContext& context, const QStrin
         return;
     }
     const std::string sDisplay = envOrEmpty("DISPLAY");
-    std::cerr << "zelto: no display was found: the display \"" << (sDisplay.empty() ? envOrEmpty("WAYLAND_DISPLAY") : sDisplay)
-              << "\" cannot be opened\n";
+    std::cerr << "zelto: no display was found: the display \""
+              << (sDisplay.empty() ? envOrEmpty("WAYLAND_DISPLAY") : sDisplay) << "\" cannot be opened\n";
     std::cerr.flush();
     ::_exit(DisplayCheck::kNoDisplayExit); // Qt's own end would abort
 }
@@ -48,8 +48,7 @@ void endOnFatal(QtMsgType eType, const QMessageLogContext& context, const QStrin
 
 std::string DisplayCheck::Missing()
 {
-    if (!needsWindowSystem(firstPlatform()) || !envOrEmpty("DISPLAY").empty() ||
-        !envOrEmpty("WAYLAND_DISPLAY").empty())
+    if (!needsWindowSystem(firstPlatform()) || !envOrEmpty("DISPLAY").empty() || !envOrEmpty("WAYLAND_DISPLAY").empty())
         return {};
     return "no display was found: neither DISPLAY nor WAYLAND_DISPLAY is set";
 }

@@ -27,7 +27,7 @@ QString errnoText(int nErr)
 
 class Fd {
 public:
-    explicit Fd(int nFd) : m_nFd(nFd) {}
+    explicit Fd(int nFd) : m_nFd(nFd) { }
     ~Fd()
     {
         if (m_nFd >= 0)
@@ -44,7 +44,7 @@ private:
 // ENOENT or ECONNREFUSED: nobody listens yet; worth another try.
 int connectOnce(const std::string& sPath, const sockaddr_un& addr, QString& sProblem, int& nFdOut)
 {
-    struct stat st {};
+    struct stat st { };
     if (::lstat(sPath.c_str(), &st) != 0)
         return errno;
     if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) {
@@ -102,8 +102,8 @@ bool readAnswer(int nFd, std::chrono::milliseconds wait, QByteArray& yAnswer)
 
 } // namespace
 
-Result<void> InstanceClient::Send(const QString& sFolder, const QStringList& yAddresses,
-                                  std::chrono::milliseconds answerWait)
+Result<void> InstanceClient::Send(
+    const QString& sFolder, const QStringList& yAddresses, std::chrono::milliseconds answerWait)
 {
     const std::string sPath = InstanceServer::SocketPath(sFolder).toStdString();
     sockaddr_un addr{};
@@ -128,10 +128,11 @@ Result<void> InstanceClient::Send(const QString& sFolder, const QStringList& yAd
         return Failure{sProblem};
     }
     const Fd socket(nFd);
-    struct ucred cred {};
+    struct ucred cred { };
     socklen_t nLen = sizeof cred;
     if (::getsockopt(nFd, SOL_SOCKET, SO_PEERCRED, &cred, &nLen) != 0 || cred.uid != ::geteuid())
-        return Failure{QStringLiteral("the program at %1 runs as another user; not used").arg(QString::fromStdString(sPath))};
+        return Failure{
+            QStringLiteral("the program at %1 runs as another user; not used").arg(QString::fromStdString(sPath))};
     QByteArray yMessage;
     for (const QString& sAddress : yAddresses)
         yMessage += sAddress.toUtf8() + '\n';

@@ -23,7 +23,7 @@ const char* kBufferProperty = "zeltoBuffer";
 
 bool peerIsThisUser(qintptr nFd)
 {
-    struct ucred cred {};
+    struct ucred cred { };
     socklen_t nLen = sizeof cred;
     return ::getsockopt(static_cast<int>(nFd), SOL_SOCKET, SO_PEERCRED, &cred, &nLen) == 0 && cred.uid == ::geteuid();
 }
@@ -39,17 +39,19 @@ bool peerHasLeft(qintptr nFd)
 Result<void> clearStaleSocket(const QString& sPath)
 {
     const QByteArray sNative = sPath.toLocal8Bit();
-    struct stat st {};
+    struct stat st { };
     if (::lstat(sNative.constData(), &st) != 0) {
         if (errno == ENOENT)
             return {};
-        return Failure{QStringLiteral("cannot look at %1: %2").arg(sPath, QString::fromLocal8Bit(std::strerror(errno)))};
+        return Failure{
+            QStringLiteral("cannot look at %1: %2").arg(sPath, QString::fromLocal8Bit(std::strerror(errno)))};
     }
     if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
-        return Failure{QStringLiteral("%1 is not a socket of this user; addresses from later starts are not taken")
-                           .arg(sPath)};
+        return Failure{
+            QStringLiteral("%1 is not a socket of this user; addresses from later starts are not taken").arg(sPath)};
     if (::unlink(sNative.constData()) != 0)
-        return Failure{QStringLiteral("cannot remove the old socket %1: %2").arg(sPath, QString::fromLocal8Bit(std::strerror(errno)))};
+        return Failure{QStringLiteral("cannot remove the old socket %1: %2")
+                           .arg(sPath, QString::fromLocal8Bit(std::strerror(errno)))};
     return {};
 }
 
@@ -129,7 +131,8 @@ void InstanceServer::Read(QLocalSocket* socket)
 void InstanceServer::HandOverLater(const QStringList& yAddresses)
 {
     // Playing may open a message box, whose event loop could delete the socket under its own slot.
-    QMetaObject::invokeMethod(this, [this, yAddresses] { emit addressesReceived(yAddresses); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, yAddresses] { emit addressesReceived(yAddresses); }, Qt::QueuedConnection);
 }
 
 } // namespace zelto

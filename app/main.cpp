@@ -5,17 +5,17 @@
 
 #include "app/commandline.h"
 #include "app/displaycheck.h"
-#include "mainwindow/frmzeltoplayer.h"
 #include "app/instanceclient.h"
 #include "app/instanceserver.h"
 #include "app/programstart.h"
 #include "app/signalwatcher.h"
 #include "app/singleinstancelock.h"
-#include "widgets/zeltoapplication.h"
 #include "catalogue/ui/frmcamerasettings.h"
 #include "catalogue/ui/frmmulticam.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "settings/datapaths.h"
 #include "settings/logcategories.h"
+#include "widgets/zeltoapplication.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ int EndWithoutDisplay(const zelto::CommandLine& commandLine, const std::string& 
 {
     zelto::SingleInstanceLock instanceLock;
     if (instanceLock.FindRunningCopy())
-        return zelto::InstanceClient::HandOver(QString::fromStdString(instanceLock.folder()),
-                                               commandLine.addresses(), std::cerr);
+        return zelto::InstanceClient::HandOver(
+            QString::fromStdString(instanceLock.folder()), commandLine.addresses(), std::cerr);
     std::cerr << "zelto: " << sNoDisplay << "\n";
     return zelto::DisplayCheck::kNoDisplayExit;
 }
@@ -65,8 +65,8 @@ int main(int argc, char* argv[])
     const zelto::SingleInstanceLock::Outcome eLock = instanceLock.acquire();
     instanceLock.Report(std::cerr, eLock);
     if (eLock == zelto::SingleInstanceLock::Outcome::HeldByAnother)
-        return zelto::InstanceClient::HandOver(QString::fromStdString(instanceLock.folder()),
-                                               commandLine.addresses(), std::cerr);
+        return zelto::InstanceClient::HandOver(
+            QString::fromStdString(instanceLock.folder()), commandLine.addresses(), std::cerr);
 
     int nQtArgc = 1; // the command line has been read: none of it is Qt's
     zelto::ProgramStart start(nQtArgc, argv, zelto::ProgramStart::NoDisplay::EndWithReason);
@@ -80,7 +80,7 @@ int main(int argc, char* argv[])
     if (frmzeltoplayer.DatabaseOpen())
         new TFrmCameraSettings(&frmzeltoplayer);
     QObject::connect(&instanceServer, &zelto::InstanceServer::addressesReceived, &frmzeltoplayer,
-                     &Tfrmzeltoplayer::TakeHandedOverAddresses);
+        &Tfrmzeltoplayer::TakeHandedOverAddresses);
     frmzeltoplayer.show();
     frmzeltoplayer.PlayAddresses(commandLine.addresses());
     // Said once, over the window: the cameras were copied from the read-only program folder.

@@ -60,8 +60,8 @@ Result<void> PrivateFolder::Open(const std::string& sPath, bool bMakeParents)
     const int nFd = ::open(sPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (nFd < 0)
         return problem("cannot open the folder " + sPath + ": " +
-                       (errno == ELOOP || errno == ENOTDIR ? "it is not a folder" : std::strerror(errno)));
-    struct stat st {};
+            (errno == ELOOP || errno == ENOTDIR ? "it is not a folder" : std::strerror(errno)));
+    struct stat st { };
     Result<void> opened;
     if (::fstat(nFd, &st) != 0)
         opened = problem("cannot look at the folder " + sPath + ": " + std::strerror(errno));

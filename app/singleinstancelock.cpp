@@ -54,9 +54,9 @@ bool heldIn(const std::string& sFolder)
     const int nFd = ::open(sPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (nFd < 0)
         return false;
-    struct stat st {};
+    struct stat st { };
     const bool bHeld = ::fstat(nFd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                       lockAtOnce(nFd, LOCK_SH) == EWOULDBLOCK;
+        lockAtOnce(nFd, LOCK_SH) == EWOULDBLOCK;
     ::close(nFd);
     return bHeld;
 }
@@ -131,11 +131,11 @@ SingleInstanceLock::Attempt SingleInstanceLock::TryFile(const std::string& sPath
     const int nFd = ::open(sPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (nFd < 0) {
         m_yProblems.push_back("cannot open the lock file " + sPath + ": " +
-                              (errno == ELOOP ? "it is a symbolic link" : std::strerror(errno)));
+            (errno == ELOOP ? "it is a symbolic link" : std::strerror(errno)));
         return Attempt::Failed;
     }
     // Only a lock file of our own counts: another user's file held open would keep us out forever.
-    struct stat st {};
+    struct stat st { };
     std::string sProblem;
     if (::fstat(nFd, &st) != 0)
         sProblem = std::strerror(errno);

@@ -46,13 +46,15 @@ QString createTableStatement()
         QStringLiteral("width Integer,"),
         QStringLiteral("height Integer,"),
         QStringLiteral("COMMENT CHAR(500))"),
-    }.join(QLatin1Char('\n'));
+    }
+        .join(QLatin1Char('\n'));
 }
 
 // A column added to an existing table can carry no key and no NOT NULL: it starts empty in every row.
 QString addColumnStatement(const TCameraFieldInfo& info)
 {
-    const QString type = info.isInteger ? QStringLiteral("Integer") : QStringLiteral("Char(%1)").arg(info.declaredWidth);
+    const QString type =
+        info.isInteger ? QStringLiteral("Integer") : QStringLiteral("Char(%1)").arg(info.declaredWidth);
     return QStringLiteral("ALTER TABLE zelto ADD COLUMN %1 %2").arg(QString::fromLatin1(info.name), type);
 }
 
@@ -72,7 +74,8 @@ Result<void> TCameraDatabase::CONNSqlLiteDB()
     const QByteArray path = m_sPath.toUtf8();
     const int rc = sqlite3_open_v2(path.constData(), &m_hDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = m_hDb ? QString::fromUtf8(sqlite3_errmsg(m_hDb)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message =
+            m_hDb ? QString::fromUtf8(sqlite3_errmsg(m_hDb)) : QString::fromUtf8(sqlite3_errstr(rc));
         close();
         return Failure{message};
     }

@@ -40,7 +40,7 @@ void TCameraModel::connectQuery()
         m_bRowsChanging = false;
     });
     connect(&m_cQuery, &TCameraQuery::rowChanged, this,
-            [this](int nRow) { emit dataChanged(index(nRow, 0), index(nRow, CameraFields::Count - 1)); });
+        [this](int nRow) { emit dataChanged(index(nRow, 0), index(nRow, CameraFields::Count - 1)); });
     connect(&m_cQuery, &TCameraQuery::refreshed, this, &TCameraModel::repaintAll);
     connect(&m_cQuery, &TCameraQuery::currentRowChanged, this, &TCameraModel::currentRowChanged);
 }
@@ -119,7 +119,7 @@ bool TCameraModel::setCurrentRow(int nRow)
 void TCameraModel::bindSelectionModel(QItemSelectionModel* selection, QItemSelectionModel::SelectionFlags flags)
 {
     connect(this, &TCameraModel::currentRowChanged, selection,
-            [this, selection, flags](int nRow) { followQuery(selection, flags, nRow); });
+        [this, selection, flags](int nRow) { followQuery(selection, flags, nRow); });
     connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (current.isValid() && !m_bRowsChanging)
             setCurrentRow(current.row());

@@ -35,8 +35,8 @@ public:
 
     // The selection model's current row and the query's current row follow each other from now on,
     // for as long as both live. The view's current column is kept.
-    void bindSelectionModel(QItemSelectionModel* selection,
-                            QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::NoUpdate);
+    void bindSelectionModel(
+        QItemSelectionModel* selection, QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::NoUpdate);
 
 signals:
     // The query's current row changed (-1: none); bound views move their current row to it.

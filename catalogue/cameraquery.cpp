@@ -61,19 +61,18 @@ const QString kDuplicateKeyError = QStringLiteral("UNIQUE constraint failed: zel
 // one of the grid's six column names and a direction.
 const QRegularExpression& orderingLinePattern()
 {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(
-            QStringLiteral("order by (NAME|PROTOCOL|URL|USERNAME|PASSWORD|COMMENT) (ASC|DESC)")),
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
+                                                "order by (NAME|PROTOCOL|URL|USERNAME|PASSWORD|COMMENT) (ASC|DESC)")),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
-const QString kInsertStatement = QStringLiteral(
-    "insert into zelto (NAME, PROTOCOL, URL, username, password, width, height, COMMENT) "
-    "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-const QString kUpdateStatement = QStringLiteral(
-    "update zelto set NAME = ?1, PROTOCOL = ?2, URL = ?3, username = ?4, password = ?5, "
-    "width = ?6, height = ?7, COMMENT = ?8 where NAME is ?9");
+const QString kInsertStatement =
+    QStringLiteral("insert into zelto (NAME, PROTOCOL, URL, username, password, width, height, COMMENT) "
+                   "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+const QString kUpdateStatement =
+    QStringLiteral("update zelto set NAME = ?1, PROTOCOL = ?2, URL = ?3, username = ?4, password = ?5, "
+                   "width = ?6, height = ?7, COMMENT = ?8 where NAME is ?9");
 const QString kDeleteStatement = QStringLiteral("delete from zelto where NAME is ?1");
 
 void bindRecord(SqliteStatement& st, const CameraRecord& rec, const QString& sStoredPassword)
@@ -119,8 +118,10 @@ bool TCameraQuery::setOrderingLine(const QString& sLine)
 bool TCameraQuery::SortByField(const QString& sField)
 {
     const QString field = sField.toUpper();
-    const bool ascendingNow = m_sOrderingLine.toUpper().contains(field) && m_sOrderingLine.contains(QLatin1String("asc"));
-    const QString line = QStringLiteral("order by ") + field + (ascendingNow ? QStringLiteral(" desc") : QStringLiteral(" asc"));
+    const bool ascendingNow =
+        m_sOrderingLine.toUpper().contains(field) && m_sOrderingLine.contains(QLatin1String("asc"));
+    const QString line =
+        QStringLiteral("order by ") + field + (ascendingNow ? QStringLiteral(" desc") : QStringLiteral(" asc"));
     if (!orderingLinePattern().match(line).hasMatch())
         return false;
     if (!leavePending())
@@ -405,7 +406,7 @@ Result<void> TCameraQuery::post()
     Row& row = m_yRows[size_t(m_nCurrent)];
     QString storedPassword;
     Result<void> written = m_eState == TQueryState::Insert ? insertRow(m_cPending, storedPassword)
-                                                            : updateRow(row, m_cPending, storedPassword);
+                                                           : updateRow(row, m_cPending, storedPassword);
     if (!written.ok())
         return written;
     row.rec = m_cPending;

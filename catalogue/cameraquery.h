@@ -148,7 +148,7 @@ signals:
 private:
     struct Row {
         CameraRecord rec;
-        QString storedName;     // the key the row has in the table
+        QString storedName; // the key the row has in the table
         bool storedNameNull = false;
         QString storedPassword; // the column as stored, kept so an unchanged password is written back as it was
         TBookmark id = 0;

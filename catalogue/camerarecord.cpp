@@ -6,8 +6,8 @@ namespace zelto {
 
 bool CameraRecord::operator==(const CameraRecord& o) const
 {
-    return NAME == o.NAME && PROTOCOL == o.PROTOCOL && URL == o.URL && username == o.username
-        && password == o.password && width == o.width && height == o.height && COMMENT == o.COMMENT;
+    return NAME == o.NAME && PROTOCOL == o.PROTOCOL && URL == o.URL && username == o.username &&
+        password == o.password && width == o.width && height == o.height && COMMENT == o.COMMENT;
 }
 
 const std::array<TCameraFieldInfo, CameraFields::Count>& CameraFields::all()
@@ -42,14 +42,22 @@ std::optional<TCameraField> CameraFields::byName(const QString& name)
 QString CameraFields::text(const CameraRecord& row, TCameraField field)
 {
     switch (field) {
-    case TCameraField::Name: return row.NAME;
-    case TCameraField::Protocol: return row.PROTOCOL;
-    case TCameraField::Url: return row.URL;
-    case TCameraField::Username: return row.username;
-    case TCameraField::Password: return row.password;
-    case TCameraField::Width: return QString::number(row.width);
-    case TCameraField::Height: return QString::number(row.height);
-    case TCameraField::Comment: return row.COMMENT;
+    case TCameraField::Name:
+        return row.NAME;
+    case TCameraField::Protocol:
+        return row.PROTOCOL;
+    case TCameraField::Url:
+        return row.URL;
+    case TCameraField::Username:
+        return row.username;
+    case TCameraField::Password:
+        return row.password;
+    case TCameraField::Width:
+        return QString::number(row.width);
+    case TCameraField::Height:
+        return QString::number(row.height);
+    case TCameraField::Comment:
+        return row.COMMENT;
     }
     return {};
 }
@@ -57,32 +65,57 @@ QString CameraFields::text(const CameraRecord& row, TCameraField field)
 int CameraFields::integer(const CameraRecord& row, TCameraField field)
 {
     switch (field) {
-    case TCameraField::Width: return row.width;
-    case TCameraField::Height: return row.height;
-    default: return text(row, field).trimmed().toInt();
+    case TCameraField::Width:
+        return row.width;
+    case TCameraField::Height:
+        return row.height;
+    default:
+        return text(row, field).trimmed().toInt();
     }
 }
 
 void CameraFields::setText(CameraRecord& row, TCameraField field, const QString& value)
 {
     switch (field) {
-    case TCameraField::Name: row.NAME = value; break;
-    case TCameraField::Protocol: row.PROTOCOL = value; break;
-    case TCameraField::Url: row.URL = value; break;
-    case TCameraField::Username: row.username = value; break;
-    case TCameraField::Password: row.password = value; break;
-    case TCameraField::Width: row.width = value.trimmed().toInt(); break;
-    case TCameraField::Height: row.height = value.trimmed().toInt(); break;
-    case TCameraField::Comment: row.COMMENT = value; break;
+    case TCameraField::Name:
+        row.NAME = value;
+        break;
+    case TCameraField::Protocol:
+        row.PROTOCOL = value;
+        break;
+    case TCameraField::Url:
+        row.URL = value;
+        break;
+    case TCameraField::Username:
+        row.username = value;
+        break;
+    case TCameraField::Password:
+        row.password = value;
+        break;
+    case TCameraField::Width:
+        row.width = value.trimmed().toInt();
+        break;
+    case TCameraField::Height:
+        row.height = value.trimmed().toInt();
+        break;
+    case TCameraField::Comment:
+        row.COMMENT = value;
+        break;
     }
 }
 
 void CameraFields::setInteger(CameraRecord& row, TCameraField field, int value)
 {
     switch (field) {
-    case TCameraField::Width: row.width = value; break;
-    case TCameraField::Height: row.height = value; break;
-    default: setText(row, field, QString::number(value)); break;
+    case TCameraField::Width:
+        row.width = value;
+        break;
+    case TCameraField::Height:
+        row.height = value;
+        break;
+    default:
+        setText(row, field, QString::number(value));
+        break;
     }
 }
 

@@ -28,10 +28,10 @@ enum class TCameraField { Name, Protocol, Url, Username, Password, Width, Height
 
 struct TCameraFieldInfo {
     TCameraField field;
-    const char* name;       // the column name as the table spells it
-    const char* label;      // what a grid or list shows as the column title, before translation
-    int displayWidth;       // in characters, 0 when no view shows the field
-    int declaredWidth;      // Char(n) of the table, 0 for integers
+    const char* name;  // the column name as the table spells it
+    const char* label; // what a grid or list shows as the column title, before translation
+    int displayWidth;  // in characters, 0 when no view shows the field
+    int declaredWidth; // Char(n) of the table, 0 for integers
     bool isInteger;
 };
 

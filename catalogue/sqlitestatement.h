@@ -30,8 +30,8 @@ public:
     int columnCount() const;
     QString columnName(int nColumn) const;
     bool columnIsNull(int nColumn) const;
-    QString columnText(int nColumn) const;     // null reads as ""
-    qint64 columnInteger(int nColumn) const;   // null or text without a number reads as 0
+    QString columnText(int nColumn) const;   // null reads as ""
+    qint64 columnInteger(int nColumn) const; // null or text without a number reads as 0
 
     // The connection's message for the last failure.
     QString errorMessage() const;

@@ -46,7 +46,8 @@ QString AddCredentialsToURL(const QString& sUrl, const QString& sUser, const QSt
 
 bool SameStreamAddress(const QString& sUrl, const QString& sOther)
 {
-    return UrlUserInfo(sUrl).withUserInfo(QString(), QString()) == UrlUserInfo(sOther).withUserInfo(QString(), QString());
+    return UrlUserInfo(sUrl).withUserInfo(QString(), QString()) ==
+        UrlUserInfo(sOther).withUserInfo(QString(), QString());
 }
 
 QString MaskPasswordInURL(const QString& sUrl)

@@ -19,12 +19,18 @@ const int kPictureTextMs = 1500;
 QString ReasonText(TConnectionState::EReason eReason)
 {
     switch (eReason) {
-    case TConnectionState::crUnreachable: return TConnectionState::tr("Камерата е недостъпна");
-    case TConnectionState::crRefused: return TConnectionState::tr("Връзката е отказана");
-    case TConnectionState::crNotFound: return TConnectionState::tr("Адресът не е намерен");
-    case TConnectionState::crTimedOut: return TConnectionState::tr("Камерата не отговаря");
-    case TConnectionState::crLogin: return TConnectionState::tr("Отказан достъп");
-    case TConnectionState::crNone: break;
+    case TConnectionState::crUnreachable:
+        return TConnectionState::tr("Камерата е недостъпна");
+    case TConnectionState::crRefused:
+        return TConnectionState::tr("Връзката е отказана");
+    case TConnectionState::crNotFound:
+        return TConnectionState::tr("Адресът не е намерен");
+    case TConnectionState::crTimedOut:
+        return TConnectionState::tr("Камерата не отговаря");
+    case TConnectionState::crLogin:
+        return TConnectionState::tr("Отказан достъп");
+    case TConnectionState::crNone:
+        break;
     }
     return TConnectionState::tr("Връзката е прекъсната");
 }
@@ -117,14 +123,20 @@ void TConnectionState::Cancel()
 QString TConnectionState::Text() const
 {
     switch (m_eState) {
-    case csIdle: return QString();
-    case csConnecting: return tr("Свързване…");
-    case csPlaying: return tr("На живо");
-    case csStalled: return tr("Няма нов кадър от %1 с: картината е спряла").arg(m_cSince.elapsed() / 1000);
-    case csDisconnected: return ReasonText(m_eReason);
+    case csIdle:
+        return QString();
+    case csConnecting:
+        return tr("Свързване…");
+    case csPlaying:
+        return tr("На живо");
+    case csStalled:
+        return tr("Няма нов кадър от %1 с: картината е спряла").arg(m_cSince.elapsed() / 1000);
+    case csDisconnected:
+        return ReasonText(m_eReason);
     case csWaiting:
         return tr("%1. Ново свързване след %2 с").arg(ReasonText(m_eReason)).arg(SecondsToNextAttempt());
-    case csLoginRefused: return ReasonText(crLogin);
+    case csLoginRefused:
+        return ReasonText(crLogin);
     }
     return QString();
 }
@@ -269,8 +281,8 @@ void TConnectionState::TickWaiting()
 void TConnectionState::Fail()
 {
     // The footer shows each failed attempt; the log keeps each one, once.
-    zelto::logFailure(zelto::lcPlayer(),
-                      QStringLiteral("%1: %2").arg(zelto::UrlUserInfo(m_sUrl).masked(), ReasonText(m_eReason)));
+    zelto::logFailure(
+        zelto::lcPlayer(), QStringLiteral("%1: %2").arg(zelto::UrlUserInfo(m_sUrl).masked(), ReasonText(m_eReason)));
     if (m_eReason == crLogin) {
         // The credentials prompt takes it from here.
         m_cPoll.stop();

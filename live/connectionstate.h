@@ -82,13 +82,13 @@ private:
 
     TMPVBasePlayer* m_cPlayer;
     QTimer m_cPoll;
-    QElapsedTimer m_cSince;       // since the last open, or since the last new frame
-    qint64 m_nDueMs = 0;          // when the next attempt starts, on m_cClock
+    QElapsedTimer m_cSince; // since the last open, or since the last new frame
+    qint64 m_nDueMs = 0;    // when the next attempt starts, on m_cClock
     QElapsedTimer m_cClock;
     QString m_sUrl;
     bool m_bLive = false;
     bool m_bHidden = false;
-    bool m_bVideoOff = false;  // the player's video track is switched off
+    bool m_bVideoOff = false; // the player's video track is switched off
     EState m_eState = csIdle;
     EReason m_eReason = crNone;
     int m_nAttempt = 0;

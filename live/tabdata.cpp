@@ -4,7 +4,9 @@
 #include "live/recording.h"
 #include "player/mpvbaseplayer.h"
 
-TTabData::TTabData(const QString& sFilename, const QString& sTitle) : Filename(sFilename), Title(sTitle) {}
+TTabData::TTabData(const QString& sFilename, const QString& sTitle) : Filename(sFilename), Title(sTitle)
+{
+}
 
 TTabData::~TTabData()
 {

@@ -20,7 +20,7 @@ public:
     // Opens the player's addresses and, for a camera, watches and reconnects it; goes first.
     std::unique_ptr<TConnectionState> Connection;
     QString Title;
-    QString DefaultAspect;                  // empty until the picture-shape probe has run
+    QString DefaultAspect; // empty until the picture-shape probe has run
     // What the player records; goes before the player.
     std::unique_ptr<TRecording> Recording;
     // Never reused within the run, unlike an address: queued player notices find their tab by it.

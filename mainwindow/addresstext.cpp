@@ -32,7 +32,7 @@ bool hasScheme(const QString& sText)
 bool AddressText::IsPlain(const QString& sAddress)
 {
     return !sAddress.isEmpty() && !hasControlCharacter(sAddress) &&
-           (hasScheme(sAddress) || QDir::isAbsolutePath(sAddress));
+        (hasScheme(sAddress) || QDir::isAbsolutePath(sAddress));
 }
 
 bool AddressText::Normalize(const QString& sText, const QString& sWorkingFolder, QString& sAddress, QString& sProblem)

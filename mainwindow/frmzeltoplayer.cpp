@@ -27,22 +27,22 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "mainwindow/cataloguehandles.h"
+#include "catalogue/ui/cameralist.h"
+#include "catalogue/ui/frmcamerasettings.h"
 #include "live/connectionstate.h"
+#include "mainwindow/cataloguehandles.h"
 #include "mainwindow/tabdroptarget.h"
-#include "widgets/elidedlabel.h"
 #include "mainwindow/toolbarfit.h"
 #include "mainwindow/windowplacement.h"
+#include "player/mpvbaseplayer.h"
 #include "settings/scaling.h"
 #include "settings/settingchoices.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/tabsheet.h"
 #include "widgets/togglegroup.h"
 #include "widgets/uitexts.h"
 #include "widgets/videopanel.h"
 #include "widgets/zeltoapplication.h"
-#include "catalogue/ui/cameralist.h"
-#include "catalogue/ui/frmcamerasettings.h"
-#include "player/mpvbaseplayer.h"
 
 namespace {
 
@@ -129,8 +129,8 @@ void Tfrmzeltoplayer::CreateComponents()
     Splitter1->addWidget(cxPageVideo);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({zelto::scaled(kCameraPanelWidth, Scale),
-                         zelto::scaled(kDesignClientWidth - kCameraPanelWidth, Scale)});
+    Splitter1->setSizes(
+        {zelto::scaled(kCameraPanelWidth, Scale), zelto::scaled(kDesignClientWidth - kCameraPanelWidth, Scale)});
     root->addWidget(Splitter1, 1);
 
     CreateFooter();
@@ -144,7 +144,7 @@ void Tfrmzeltoplayer::CreateComponents()
 }
 
 QToolButton* Tfrmzeltoplayer::MakeToolButton(QWidget* parent, const char* sName, const QString& sHint,
-                                              const QString& sIcon, int nWidth, int nHeight, bool bLargeIcons)
+    const QString& sIcon, int nWidth, int nHeight, bool bLargeIcons)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(sName));
@@ -181,17 +181,17 @@ void Tfrmzeltoplayer::CreateToolbar()
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
 
-    SBPlay = MakeToolButton(PHead, "SBPlay", zelto::UiTexts::Play(), QStringLiteral("play"),
-                            kPlayButtonWidth, kToolButtonHeight, true);
-    SBPause = MakeToolButton(PHead, "SBPause", zelto::UiTexts::Pause(), QStringLiteral("pause"), kPlayButtonWidth,
-                             kToolButtonHeight, true);
-    SBStop = MakeToolButton(PHead, "SBStop", zelto::UiTexts::Stop(), QStringLiteral("stop"), kPlayButtonWidth,
-                            kToolButtonHeight, true);
+    SBPlay = MakeToolButton(
+        PHead, "SBPlay", zelto::UiTexts::Play(), QStringLiteral("play"), kPlayButtonWidth, kToolButtonHeight, true);
+    SBPause = MakeToolButton(
+        PHead, "SBPause", zelto::UiTexts::Pause(), QStringLiteral("pause"), kPlayButtonWidth, kToolButtonHeight, true);
+    SBStop = MakeToolButton(
+        PHead, "SBStop", zelto::UiTexts::Stop(), QStringLiteral("stop"), kPlayButtonWidth, kToolButtonHeight, true);
     m_cPlayGroup = new TToggleGroup(this);
     for (QToolButton* button : {SBPlay, SBPause, SBStop})
         m_cPlayGroup->addButton(button);
-    SBMute = MakeToolButton(PHead, "SBMute", tr("Изключване/включване на звука"),
-                            QStringLiteral("speaker"), 50, kToolButtonHeight, true);
+    SBMute = MakeToolButton(
+        PHead, "SBMute", tr("Изключване/включване на звука"), QStringLiteral("speaker"), 50, kToolButtonHeight, true);
     SBVolume = new QScrollBar(Qt::Horizontal, PHead);
     SBVolume->setObjectName(QStringLiteral("SBVolume"));
     SBVolume->setToolTip(tr("Контрол на силата на звука"));
@@ -199,7 +199,7 @@ void Tfrmzeltoplayer::CreateToolbar()
     SBVolume->setPageStep(0);
     SBVolume->setValue(1);
     for (QWidget* widget : {static_cast<QWidget*>(SBPlay), static_cast<QWidget*>(SBPause),
-                            static_cast<QWidget*>(SBStop), static_cast<QWidget*>(SBMute)})
+             static_cast<QWidget*>(SBStop), static_cast<QWidget*>(SBMute)})
         row->addWidget(widget);
     row->addSpacing(4);
     row->addWidget(SBVolume);
@@ -236,28 +236,27 @@ void Tfrmzeltoplayer::CreateToolbar()
     row->addStretch(1);
 
     // Right group, listed here from the left; SBExit sits at the right edge.
-    cxRecent = MakeToolButton(PHead, "cxRecent", tr("Последни възпроизвеждания"),
-                              QStringLiteral("recentfiles"), 50, kToolButtonHeight, true);
-    SBWebCam = MakeToolButton(PHead, "SBWebCam", zelto::UiTexts::WebCamera(), QStringLiteral("web-camera"), 50,
-                              kToolButtonHeight, true);
-    SBRotate = MakeToolButton(PHead, "SBRotate", tr("Завъртане"), QStringLiteral("rotate"), 50,
-                              kToolButtonHeight, true);
-    SBZoom = MakeToolButton(PHead, "SBZoom", tr("Мащабиране"), QStringLiteral("zoom"), 50,
-                            kToolButtonHeight, true);
-    AspectRatio = MakeToolButton(PHead, "AspectRatio", tr("Съотношение на картината"),
-                                 QStringLiteral("aspect-ratio"), 50, kToolButtonHeight, true);
-    SBFullScreen = MakeToolButton(PHead, "SBFullScreen", zelto::UiTexts::FullScreen(),
-                                  QStringLiteral("fullscreen"), 50, kToolButtonHeight, true);
-    SBAbout = MakeToolButton(PHead, "SBAbout", tr("Помощ / За програмата"), QStringLiteral("about"), 60,
-                             kToolButtonHeight, true);
+    cxRecent = MakeToolButton(
+        PHead, "cxRecent", tr("Последни възпроизвеждания"), QStringLiteral("recentfiles"), 50, kToolButtonHeight, true);
+    SBWebCam = MakeToolButton(
+        PHead, "SBWebCam", zelto::UiTexts::WebCamera(), QStringLiteral("web-camera"), 50, kToolButtonHeight, true);
+    SBRotate =
+        MakeToolButton(PHead, "SBRotate", tr("Завъртане"), QStringLiteral("rotate"), 50, kToolButtonHeight, true);
+    SBZoom = MakeToolButton(PHead, "SBZoom", tr("Мащабиране"), QStringLiteral("zoom"), 50, kToolButtonHeight, true);
+    AspectRatio = MakeToolButton(PHead, "AspectRatio", tr("Съотношение на картината"), QStringLiteral("aspect-ratio"),
+        50, kToolButtonHeight, true);
+    SBFullScreen = MakeToolButton(
+        PHead, "SBFullScreen", zelto::UiTexts::FullScreen(), QStringLiteral("fullscreen"), 50, kToolButtonHeight, true);
+    SBAbout = MakeToolButton(
+        PHead, "SBAbout", tr("Помощ / За програмата"), QStringLiteral("about"), 60, kToolButtonHeight, true);
     SBAbout->setMenu(PopupAbout);
     SBAbout->setPopupMode(QToolButton::MenuButtonPopup);
-    SBExit = MakeToolButton(PHead, "SBExit", zelto::UiTexts::Exit(), QStringLiteral("exit"), 50,
-                            kToolButtonHeight, true);
+    SBExit =
+        MakeToolButton(PHead, "SBExit", zelto::UiTexts::Exit(), QStringLiteral("exit"), 50, kToolButtonHeight, true);
     for (QToolButton* button : {cxRecent, SBWebCam, SBRotate, SBZoom, AspectRatio, SBFullScreen, SBAbout, SBExit})
         row->addWidget(button);
-    m_cToolbarFit = new TToolbarFit(PHead, SBVolume, zelto::scaled(kVolumeWidth, Scale),
-                                    zelto::scaled(kVolumeLeastWidth, Scale), {label2, label3});
+    m_cToolbarFit = new TToolbarFit(
+        PHead, SBVolume, zelto::scaled(kVolumeWidth, Scale), zelto::scaled(kVolumeLeastWidth, Scale), {label2, label3});
 
     connect(SBPlay, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBPlayClick);
     connect(SBPause, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBPauseClick);
@@ -291,7 +290,7 @@ void Tfrmzeltoplayer::CreateCameraPanel()
     cxDBCamera->header()->hide();
     cxDBCamera->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cxDBCamera, &QTreeView::customContextMenuRequested, this,
-            [this](const QPoint& point) { PopupMenu1->popup(cxDBCamera->viewport()->mapToGlobal(point)); });
+        [this](const QPoint& point) { PopupMenu1->popup(cxDBCamera->viewport()->mapToGlobal(point)); });
     SBAdd = new QToolButton(PanelCameras);
     SBAdd->setObjectName(QStringLiteral("SBAdd"));
     SBAdd->setToolTip(zelto::UiTexts::Add());
@@ -319,7 +318,7 @@ void Tfrmzeltoplayer::CreateTabControl()
     cxPageVideo->setContextMenuPolicy(Qt::CustomContextMenu);
     new TTabDropTarget(cxPageVideo, [this](const QStringList& yAddresses) { PlayAddresses(yAddresses); });
     connect(cxPageVideo, &QTabWidget::customContextMenuRequested, this,
-            [this](const QPoint& point) { PopupClose->popup(cxPageVideo->mapToGlobal(point)); });
+        [this](const QPoint& point) { PopupClose->popup(cxPageVideo->mapToGlobal(point)); });
     connect(cxPageVideo, &QTabWidget::currentChanged, this, [this](int) { cxPageVideoChange(); });
     connect(cxPageVideo, &QTabWidget::tabCloseRequested, this, [this](int nIndex) {
         bool bCanClose = true;
@@ -341,12 +340,12 @@ void Tfrmzeltoplayer::CreateFooter()
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
 
-    SBScreenShot = MakeToolButton(PFoter, "SBScreenShot", zelto::UiTexts::ScreenShot(),
-                                  QStringLiteral("screenshot"), kFooterButtonWidth, kFooterButtonHeight, false);
-    SBRecord = MakeToolButton(PFoter, "SBRecord", tr("Запис"), QStringLiteral("record"),
-                              kFooterButtonWidth, kFooterButtonHeight, false);
-    SBStopRecording = MakeToolButton(PFoter, "SBStopRecording", tr("Стоп на записа"),
-                                     QStringLiteral("StopRecord"), kFooterButtonWidth, kFooterButtonHeight, false);
+    SBScreenShot = MakeToolButton(PFoter, "SBScreenShot", zelto::UiTexts::ScreenShot(), QStringLiteral("screenshot"),
+        kFooterButtonWidth, kFooterButtonHeight, false);
+    SBRecord = MakeToolButton(
+        PFoter, "SBRecord", tr("Запис"), QStringLiteral("record"), kFooterButtonWidth, kFooterButtonHeight, false);
+    SBStopRecording = MakeToolButton(PFoter, "SBStopRecording", tr("Стоп на записа"), QStringLiteral("StopRecord"),
+        kFooterButtonWidth, kFooterButtonHeight, false);
     m_cRecordGroup = new TToggleGroup(this);
     m_cRecordGroup->addButton(SBRecord);
     m_cRecordGroup->addButton(SBStopRecording);
@@ -409,8 +408,16 @@ void Tfrmzeltoplayer::CreateMenus()
     PopupAspectRatio->setObjectName(QStringLiteral("PopupAspectRatio"));
     A1 = MakeMenuItem(PopupAspectRatio, "A1", zelto::UiTexts::ByDefault(), true);
     const std::pair<const char*, const char*> aspectItems[] = {
-        {"N41", "4:3"},    {"N431", "16:9"}, {"N11", "1:1"},    {"N51", "5:4"},    {"N541", "11:8"},
-        {"N12", "14:10"},  {"N14101", "3:2"}, {"N13", "14:9"},  {"N1491", "16:10"}, {"N21", "2.35:1"},
+        {"N41", "4:3"},
+        {"N431", "16:9"},
+        {"N11", "1:1"},
+        {"N51", "5:4"},
+        {"N541", "11:8"},
+        {"N12", "14:10"},
+        {"N14101", "3:2"},
+        {"N13", "14:9"},
+        {"N1491", "16:10"},
+        {"N21", "2.35:1"},
     };
     for (const auto& item : aspectItems)
         MakeMenuItem(PopupAspectRatio, item.first, QString::fromUtf8(item.second), true);
@@ -429,12 +436,12 @@ void Tfrmzeltoplayer::CreateMenus()
     PopupRotate = new QMenu(this);
     PopupRotate->setObjectName(QStringLiteral("PopupRotate"));
     NormalPosition1 = MakeMenuItem(PopupRotate, "NormalPosition1", tr("Нормална позиция"), true);
-    Rotate90clockwise1 = MakeMenuItem(PopupRotate, "Rotate90clockwise1",
-                                      tr("Завъртете на 90 по часовниковата стрелка"), true);
-    Rotate180clockwise1 = MakeMenuItem(PopupRotate, "Rotate180clockwise1",
-                                       tr("Завъртете на 180 по часовниковата стрелка"), true);
-    Rotate270clockwise1 = MakeMenuItem(PopupRotate, "Rotate270clockwise1",
-                                       tr("Завъртете на 270 по часовниковата стрелка"), true);
+    Rotate90clockwise1 =
+        MakeMenuItem(PopupRotate, "Rotate90clockwise1", tr("Завъртете на 90 по часовниковата стрелка"), true);
+    Rotate180clockwise1 =
+        MakeMenuItem(PopupRotate, "Rotate180clockwise1", tr("Завъртете на 180 по часовниковата стрелка"), true);
+    Rotate270clockwise1 =
+        MakeMenuItem(PopupRotate, "Rotate270clockwise1", tr("Завъртете на 270 по часовниковата стрелка"), true);
 
     PopupHistory = new QMenu(this);
     PopupHistory->setObjectName(QStringLiteral("PopupHistory"));
@@ -518,14 +525,18 @@ void Tfrmzeltoplayer::FormCreate()
 void Tfrmzeltoplayer::RunSetUpSteps(bool bWithWindowState)
 {
     const std::function<void()> steps[] = {
-        [this] { ReadRegHardwareDecoding(); }, [this] { ReadRegStyle(); },
+        [this] { ReadRegHardwareDecoding(); },
+        [this] { ReadRegStyle(); },
         [this, bWithWindowState] {
             if (bWithWindowState)
                 ReadRegWindowState();
         },
-        [this] { ReadRegSingleTab(); },        [this] { ReadRegMaxRecentFiles(); },
-        [this] { ReadRegRecordSegment(); },    [this] { LoadHistoryToMenu(); },
-        [this] { SetUpCameraList(); },         [this] { ReadRegMaxTabsAtOnce(); },
+        [this] { ReadRegSingleTab(); },
+        [this] { ReadRegMaxRecentFiles(); },
+        [this] { ReadRegRecordSegment(); },
+        [this] { LoadHistoryToMenu(); },
+        [this] { SetUpCameraList(); },
+        [this] { ReadRegMaxTabsAtOnce(); },
     };
     for (const std::function<void()>& fnStep : steps)
         TZeltoApplication::Run(fnStep);
@@ -601,8 +612,8 @@ void Tfrmzeltoplayer::SBExitClick()
 
 void Tfrmzeltoplayer::DisableEnableControls(bool IsEnable)
 {
-    const QList<QWidget*> controls = {SBMute,          SBVolume,    SBPause, SBStop, SBRecord,  SBScreenShot,
-                                      SBStopRecording, AspectRatio, SBZoom,  SBRotate};
+    const QList<QWidget*> controls = {
+        SBMute, SBVolume, SBPause, SBStop, SBRecord, SBScreenShot, SBStopRecording, AspectRatio, SBZoom, SBRotate};
     for (QWidget* control : controls)
         control->setEnabled(IsEnable);
     AZoomPlus->setEnabled(IsEnable);

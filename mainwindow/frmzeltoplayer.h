@@ -36,8 +36,7 @@ class TfrmMulticam;
 struct TCatalogueHandles;
 namespace zelto {
 class RegistrySettings;
-template <class T>
-class Result;
+template <class T> class Result;
 class TCameraDatabase;
 class TCameraModel;
 class TCameraQuery;
@@ -107,7 +106,7 @@ protected:
 private:
     std::int32_t MAX_TABS_AT_ONCE = 16; // a batch of addresses opens more new tabs only when the user agrees
     int TabSerial = 0;
-    int RecordSegmentSeconds = 600; // a recording goes on into its next file after so many seconds
+    int RecordSegmentSeconds = 600;     // a recording goes on into its next file after so many seconds
     QPointer<TfrmMulticam> frmMulticam; // made at start-up right after this window
 
     // Start-up, close and the playback group
@@ -212,7 +211,7 @@ private:
     void CreateActions();
     void CreateFSBar();
     QToolButton* MakeToolButton(QWidget* parent, const char* sName, const QString& sHint, const QString& sIcon,
-                                int nWidth, int nHeight, bool bLargeIcons);
+        int nWidth, int nHeight, bool bLargeIcons);
     QAction* MakeMenuItem(QMenu* menu, const char* sName, const QString& sCaption, bool bCheckable);
     void PopupUnder(QMenu* menu, QWidget* button);
     static QIcon Icon32(const QString& sName);

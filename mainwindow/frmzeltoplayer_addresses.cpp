@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
+#include "catalogue/cameraquery.h"
 #include "mainwindow/addresstext.h"
 #include "mainwindow/playerroom.h"
-#include "catalogue/cameraquery.h"
 #include "settings/logcategories.h"
 
 namespace {
@@ -46,8 +46,7 @@ int Tfrmzeltoplayer::NewTabCount(const QStringList& yAddresses)
 
 bool Tfrmzeltoplayer::AllAddressesAgreedTo(int nNewTabs)
 {
-    QMessageBox box(QMessageBox::Question, windowTitle(), ManyTabsQuestion(nNewTabs),
-                    QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::Question, windowTitle(), ManyTabsQuestion(nNewTabs), QMessageBox::NoButton, this);
     QPushButton* all = box.addButton(tr("Всички (%1)").arg(nNewTabs), QMessageBox::AcceptRole);
     QPushButton* first = box.addButton(tr("Само първите %1").arg(MAX_TABS_AT_ONCE), QMessageBox::RejectRole);
     box.setDefaultButton(first);
@@ -81,9 +80,10 @@ QStringList Tfrmzeltoplayer::AddressesAgreedTo(const QStringList& yAddresses)
 void Tfrmzeltoplayer::SayAddressesLeftOut(const QStringList& yLeftOut, const QString& sWhy)
 {
     // Kept in the log, so that none of them is lost.
-    zelto::logFailure(zelto::lcPlayer(), QStringLiteral("%1 address(es) not opened (%2):\n  %3")
-                                             .arg(yLeftOut.size())
-                                             .arg(sWhy, yLeftOut.join(QStringLiteral("\n  "))));
+    zelto::logFailure(zelto::lcPlayer(),
+        QStringLiteral("%1 address(es) not opened (%2):\n  %3")
+            .arg(yLeftOut.size())
+            .arg(sWhy, yLeftOut.join(QStringLiteral("\n  "))));
 }
 
 void Tfrmzeltoplayer::PlayAddresses(const QStringList& yAddresses)
@@ -97,9 +97,9 @@ void Tfrmzeltoplayer::PlayAddresses(const QStringList& yAddresses)
             const QStringList yLeftOut = yAgreed.mid(i);
             SayAddressesLeftOut(yLeftOut, sShortage);
             QMessageBox::warning(this, windowTitle(),
-                                 tr("Не са отворени още %1 адреса: %2 Списъкът им е в дневника на програмата.")
-                                     .arg(yLeftOut.size())
-                                     .arg(sShortage));
+                tr("Не са отворени още %1 адреса: %2 Списъкът им е в дневника на програмата.")
+                    .arg(yLeftOut.size())
+                    .arg(sShortage));
             return;
         }
         PlayFile(sAddress, TitleOfAddress(sAddress));

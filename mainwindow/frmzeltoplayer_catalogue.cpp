@@ -3,27 +3,27 @@
 
 #include "live/connectionstate.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeView>
-#include <QLineEdit>
 #include <QToolButton>
+#include <QTreeView>
 
-#include "mainwindow/cataloguehandles.h"
-#include "widgets/tabsheet.h"
 #include "catalogue/cameradatabase.h"
-#include "catalogue/ui/cameralist.h"
 #include "catalogue/cameramodel.h"
 #include "catalogue/cameraquery.h"
 #include "catalogue/streamaddress.h"
+#include "catalogue/ui/cameralist.h"
+#include "mainwindow/cataloguehandles.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
 #include "settings/logcategories.h"
+#include "widgets/iconlists.h"
+#include "widgets/tabsheet.h"
 #include "windows/frmaboutmain.h"
 #include "windows/frmuserpass.h"
-#include "widgets/iconlists.h"
 
 QString Tfrmzeltoplayer::CatalogueRetryCaption()
 {

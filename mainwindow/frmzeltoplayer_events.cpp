@@ -14,13 +14,13 @@
 
 #include <cmath>
 
-#include "widgets/ratiolabel.h"
-#include "player/mpvnames.h"
 #include "live/connectionstate.h"
+#include "player/mpvbaseplayer.h"
+#include "player/mpvnames.h"
+#include "widgets/ratiolabel.h"
 #include "widgets/tabsheet.h"
 #include "widgets/togglegroup.h"
 #include "widgets/uitexts.h"
-#include "player/mpvbaseplayer.h"
 
 namespace {
 
@@ -70,12 +70,12 @@ void Tfrmzeltoplayer::ConnectPlayerCallbacks(TMPVBasePlayer* player, std::uint64
     });
     if (!bErrorToo)
         return;
-    player->OnErrorMessage([this, nId](TMPVBasePlayer*, const std::string& sPrefix, std::int32_t,
-                                       const std::string& sMsg) {
-        const QString sFrom = QString::fromStdString(sPrefix);
-        const QString sText = QString::fromStdString(sMsg);
-        PostNotice([this, nId, sFrom, sText] { OnErrorNotice(nId, sFrom, sText); });
-    });
+    player->OnErrorMessage(
+        [this, nId](TMPVBasePlayer*, const std::string& sPrefix, std::int32_t, const std::string& sMsg) {
+            const QString sFrom = QString::fromStdString(sPrefix);
+            const QString sText = QString::fromStdString(sMsg);
+            PostNotice([this, nId, sFrom, sText] { OnErrorNotice(nId, sFrom, sText); });
+        });
 }
 
 void Tfrmzeltoplayer::PostNotice(std::function<void()> fnNotice)
@@ -123,7 +123,8 @@ void Tfrmzeltoplayer::OnErrorNotice(std::uint64_t nId, const QString& sPrefix, c
             RefuseLogin(nRefused);
         return;
     }
-    if (sPrefix == QLatin1String(mpvname::kDemuxerLogPrefix) && sMsg.trimmed() == QLatin1String(mpvname::kOpenFailedLine)) {
+    if (sPrefix == QLatin1String(mpvname::kDemuxerLogPrefix) &&
+        sMsg.trimmed() == QLatin1String(mpvname::kOpenFailedLine)) {
         if (m_cRefusals.OpenFailed(nId))
             RefuseLogin(nId);
         return;

@@ -1,10 +1,10 @@
 // The players of the four-pane window, which this window owns.
 #include "mainwindow/frmzeltoplayer.h"
 
-#include "live/connectionstate.h"
 #include "catalogue/ui/frmmulticam.h"
-#include "widgets/videopanel.h"
+#include "live/connectionstate.h"
 #include "player/mpvbaseplayer.h"
+#include "widgets/videopanel.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void Tfrmzeltoplayer::PlayCam(const QString& url, QWidget* Pvideo)
     *slot = std::make_unique<TMPVBasePlayer>();
     TMPVBasePlayer* player = slot->get();
     player->InitPlayer(QString::number(static_cast<qulonglong>(Pvideo->winId())).toStdString(), "", "", "", false,
-                       kEventWait, nullptr, nullptr);
+        kEventWait, nullptr, nullptr);
     if (HardwareDecoding != QLatin1String("no"))
         player->SetHardwareDecoding(HardwareDecoding.toStdString());
     // A pane reconnects as a tab does, and shows its state on the picture (it has no footer).

@@ -13,11 +13,11 @@
 #include <QToolButton>
 
 #include "settings/hotkeytext.h"
+#include "settings/logcategories.h"
 #include "settings/playhistory.h"
 #include "settings/registrysettings.h"
-#include "settings/logcategories.h"
-#include "widgets/zeltoapplication.h"
 #include "widgets/skinstyler.h"
+#include "widgets/zeltoapplication.h"
 
 using zelto::RegistrySettings;
 
@@ -128,11 +128,11 @@ void Tfrmzeltoplayer::ReadRegWindowState()
     m_bWindowStateRead = true;
     const zelto::WindowGeometry stored = StoredSettings().ReadRegWindowState();
     // The stored size is the outer size; the frame is whatever the window manager puts round it.
-    const QSize outer(RegistrySettings::toScreenPixels(stored.Width, Scale),
-                      RegistrySettings::toScreenPixels(stored.Height, Scale));
+    const QSize outer(
+        RegistrySettings::toScreenPixels(stored.Width, Scale), RegistrySettings::toScreenPixels(stored.Height, Scale));
     // The design size is the least a first window gets: it is as wide as the toolbar needs.
     m_cPlacement->RestoreOuterSize(outer, stored.WidthStored ? 0 : m_cToolbarFit->NaturalWidth(),
-                                   RegistrySettings::windowStatesFor(stored.WindowState, windowState()));
+        RegistrySettings::windowStatesFor(stored.WindowState, windowState()));
 }
 
 void Tfrmzeltoplayer::WriteRegWindowState()

@@ -13,15 +13,15 @@
 #include <thread>
 #include <vector>
 
-#include "player/mpvnames.h"
 #include "live/connectionstate.h"
 #include "live/recording.h"
+#include "player/mpvbaseplayer.h"
+#include "player/mpvnames.h"
+#include "settings/urluserinfo.h"
 #include "widgets/tabsheet.h"
 #include "widgets/togglegroup.h"
 #include "widgets/uitexts.h"
 #include "widgets/videopanel.h"
-#include "player/mpvbaseplayer.h"
-#include "settings/urluserinfo.h"
 
 namespace {
 

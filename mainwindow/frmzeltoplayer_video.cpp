@@ -20,15 +20,15 @@
 
 #include "live/recording.h"
 #include "live/recordingtarget.h"
-#include "widgets/tabsheet.h"
-#include "widgets/togglegroup.h"
-#include "widgets/videopanel.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
 #include "settings/datapaths.h"
 #include "settings/logcategories.h"
 #include "settings/scaling.h"
 #include "widgets/iconlists.h"
+#include "widgets/tabsheet.h"
+#include "widgets/togglegroup.h"
+#include "widgets/videopanel.h"
 
 namespace {
 
@@ -44,8 +44,7 @@ const char* const kAllFilesFilter = QT_TRANSLATE_NOOP("Tfrmzeltoplayer", "All Fi
 const char* const kRecordingFailureLines[] = {"Disabling recording.", "Failed writing packet."};
 const char* const kNoFormatReason = "Output format not found.";
 const char* const kRecordingFailureReasons[] = {"Failed opening output file.", kNoFormatReason,
-                                                "Writing header failed.", "Can't mux one of the input streams.",
-                                                "No streams."};
+    "Writing header failed.", "Can't mux one of the input streams.", "No streams."};
 
 // libmpv picks the format by the name's extension and says only that it found none, in English.
 QString RecordingFailureText(const QString& sReason)
@@ -61,8 +60,7 @@ QString VideoFilter()
     return Tfrmzeltoplayer::tr(kVideoFilterName) + QStringLiteral(" (*.mp4)");
 }
 
-template <std::size_t N>
-bool OneOf(const QString& sLine, const char* const (&yTexts)[N])
+template <std::size_t N> bool OneOf(const QString& sLine, const char* const (&yTexts)[N])
 {
     for (const char* sText : yTexts)
         if (sLine == QLatin1String(sText))
@@ -137,8 +135,7 @@ void Tfrmzeltoplayer::ConnectVideoControls()
     connect(SBFullScreen, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBFullScreenClick);
     connect(SBMute, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBMuteClick);
     // Only the user's moves write the volume, not positions set by the program.
-    connect(SBVolume, &QScrollBar::actionTriggered, this,
-            [this](int) { SBVolumeScroll(SBVolume->sliderPosition()); });
+    connect(SBVolume, &QScrollBar::actionTriggered, this, [this](int) { SBVolumeScroll(SBVolume->sliderPosition()); });
     connect(SBRecord, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBRecordClick);
     connect(SBStopRecording, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBStopRecordingClick);
     connect(SBScreenShot, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBScreenShotClick);
@@ -258,11 +255,11 @@ void Tfrmzeltoplayer::A1Click(QAction* Sender)
     if (Sender == A1) {
         // Before the picture's shape is known libmpv takes no empty value; "-1" restores its own shape.
         if (TTabData* data = GetTabData())
-            cPlayer->SetPropertyString(mpvname::kVideoAspect, data->DefaultAspect.isEmpty()
-                                                                  ? std::string(mpvname::kOwnAspect)
-                                                                  : data->DefaultAspect.toStdString());
+            cPlayer->SetPropertyString(mpvname::kVideoAspect,
+                data->DefaultAspect.isEmpty() ? std::string(mpvname::kOwnAspect) : data->DefaultAspect.toStdString());
     } else {
-        cPlayer->SetPropertyString(mpvname::kVideoAspect, QString(Sender->text()).remove(QLatin1Char('&')).toStdString());
+        cPlayer->SetPropertyString(
+            mpvname::kVideoAspect, QString(Sender->text()).remove(QLatin1Char('&')).toStdString());
     }
     TickOnly(PopupAspectRatio, Sender);
 }
@@ -272,8 +269,8 @@ void Tfrmzeltoplayer::A1Click(QAction* Sender)
 QIcon Tfrmzeltoplayer::IconOnBlack32(const QString& sName)
 {
     // Full screen switches the skin off: the normal ink would be dark on the bar's black.
-    static const zelto::SvgIconList s_cList(32, {QStringLiteral("play"), QStringLiteral("pause"), QStringLiteral("stop")},
-                                            1.0, QPalette::BrightText);
+    static const zelto::SvgIconList s_cList(
+        32, {QStringLiteral("play"), QStringLiteral("pause"), QStringLiteral("stop")}, 1.0, QPalette::BrightText);
     return s_cList.icon(sName);
 }
 
@@ -297,8 +294,8 @@ void Tfrmzeltoplayer::FSBarMouseMove(QWidget*, int, int Y)
     const int nHeight = sheet->VideoPanel()->height();
     if (Y > nHeight - zelto::scaled(kFSBarShowMargin, Scale)) {
         const QRect cWindow = frameGeometry();
-        FSBar->setGeometry(cWindow.left(), cWindow.top() + cWindow.height() - FSBar->height(), cWindow.width(),
-                           FSBar->height());
+        FSBar->setGeometry(
+            cWindow.left(), cWindow.top() + cWindow.height() - FSBar->height(), cWindow.width(), FSBar->height());
         FSBar->show();
         FSBar->raise();
         const std::pair<QToolButton*, QToolButton*> copies[] = {

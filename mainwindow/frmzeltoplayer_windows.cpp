@@ -1,8 +1,8 @@
 // The help window and the local capture window, opened from the main window.
 #include "mainwindow/frmzeltoplayer.h"
 
-#include "windows/help/frmshortcuts.h"
 #include "windows/capture/frmwebcamera.h"
+#include "windows/help/frmshortcuts.h"
 
 void Tfrmzeltoplayer::N9Click()
 {

@@ -21,7 +21,9 @@ QString readAll(const QString& sPath)
 
 } // namespace
 
-TPlayerRoom::TPlayerRoom(const QString& sProcFolder) : m_sProcFolder(sProcFolder) {}
+TPlayerRoom::TPlayerRoom(const QString& sProcFolder) : m_sProcFolder(sProcFolder)
+{
+}
 
 QString TPlayerRoom::Shortage() const
 {
@@ -36,7 +38,8 @@ QString TPlayerRoom::MemoryShortage() const
     const qint64 nAvailableKb = ValueAfter(QStringLiteral("meminfo"), QStringLiteral("MemAvailable:"));
     if (nAvailableKb == kUnknown || nAvailableKb >= kReservedMemoryKb + kPlayerMemoryKb)
         return QString();
-    return QCoreApplication::translate("TPlayerRoom", "свободната памет (%1 MB) не стига за още един плейър.").arg(nAvailableKb / 1024);
+    return QCoreApplication::translate("TPlayerRoom", "свободната памет (%1 MB) не стига за още един плейър.")
+        .arg(nAvailableKb / 1024);
 }
 
 QString TPlayerRoom::ThreadShortage() const
@@ -46,7 +49,9 @@ QString TPlayerRoom::ThreadShortage() const
     // Half of the limit is left to the rest of the user's programs.
     if (nThreads == kUnknown || nLimit == kUnknown || nThreads + kPlayerThreads <= nLimit / 2)
         return QString();
-    return QCoreApplication::translate("TPlayerRoom", "програмата вече има %1 нишки при граница %2.").arg(nThreads).arg(nLimit);
+    return QCoreApplication::translate("TPlayerRoom", "програмата вече има %1 нишки при граница %2.")
+        .arg(nThreads)
+        .arg(nLimit);
 }
 
 QString TPlayerRoom::MapShortage() const
@@ -55,14 +60,16 @@ QString TPlayerRoom::MapShortage() const
     const qint64 nLimit = NumberIn(QStringLiteral("sys/vm/max_map_count"));
     if (nMaps == kUnknown || nLimit == kUnknown || nMaps + kPlayerMaps <= nLimit - nLimit / 8)
         return QString();
-    return QCoreApplication::translate("TPlayerRoom", "програмата вече има %1 области на паметта при граница %2.").arg(nMaps).arg(nLimit);
+    return QCoreApplication::translate("TPlayerRoom", "програмата вече има %1 области на паметта при граница %2.")
+        .arg(nMaps)
+        .arg(nLimit);
 }
 
 qint64 TPlayerRoom::SmallestThreadLimit() const
 {
     QList<qint64> yLimits = {NumberIn(QStringLiteral("sys/kernel/threads-max")),
-                             NumberIn(QStringLiteral("sys/kernel/pid_max")),
-                             ValueAfter(QStringLiteral("self/limits"), QStringLiteral("Max processes"))};
+        NumberIn(QStringLiteral("sys/kernel/pid_max")),
+        ValueAfter(QStringLiteral("self/limits"), QStringLiteral("Max processes"))};
     yLimits.removeAll(kUnknown);
     return yLimits.isEmpty() ? kUnknown : *std::min_element(yLimits.begin(), yLimits.end());
 }
@@ -70,8 +77,8 @@ qint64 TPlayerRoom::SmallestThreadLimit() const
 qint64 TPlayerRoom::ValueAfter(const QString& sFile, const QString& sKey) const
 {
     // "unlimited" has no number and so sets no limit.
-    const QRegularExpression re(QStringLiteral("^%1\\s+(\\d+)").arg(QRegularExpression::escape(sKey)),
-                                QRegularExpression::MultilineOption);
+    const QRegularExpression re(
+        QStringLiteral("^%1\\s+(\\d+)").arg(QRegularExpression::escape(sKey)), QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = re.match(readAll(m_sProcFolder + QLatin1Char('/') + sFile));
     return match.hasMatch() ? match.captured(1).toLongLong() : kUnknown;
 }

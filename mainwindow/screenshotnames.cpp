@@ -9,12 +9,10 @@ std::int32_t PackedDosDateTime(const QDateTime& tWhen)
 {
     const QDate d = tWhen.date();
     const QTime t = tWhen.time();
-    const std::uint32_t nPacked = (static_cast<std::uint32_t>(d.year() - 1980) << 25)
-                                  | (static_cast<std::uint32_t>(d.month()) << 21)
-                                  | (static_cast<std::uint32_t>(d.day()) << 16)
-                                  | (static_cast<std::uint32_t>(t.hour()) << 11)
-                                  | (static_cast<std::uint32_t>(t.minute()) << 5)
-                                  | static_cast<std::uint32_t>(t.second() / 2);
+    const std::uint32_t nPacked = (static_cast<std::uint32_t>(d.year() - 1980) << 25) |
+        (static_cast<std::uint32_t>(d.month()) << 21) | (static_cast<std::uint32_t>(d.day()) << 16) |
+        (static_cast<std::uint32_t>(t.hour()) << 11) | (static_cast<std::uint32_t>(t.minute()) << 5) |
+        static_cast<std::uint32_t>(t.second() / 2);
     return static_cast<std::int32_t>(nPacked);
 }
 

@@ -34,7 +34,8 @@ bool TTabDropTarget::eventFilter(QObject* watched, QEvent* event)
         drop->acceptProposedAction();
         // Played once the drop is over: a question about many addresses must not keep the program
         // they were dragged from waiting for the drop to end.
-        QMetaObject::invokeMethod(this, [this, yAddresses] { m_fnPlay(yAddresses); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, yAddresses] { m_fnPlay(yAddresses); }, Qt::QueuedConnection);
         return true;
     }
     default:

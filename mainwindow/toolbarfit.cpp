@@ -8,8 +8,8 @@
 
 #include "widgets/elidedlabel.h"
 
-TToolbarFit::TToolbarFit(QWidget* toolbar, QWidget* volumeBar, int nVolumeWidth, int nVolumeLeastWidth,
-                         QList<TElidedLabel*> labels)
+TToolbarFit::TToolbarFit(
+    QWidget* toolbar, QWidget* volumeBar, int nVolumeWidth, int nVolumeLeastWidth, QList<TElidedLabel*> labels)
     : QObject(toolbar), m_cToolbar(toolbar), m_cVolumeBar(volumeBar), m_nVolumeWidth(nVolumeWidth),
       m_nVolumeLeastWidth(nVolumeLeastWidth), m_yLabels(std::move(labels))
 {

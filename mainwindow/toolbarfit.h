@@ -12,8 +12,8 @@ class TElidedLabel;
 class TToolbarFit : public QObject {
     Q_OBJECT
 public:
-    TToolbarFit(QWidget* toolbar, QWidget* volumeBar, int nVolumeWidth, int nVolumeLeastWidth,
-                QList<TElidedLabel*> labels);
+    TToolbarFit(
+        QWidget* toolbar, QWidget* volumeBar, int nVolumeWidth, int nVolumeLeastWidth, QList<TElidedLabel*> labels);
 
     // The toolbar width at which every control has its design width.
     int NaturalWidth() const;

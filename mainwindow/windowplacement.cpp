@@ -45,8 +45,8 @@ QSize TWindowPlacement::NormalOuterSize() const
 
 void TWindowPlacement::Centre()
 {
-    TScreenFit::Place(m_cWindow, m_cWindow->frameGeometry().size(), TScreenFit::ScreenCentre(m_cWindow),
-                      m_cLeastClient);
+    TScreenFit::Place(
+        m_cWindow, m_cWindow->frameGeometry().size(), TScreenFit::ScreenCentre(m_cWindow), m_cLeastClient);
 }
 
 QSize TWindowPlacement::WantedOuter(const QSize& frame) const

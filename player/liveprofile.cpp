@@ -17,7 +17,7 @@ std::string SchemeOf(const std::string& sUrl)
     }
     std::string sScheme = sUrl.substr(0, nEnd);
     std::transform(sScheme.begin(), sScheme.end(), sScheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return sScheme;
 }
 
@@ -26,13 +26,13 @@ std::string Option(const char* sName, const std::string& sValue)
     return std::string(sName) + "=" + sValue + ",";
 }
 
-}  // namespace
+} // namespace
 
 bool TLiveProfile::IsLiveAddress(const std::string& sUrl)
 {
     const std::string sScheme = SchemeOf(sUrl);
-    return std::any_of(std::begin(kLiveSchemes), std::end(kLiveSchemes),
-                       [&](const char* sLive) { return sScheme == sLive; });
+    return std::any_of(
+        std::begin(kLiveSchemes), std::end(kLiveSchemes), [&](const char* sLive) { return sScheme == sLive; });
 }
 
 std::string TLiveProfile::FileOptions(const std::string& sUrl)
@@ -52,8 +52,8 @@ std::string TLiveProfile::FileOptions(const std::string& sUrl)
     if (sScheme == "rtsp" || sScheme == "rtsps") {
         // libavformat's socket time-out (microseconds), so a silent server ends the stream.
         // An RTSP word only: for rtmp the same name would make the player a listening server.
-        sOptions += Option(kDemuxerLavfO, std::string("[") + kLavfTimeout + "=" +
-                                              std::to_string(kConnectTimeoutSeconds * 1000000) + "]");
+        sOptions += Option(kDemuxerLavfO,
+            std::string("[") + kLavfTimeout + "=" + std::to_string(kConnectTimeoutSeconds * 1000000) + "]");
     }
     sOptions += Option(kStreamBufferSize, kLiveStreamBufferSize);
     // A stream announced with audio whose audio comes late must not hold the picture back:

@@ -68,14 +68,14 @@ void CallDiscardingExceptions(const THandler& eHandler, TArgs&&... yArgs)
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 std::mutex g_cLogHookLock;
 TMPVLogHook g_fnLogHook;
 
-}  // namespace
+} // namespace
 
 TMPVBasePlayer::TMPVBasePlayer() = default;
 
@@ -109,8 +109,8 @@ TMPVBasePlayer::~TMPVBasePlayer()
 // Lifecycle
 
 int TMPVBasePlayer::InitPlayer(const std::string& sWinHandle, const std::string& sScrShotDir,
-                               const std::string& sConfigDir, const std::string& sLogFile, bool bNoLogo,
-                               double fEventWait, TMPVGetProcAddress pGetProcAddr, void* /*pGetProcAddrCtx*/)
+    const std::string& sConfigDir, const std::string& sLogFile, bool bNoLogo, double fEventWait,
+    TMPVGetProcAddress pGetProcAddr, void* /*pGetProcAddrCtx*/)
 {
     // libmpv is linked at build time, so it is always available here.
     UninitPlayer();
@@ -141,7 +141,7 @@ int TMPVBasePlayer::InitPlayer(const std::string& sWinHandle, const std::string&
 }
 
 void TMPVBasePlayer::ApplyOptions(const std::string& sWinHandle, const std::string& sScrShotDir,
-                                  const std::string& sConfigDir, const std::string& sLogFile, bool bNoLogo)
+    const std::string& sConfigDir, const std::string& sLogFile, bool bNoLogo)
 {
     using namespace mpvname;
     SetPropertyString(kScreenshotDirectory, sScrShotDir);
@@ -248,16 +248,16 @@ TMPVPlayerState TMPVBasePlayer::GetState()
 // ---------------------------------------------------------------------------
 // Callbacks and cached values
 
-#define ZELTO_CALLBACK_PROPERTY(TType, Name, Field)                           \
-    TType TMPVBasePlayer::Name()                                             \
-    {                                                                        \
-        std::lock_guard<std::recursive_mutex> cGuard(m_cLock);               \
-        return Field;                                                        \
-    }                                                                        \
-    void TMPVBasePlayer::Name(TType eHandler)                                \
-    {                                                                        \
-        std::lock_guard<std::recursive_mutex> cGuard(m_cLock);               \
-        Field = std::move(eHandler);                                         \
+#define ZELTO_CALLBACK_PROPERTY(TType, Name, Field)                                                                    \
+    TType TMPVBasePlayer::Name()                                                                                       \
+    {                                                                                                                  \
+        std::lock_guard<std::recursive_mutex> cGuard(m_cLock);                                                         \
+        return Field;                                                                                                  \
+    }                                                                                                                  \
+    void TMPVBasePlayer::Name(TType eHandler)                                                                          \
+    {                                                                                                                  \
+        std::lock_guard<std::recursive_mutex> cGuard(m_cLock);                                                         \
+        Field = std::move(eHandler);                                                                                   \
     }
 
 ZELTO_CALLBACK_PROPERTY(TMPVFileOpen, OnFileOpen, m_eOnFileOpen)
@@ -274,12 +274,30 @@ std::string TMPVBasePlayer::CopyText(const std::string& sText)
     return sText;
 }
 
-std::string TMPVBasePlayer::FileName() { return CopyText(m_sFileName); }
-std::string TMPVBasePlayer::CurrentVideoTrack() { return CopyText(m_sCurVTrk); }
-std::string TMPVBasePlayer::CurrentAudioTrack() { return CopyText(m_sCurATrk); }
-std::string TMPVBasePlayer::CurrentSubtitle() { return CopyText(m_sCurSTrk); }
-std::string TMPVBasePlayer::AudioDevice() { return CopyText(m_sAudioDev); }
-std::string TMPVBasePlayer::AudioDeviceList() { return CopyText(m_sAudioDevList); }
+std::string TMPVBasePlayer::FileName()
+{
+    return CopyText(m_sFileName);
+}
+std::string TMPVBasePlayer::CurrentVideoTrack()
+{
+    return CopyText(m_sCurVTrk);
+}
+std::string TMPVBasePlayer::CurrentAudioTrack()
+{
+    return CopyText(m_sCurATrk);
+}
+std::string TMPVBasePlayer::CurrentSubtitle()
+{
+    return CopyText(m_sCurSTrk);
+}
+std::string TMPVBasePlayer::AudioDevice()
+{
+    return CopyText(m_sAudioDev);
+}
+std::string TMPVBasePlayer::AudioDeviceList()
+{
+    return CopyText(m_sAudioDevList);
+}
 
 void TMPVBasePlayer::AudioDevice(const std::string& sValue)
 {
@@ -334,17 +352,17 @@ void TMPVBasePlayer::DispatchEvent(mpv_event* pEvent)
         CheckError(DoEventLogMsg(static_cast<mpv_event_log_message*>(pData)), "DoEventLogMsg");
         break;
     case MPV_EVENT_GET_PROPERTY_REPLY:
-        CheckError(DoEventGetPropertyReply(pEvent->error, pEvent->reply_userdata,
-                                           static_cast<mpv_event_property*>(pData)),
-                   "DoEventGetPropertyReply");
+        CheckError(
+            DoEventGetPropertyReply(pEvent->error, pEvent->reply_userdata, static_cast<mpv_event_property*>(pData)),
+            "DoEventGetPropertyReply");
         break;
     case MPV_EVENT_SET_PROPERTY_REPLY:
         CheckError(DoEventSetPropertyReply(pEvent->error, pEvent->reply_userdata), "DoEventSetPropertyReply");
         break;
     case MPV_EVENT_COMMAND_REPLY:
         CheckError(DoEventCommandReply(pEvent->error, pEvent->reply_userdata,
-                                       pData ? &static_cast<mpv_event_command*>(pData)->result : nullptr),
-                   "DoEventCommandReply");
+                       pData ? &static_cast<mpv_event_command*>(pData)->result : nullptr),
+            "DoEventCommandReply");
         break;
     case MPV_EVENT_START_FILE:
         CheckError(DoEventStartFile(static_cast<mpv_event_start_file*>(pData)), "DoEventStartFile");
@@ -375,7 +393,7 @@ void TMPVBasePlayer::DispatchEvent(mpv_event* pEvent)
         break;
     case MPV_EVENT_PROPERTY_CHANGE:
         CheckError(DoEventPropertyChange(pEvent->reply_userdata, static_cast<mpv_event_property*>(pData)),
-                   "DoEventPropertyChange");
+            "DoEventPropertyChange");
         break;
     default:
         break;
@@ -434,7 +452,8 @@ int TMPVBasePlayer::DoEventLogMsg(mpv_event_log_message* pLog)
     const std::string sPrefix = pLog->prefix ? pLog->prefix : "";
     if (pLog->log_level <= MPV_LOG_LEVEL_WARN) {
         // The reason a camera stays black; the application's log is where a user can read it.
-        ToLogHook(pLog->log_level != MPV_LOG_LEVEL_WARN, sPrefix + ": " + sText.substr(0, sText.find_last_not_of('\n') + 1));
+        ToLogHook(
+            pLog->log_level != MPV_LOG_LEVEL_WARN, sPrefix + ": " + sText.substr(0, sText.find_last_not_of('\n') + 1));
     }
     if (sLevel == "warn") {
         return 0;
@@ -443,8 +462,7 @@ int TMPVBasePlayer::DoEventLogMsg(mpv_event_log_message* pLog)
             ", msg=" + sText,
         false);
     if (sLevel == "error") {
-        CallDiscardingExceptions(OnErrorMessage(), this, sPrefix, static_cast<std::int32_t>(pLog->log_level),
-                                 sText);
+        CallDiscardingExceptions(OnErrorMessage(), this, sPrefix, static_cast<std::int32_t>(pLog->log_level), sText);
     }
     return 0;
 }
@@ -498,11 +516,11 @@ int TMPVBasePlayer::DoEventPropertyChange(std::uint64_t nID, mpv_event_property*
     case ridAudioDeviceList: {
         const std::string sText = PropertyValueText(pProp);
         std::lock_guard<std::recursive_mutex> cGuard(m_cLock);
-        std::string& sTarget = nID == ridAid          ? m_sCurATrk
-                               : nID == ridVid        ? m_sCurVTrk
-                               : nID == ridSid        ? m_sCurSTrk
-                               : nID == ridAudioDevice ? m_sAudioDev
-                                                      : m_sAudioDevList;
+        std::string& sTarget = nID == ridAid ? m_sCurATrk
+            : nID == ridVid                  ? m_sCurVTrk
+            : nID == ridSid                  ? m_sCurSTrk
+            : nID == ridAudioDevice          ? m_sAudioDev
+                                             : m_sAudioDevList;
         sTarget = sText;
         break;
     }
@@ -682,26 +700,46 @@ int TMPVBasePlayer::CheckError(int nResult, const std::string& sLabel, bool bRai
 std::string TMPVBasePlayer::EventIDToStr(int nID)
 {
     switch (nID) {
-    case MPV_EVENT_NONE: return "None";
-    case MPV_EVENT_SHUTDOWN: return "Shutdown";
-    case MPV_EVENT_LOG_MESSAGE: return "LogMsg";
-    case MPV_EVENT_GET_PROPERTY_REPLY: return "GetPropReply";
-    case MPV_EVENT_SET_PROPERTY_REPLY: return "SetPropReply";
-    case MPV_EVENT_COMMAND_REPLY: return "CmdReply";
-    case MPV_EVENT_START_FILE: return "StartFile";
-    case MPV_EVENT_END_FILE: return "EndFile";
-    case MPV_EVENT_FILE_LOADED: return "FileLoaded";
-    case MPV_EVENT_IDLE: return "Idle";
-    case MPV_EVENT_TICK: return "Tick";
-    case MPV_EVENT_CLIENT_MESSAGE: return "ClientMsg";
-    case MPV_EVENT_VIDEO_RECONFIG: return "VideoRecfg";
-    case MPV_EVENT_AUDIO_RECONFIG: return "AudioRecfg";
-    case MPV_EVENT_SEEK: return "Seek";
-    case MPV_EVENT_PLAYBACK_RESTART: return "PlayRestart";
-    case MPV_EVENT_PROPERTY_CHANGE: return "PropChg";
-    case MPV_EVENT_QUEUE_OVERFLOW: return "QueOverflow";
-    case MPV_EVENT_HOOK: return "Hook";
-    default: return std::to_string(nID);
+    case MPV_EVENT_NONE:
+        return "None";
+    case MPV_EVENT_SHUTDOWN:
+        return "Shutdown";
+    case MPV_EVENT_LOG_MESSAGE:
+        return "LogMsg";
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+        return "GetPropReply";
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        return "SetPropReply";
+    case MPV_EVENT_COMMAND_REPLY:
+        return "CmdReply";
+    case MPV_EVENT_START_FILE:
+        return "StartFile";
+    case MPV_EVENT_END_FILE:
+        return "EndFile";
+    case MPV_EVENT_FILE_LOADED:
+        return "FileLoaded";
+    case MPV_EVENT_IDLE:
+        return "Idle";
+    case MPV_EVENT_TICK:
+        return "Tick";
+    case MPV_EVENT_CLIENT_MESSAGE:
+        return "ClientMsg";
+    case MPV_EVENT_VIDEO_RECONFIG:
+        return "VideoRecfg";
+    case MPV_EVENT_AUDIO_RECONFIG:
+        return "AudioRecfg";
+    case MPV_EVENT_SEEK:
+        return "Seek";
+    case MPV_EVENT_PLAYBACK_RESTART:
+        return "PlayRestart";
+    case MPV_EVENT_PROPERTY_CHANGE:
+        return "PropChg";
+    case MPV_EVENT_QUEUE_OVERFLOW:
+        return "QueOverflow";
+    case MPV_EVENT_HOOK:
+        return "Hook";
+    default:
+        return std::to_string(nID);
     }
 }
 
@@ -728,8 +766,8 @@ std::string TMPVBasePlayer::QuoteText(const std::string& sText)
 // ---------------------------------------------------------------------------
 // Typed property access
 
-int TMPVBasePlayer::GetProperty(const std::string& sName, mpv_format eFmt, void* pData, bool bLogError,
-                                const char* sLabel)
+int TMPVBasePlayer::GetProperty(
+    const std::string& sName, mpv_format eFmt, void* pData, bool bLogError, const char* sLabel)
 {
     if (!m_hMPV) {
         return MPV_ERROR_UNINITIALIZED;
@@ -792,8 +830,8 @@ int TMPVBasePlayer::GetPropertyNode(const std::string& sName, TMPVNode& cNode, b
     return nResult;
 }
 
-int TMPVBasePlayer::SetProperty(const std::string& sName, mpv_format eFmt, void* pData, std::uint64_t nID,
-                                const char* sLabel)
+int TMPVBasePlayer::SetProperty(
+    const std::string& sName, mpv_format eFmt, void* pData, std::uint64_t nID, const char* sLabel)
 {
     if (!m_hMPV) {
         return MPV_ERROR_UNINITIALIZED;
@@ -806,27 +844,27 @@ int TMPVBasePlayer::SetProperty(const std::string& sName, mpv_format eFmt, void*
 int TMPVBasePlayer::SetPropertyBool(const std::string& sName, bool Value, std::uint64_t nID)
 {
     int nFlag = Value ? 1 : 0;
-    return SetProperty(sName, MPV_FORMAT_FLAG, &nFlag, nID,
-                       nID == 0 ? "mpv_set_property(bool)" : "mpv_set_property_async(bool)");
+    return SetProperty(
+        sName, MPV_FORMAT_FLAG, &nFlag, nID, nID == 0 ? "mpv_set_property(bool)" : "mpv_set_property_async(bool)");
 }
 
 int TMPVBasePlayer::SetPropertyInt64(const std::string& sName, std::int64_t Value, std::uint64_t nID)
 {
-    return SetProperty(sName, MPV_FORMAT_INT64, &Value, nID,
-                       nID == 0 ? "mpv_set_property(i64)" : "mpv_set_property_async(i64)");
+    return SetProperty(
+        sName, MPV_FORMAT_INT64, &Value, nID, nID == 0 ? "mpv_set_property(i64)" : "mpv_set_property_async(i64)");
 }
 
 int TMPVBasePlayer::SetPropertyDouble(const std::string& sName, double Value, std::uint64_t nID)
 {
-    return SetProperty(sName, MPV_FORMAT_DOUBLE, &Value, nID,
-                       nID == 0 ? "mpv_set_property(dbl)" : "mpv_set_property_async(dbl)");
+    return SetProperty(
+        sName, MPV_FORMAT_DOUBLE, &Value, nID, nID == 0 ? "mpv_set_property(dbl)" : "mpv_set_property_async(dbl)");
 }
 
 int TMPVBasePlayer::SetPropertyString(const std::string& sName, const std::string& sValue, std::uint64_t nID)
 {
     const char* sText = sValue.c_str();
-    return SetProperty(sName, MPV_FORMAT_STRING, &sText, nID,
-                       nID == 0 ? "mpv_set_property(str)" : "mpv_set_property_async(str)");
+    return SetProperty(
+        sName, MPV_FORMAT_STRING, &sText, nID, nID == 0 ? "mpv_set_property(str)" : "mpv_set_property_async(str)");
 }
 
 int TMPVBasePlayer::SetOptionString(const std::string& sName, const std::string& sValue)
@@ -935,9 +973,9 @@ int TMPVBasePlayer::OpenFile(const std::string& sFullName, bool bReset)
     const std::string sLiveOptions = TLiveProfile::FileOptions(sFullName);
     m_bLive.store(!sLiveOptions.empty());
     ShowIdleScreen(sLiveOptions.empty());
-    const int nResult =
-        sLiveOptions.empty() ? Command({mpvname::kLoadFile, sFullName, bReset ? mpvname::kReplace : ""})
-                             : Command({mpvname::kLoadFile, sFullName, mpvname::kReplace, sLiveOptions});
+    const int nResult = sLiveOptions.empty()
+        ? Command({mpvname::kLoadFile, sFullName, bReset ? mpvname::kReplace : ""})
+        : Command({mpvname::kLoadFile, sFullName, mpvname::kReplace, sLiveOptions});
     SetPropertyBool(mpvname::kPause, false);
     return nResult;
 }
@@ -951,7 +989,7 @@ void TMPVBasePlayer::ShowIdleScreen(bool bShow)
     }
     m_bIdleScreen = bShow;
     Command({mpvname::kChangeList, mpvname::kScriptOpts, mpvname::kAppend,
-             bShow ? mpvname::kOscIdleScreenOn : mpvname::kOscIdleScreenOff});
+        bShow ? mpvname::kOscIdleScreenOn : mpvname::kOscIdleScreenOff});
 }
 
 int TMPVBasePlayer::Pause()
@@ -1017,7 +1055,7 @@ int TMPVBasePlayer::ShowText(const std::string& sText, int nDuration)
 {
     // A title may hold "${...}" (a camera named so); expanded, it could show the address with its password.
     return CommandStr(std::string(mpvname::kRawPrefix) + " " + mpvname::kShowText + "  " + QuoteText(sText) + "  " +
-                      std::to_string(nDuration));
+        std::to_string(nDuration));
 }
 
 int TMPVBasePlayer::ScreenShotToFile(const std::string& sFileName, const std::string& sFlags)
@@ -1031,8 +1069,14 @@ int TMPVBasePlayer::ScreenShotToFile(const std::string& sFileName, const std::st
 // ---------------------------------------------------------------------------
 // Picture, timing, loop
 
-int TMPVBasePlayer::RotateVideo(int nValue) { return SetPropertyInt64(mpvname::kVideoRotate, nValue); }
-int TMPVBasePlayer::GetRotate(double& fValue) { return GetPropertyDouble(mpvname::kVideoRotate, fValue, true); }
+int TMPVBasePlayer::RotateVideo(int nValue)
+{
+    return SetPropertyInt64(mpvname::kVideoRotate, nValue);
+}
+int TMPVBasePlayer::GetRotate(double& fValue)
+{
+    return GetPropertyDouble(mpvname::kVideoRotate, fValue, true);
+}
 
 int TMPVBasePlayer::FlipVideo(int nFlip)
 {
@@ -1040,20 +1084,62 @@ int TMPVBasePlayer::FlipVideo(int nFlip)
     return SetPropertyString(mpvname::kVf, sFilter);
 }
 
-int TMPVBasePlayer::GetBrightness(std::int64_t& nValue) { return GetPropertyInt64(mpvname::kBrightness, nValue, true); }
-int TMPVBasePlayer::SetBrightness(std::int64_t nValue) { return SetPropertyInt64(mpvname::kBrightness, nValue); }
-int TMPVBasePlayer::GetContrast(std::int64_t& nValue) { return GetPropertyInt64(mpvname::kContrast, nValue, true); }
-int TMPVBasePlayer::SetContrast(std::int64_t nValue) { return SetPropertyInt64(mpvname::kContrast, nValue); }
-int TMPVBasePlayer::GetSaturation(std::int64_t& nValue) { return GetPropertyInt64(mpvname::kSaturation, nValue, true); }
-int TMPVBasePlayer::SetSaturation(std::int64_t nValue) { return SetPropertyInt64(mpvname::kSaturation, nValue); }
-int TMPVBasePlayer::GetGamma(std::int64_t& nValue) { return GetPropertyInt64(mpvname::kGamma, nValue, true); }
-int TMPVBasePlayer::SetGamma(std::int64_t nValue) { return SetPropertyInt64(mpvname::kGamma, nValue); }
-int TMPVBasePlayer::GetHue(std::int64_t& nValue) { return GetPropertyInt64(mpvname::kHue, nValue, true); }
-int TMPVBasePlayer::SetHue(std::int64_t nValue) { return SetPropertyInt64(mpvname::kHue, nValue); }
-int TMPVBasePlayer::GetAudioDelay(double& fSec) { return GetPropertyDouble(mpvname::kAudioDelay, fSec, true); }
-int TMPVBasePlayer::SetAudioDelay(double fSec) { return SetPropertyDouble(mpvname::kAudioDelay, fSec); }
-int TMPVBasePlayer::GetSubTitleDelay(double& fSec) { return GetPropertyDouble(mpvname::kSubDelay, fSec, true); }
-int TMPVBasePlayer::SetSubTitleDelay(double fSec) { return SetPropertyDouble(mpvname::kSubDelay, fSec); }
+int TMPVBasePlayer::GetBrightness(std::int64_t& nValue)
+{
+    return GetPropertyInt64(mpvname::kBrightness, nValue, true);
+}
+int TMPVBasePlayer::SetBrightness(std::int64_t nValue)
+{
+    return SetPropertyInt64(mpvname::kBrightness, nValue);
+}
+int TMPVBasePlayer::GetContrast(std::int64_t& nValue)
+{
+    return GetPropertyInt64(mpvname::kContrast, nValue, true);
+}
+int TMPVBasePlayer::SetContrast(std::int64_t nValue)
+{
+    return SetPropertyInt64(mpvname::kContrast, nValue);
+}
+int TMPVBasePlayer::GetSaturation(std::int64_t& nValue)
+{
+    return GetPropertyInt64(mpvname::kSaturation, nValue, true);
+}
+int TMPVBasePlayer::SetSaturation(std::int64_t nValue)
+{
+    return SetPropertyInt64(mpvname::kSaturation, nValue);
+}
+int TMPVBasePlayer::GetGamma(std::int64_t& nValue)
+{
+    return GetPropertyInt64(mpvname::kGamma, nValue, true);
+}
+int TMPVBasePlayer::SetGamma(std::int64_t nValue)
+{
+    return SetPropertyInt64(mpvname::kGamma, nValue);
+}
+int TMPVBasePlayer::GetHue(std::int64_t& nValue)
+{
+    return GetPropertyInt64(mpvname::kHue, nValue, true);
+}
+int TMPVBasePlayer::SetHue(std::int64_t nValue)
+{
+    return SetPropertyInt64(mpvname::kHue, nValue);
+}
+int TMPVBasePlayer::GetAudioDelay(double& fSec)
+{
+    return GetPropertyDouble(mpvname::kAudioDelay, fSec, true);
+}
+int TMPVBasePlayer::SetAudioDelay(double fSec)
+{
+    return SetPropertyDouble(mpvname::kAudioDelay, fSec);
+}
+int TMPVBasePlayer::GetSubTitleDelay(double& fSec)
+{
+    return GetPropertyDouble(mpvname::kSubDelay, fSec, true);
+}
+int TMPVBasePlayer::SetSubTitleDelay(double fSec)
+{
+    return SetPropertyDouble(mpvname::kSubDelay, fSec);
+}
 
 bool TMPVBasePlayer::GetLoop()
 {
@@ -1100,10 +1186,14 @@ int TMPVBasePlayer::ReparentVideo(const std::string& sWinHandle, const std::stri
 const char* TMPVBasePlayer::TrackPropertyName(TMPVTrackType eType)
 {
     switch (eType) {
-    case trkVideo: return mpvname::kVid;
-    case trkAudio: return mpvname::kAid;
-    case trkSub: return mpvname::kSid;
-    default: return "";
+    case trkVideo:
+        return mpvname::kVid;
+    case trkAudio:
+        return mpvname::kAid;
+    case trkSub:
+        return mpvname::kSid;
+    default:
+        return "";
     }
 }
 
@@ -1120,8 +1210,14 @@ int TMPVBasePlayer::GetCurrentTrackID(TMPVTrackType eType, std::string& sID)
     return GetPropertyString(TrackPropertyName(eType), sID, true);
 }
 
-int TMPVBasePlayer::SetVideoTrack(const std::string& sID) { return SetTrack(trkVideo, sID); }
-int TMPVBasePlayer::SetAudioTrack(const std::string& sID) { return SetTrack(trkAudio, sID); }
+int TMPVBasePlayer::SetVideoTrack(const std::string& sID)
+{
+    return SetTrack(trkVideo, sID);
+}
+int TMPVBasePlayer::SetAudioTrack(const std::string& sID)
+{
+    return SetTrack(trkAudio, sID);
+}
 
 // Picks the first track of the type whose title or id matches; anything else
 // ("no", "auto", ...) goes to libmpv as the text itself.
@@ -1151,7 +1247,7 @@ int TMPVBasePlayer::SetTrack(TMPVTrackType eType, const std::string& sID)
 }
 
 int TMPVBasePlayer::SetSubTitle(const std::string& sIDFile, bool bExternal, const std::string& sFlags,
-                                const std::string& sTitle, const std::string& sLang)
+    const std::string& sTitle, const std::string& sLang)
 {
     if (!bExternal) {
         return SetTrack(trkSub, sIDFile);

@@ -40,9 +40,9 @@ public:
     // sWinHandle: the native window id as decimal text. An empty handle asks
     // for the OpenGL render path, which this engine does not provide: it
     // returns -4 without a get-proc-address function, -19 with one.
-    virtual int InitPlayer(const std::string& sWinHandle, const std::string& sScrShotDir,
-                           const std::string& sConfigDir, const std::string& sLogFile, bool bNoLogo,
-                           double fEventWait, TMPVGetProcAddress pGetProcAddr, void* pGetProcAddrCtx);
+    virtual int InitPlayer(const std::string& sWinHandle, const std::string& sScrShotDir, const std::string& sConfigDir,
+        const std::string& sLogFile, bool bNoLogo, double fEventWait, TMPVGetProcAddress pGetProcAddr,
+        void* pGetProcAddrCtx);
     // Stops and joins the event thread (woken at once), then destroys the handle.
     virtual void UninitPlayer();
     // Stops the callbacks; for a caller that wants none while it tears down.
@@ -89,9 +89,9 @@ public:
     std::string CurrentSubtitle();
     void CurrentSubtitle(const std::string& sValue) { SetSubTitle(sValue, false, "", "", ""); }
     double PlaybackSpeed() const { return m_fSpeed.load(); }
-    void PlaybackSpeed(double fValue);  // only 0 < value <= 100
+    void PlaybackSpeed(double fValue); // only 0 < value <= 100
     double Volume() const { return m_fVol.load(); }
-    void Volume(double fValue);  // only 0 < value <= 1000; does not unmute
+    void Volume(double fValue); // only 0 < value <= 1000; does not unmute
     bool Mute() { return GetMute(); }
     void Mute(bool bValue) { SetMute(bValue); }
     std::string AudioDevice();
@@ -133,8 +133,8 @@ public:
     int Seek(double fPos, bool bRelative);
     int SetMute(bool bMute);
     bool GetMute();
-    int SetVolume(double fVol);  // unmutes first when fVol > 0
-    double GetVolume();          // -1.0 when the read fails
+    int SetVolume(double fVol); // unmutes first when fVol > 0
+    double GetVolume();         // -1.0 when the read fails
     int SetHardwareDecoding(const std::string& sMode);
     int ShowText(const std::string& sText, int nDuration);
     int ScreenShotToFile(const std::string& sFileName, const std::string& sFlags);
@@ -142,7 +142,7 @@ public:
     // Picture, timing, loop ---------------------------------------------------------
     int RotateVideo(int nValue);
     int GetRotate(double& fValue);
-    int FlipVideo(int nFlip);  // 1 vertical, 2 horizontal, other values none
+    int FlipVideo(int nFlip); // 1 vertical, 2 horizontal, other values none
     int GetBrightness(std::int64_t& nValue);
     int SetBrightness(std::int64_t nValue);
     int GetContrast(std::int64_t& nValue);
@@ -170,8 +170,8 @@ public:
     int GetCurrentTrackID(TMPVTrackType eType, std::string& sID);
     int SetVideoTrack(const std::string& sID);
     int SetAudioTrack(const std::string& sID);
-    int SetSubTitle(const std::string& sIDFile, bool bExternal, const std::string& sFlags,
-                    const std::string& sTitle, const std::string& sLang);
+    int SetSubTitle(const std::string& sIDFile, bool bExternal, const std::string& sFlags, const std::string& sTitle,
+        const std::string& sLang);
     int RemoveSubTitle(const std::string& sFile);
     int PlayDVD(const std::string& sPath, const std::string& sTitle);
     int PlayBluray(const std::string& sPath, const std::string& sTitle);
@@ -179,7 +179,7 @@ public:
 
     // Text forms shared with the tests.
     static std::string EventIDToStr(int nID);
-    static std::string FormatNumber(double fValue);  // shortest form, up to 15 digits, "."
+    static std::string FormatNumber(double fValue); // shortest form, up to 15 digits, "."
     static std::string QuoteText(const std::string& sText);
 
 protected:
@@ -199,10 +199,10 @@ protected:
     virtual int DoEventGetPropertyReply(int, std::uint64_t, mpv_event_property*) { return 0; }
     virtual int DoEventSetPropertyReply(int, std::uint64_t) { return 0; }
     virtual int DoEventCommandReply(int, std::uint64_t, mpv_node*) { return 0; }
-    virtual void DoVideoSizeChanged() {}
-    virtual void ProcessCmdLine(bool /*bBeforeInit*/) {}
+    virtual void DoVideoSizeChanged() { }
+    virtual void ProcessCmdLine(bool /*bBeforeInit*/) { }
     // Diagnostics sink; discards its text here.
-    virtual void Log(const std::string& /*sMsg*/, bool /*bError*/) {}
+    virtual void Log(const std::string& /*sMsg*/, bool /*bError*/) { }
 
     void SetPlayerState(TMPVPlayerState eState);
     int CheckError(int nResult, const std::string& sLabel, bool bRaise = false);
@@ -210,8 +210,8 @@ protected:
 private:
     static void ToLogHook(bool bError, const std::string& sLine);
     void DispatchEvent(mpv_event* pEvent);
-    void ApplyOptions(const std::string& sWinHandle, const std::string& sScrShotDir,
-                      const std::string& sConfigDir, const std::string& sLogFile, bool bNoLogo);
+    void ApplyOptions(const std::string& sWinHandle, const std::string& sScrShotDir, const std::string& sConfigDir,
+        const std::string& sLogFile, bool bNoLogo);
     void ObserveEngineProperties();
     void StopEventThread();
     void DestroyHandle();
@@ -224,10 +224,8 @@ private:
     void ReadFileName();
     void ShowIdleScreen(bool bShow);
     int ObserveProperty(const std::string& sName, std::uint64_t nID, mpv_format eFmt);
-    int SetProperty(const std::string& sName, mpv_format eFmt, void* pData, std::uint64_t nID,
-                    const char* sLabel);
-    int GetProperty(const std::string& sName, mpv_format eFmt, void* pData, bool bLogError,
-                    const char* sLabel);
+    int SetProperty(const std::string& sName, mpv_format eFmt, void* pData, std::uint64_t nID, const char* sLabel);
+    int GetProperty(const std::string& sName, mpv_format eFmt, void* pData, bool bLogError, const char* sLabel);
     int SetTrack(TMPVTrackType eType, const std::string& sID);
     int PlayDisc(const char* sDeviceProp, const std::string& sPath, const std::string& sUrl);
     std::string CopyText(const std::string& sText);

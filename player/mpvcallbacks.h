@@ -16,8 +16,8 @@ class TMPVBasePlayer;
 // destroys the player; queue the work instead.
 using TMPVFileOpen = std::function<void(TMPVBasePlayer* cSender, const std::string& sPath)>;
 using TMPVProgressEvent = std::function<void(TMPVBasePlayer* cSender, double fCurSec, double fTotalSec)>;
-using TMPVErrorMessage = std::function<void(TMPVBasePlayer* cSender, const std::string& sPrefix,
-                                            std::int32_t nLevel, const std::string& sMsg)>;
+using TMPVErrorMessage = std::function<void(
+    TMPVBasePlayer* cSender, const std::string& sPrefix, std::int32_t nLevel, const std::string& sMsg)>;
 using TMPVStateChanged = std::function<void(TMPVBasePlayer* cSender, TMPVPlayerState eState)>;
 // The application's log: libmpv's warnings (bError false) and errors, and the engine's failing calls
 // ("label=code"), from every player. Raised on whichever thread meets the line, never under a player's lock.

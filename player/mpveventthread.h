@@ -20,7 +20,7 @@ public:
 private:
     void Execute();
 
-    TMPVBasePlayer* m_cPlayer;  // not owned
+    TMPVBasePlayer* m_cPlayer; // not owned
     std::atomic<bool> m_bStop{false};
     std::thread m_cThread;
 };

@@ -129,4 +129,4 @@ constexpr const char* kFFmpegLogPrefix = "ffmpeg";
 constexpr const char* kDemuxerLogPrefix = "lavf";
 constexpr const char* kOpenFailedLine = "avformat_open_input() failed";
 
-}  // namespace mpvname
+} // namespace mpvname

@@ -35,7 +35,7 @@ std::string CountText(const char* sWhat, std::uint64_t nCount)
     return std::string(sWhat) + "[" + std::to_string(nCount) + "]";
 }
 
-}  // namespace
+} // namespace
 
 TMPVNode::TMPVNode() = default;
 

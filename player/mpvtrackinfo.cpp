@@ -10,8 +10,8 @@ namespace {
 
 TMPVTrackType TrackTypeFromText(std::string sType)
 {
-    std::transform(sType.begin(), sType.end(), sType.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(
+        sType.begin(), sType.end(), sType.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (sType == "video") {
         return trkVideo;
     }
@@ -24,7 +24,7 @@ TMPVTrackType TrackTypeFromText(std::string sType)
     return trkUnknown;
 }
 
-}  // namespace
+} // namespace
 
 bool TMPVTrackInfo::LoadFromNode(const TMPVNode& cNode)
 {

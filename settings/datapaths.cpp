@@ -45,14 +45,16 @@ void copyFilesFrom(const QString& sFromFolder, const QString& sToFolder)
         return;
     if (!copyOwnerOnly(from.filePath(kCatalogue), to.filePath(kCatalogue))) {
         QFile::remove(to.filePath(kCatalogue));
-        setNotice(QCoreApplication::translate("DataPaths", "Каталогът с камерите „%1“ не можа да бъде копиран в „%2“; програмата започва с празен каталог.")
+        setNotice(QCoreApplication::translate("DataPaths",
+            "Каталогът с камерите „%1“ не можа да бъде копиран в „%2“; програмата започва с празен каталог.")
                       .arg(from.filePath(kCatalogue), sToFolder));
         return;
     }
     if (from.exists(kHistory) && !to.exists(kHistory))
         copyOwnerOnly(from.filePath(kHistory), to.filePath(kHistory));
-    setNotice(QCoreApplication::translate("DataPaths", "Папката на програмата „%1“ е само за четене, затова каталогът с камерите и историята "
-                                                       "бяха копирани в „%2“. Промените се пазят там.")
+    setNotice(QCoreApplication::translate("DataPaths",
+        "Папката на програмата „%1“ е само за четене, затова каталогът с камерите и историята "
+        "бяха копирани в „%2“. Промените се пазят там.")
                   .arg(sFromFolder, sToFolder));
 }
 
@@ -97,7 +99,7 @@ bool DataPaths::isInstalledAt(const QString& sExecutableFolder)
 {
     const QString sPage = QString::fromLatin1(HelpPageName);
     return !QFileInfo::exists(QDir(sExecutableFolder).filePath(sPage)) &&
-           QFileInfo::exists(installedDataFolderFor(sExecutableFolder) + sPage);
+        QFileInfo::exists(installedDataFolderFor(sExecutableFolder) + sPage);
 }
 
 QString DataPaths::folderFor(const QString& sExecutableFolder)

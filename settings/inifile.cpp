@@ -115,7 +115,7 @@ QString IniFile::lowerKey(const QString& sLowerSection, const QString& sLowerKey
 
 IniFile::Line IniFile::parse(const QString& sText)
 {
-    Line line{ sText, (sText + QLatin1Char('\n')).toUtf8(), Line::Kind::Other, QString() };
+    Line line{sText, (sText + QLatin1Char('\n')).toUtf8(), Line::Kind::Other, QString()};
     const QString sTrimmed = sText.trimmed();
     const int nClose = int(sTrimmed.indexOf(QLatin1Char(']')));
     if (sTrimmed.startsWith(QLatin1Char('[')) && nClose > 0) {
@@ -147,7 +147,7 @@ const IniFile::Index& IniFile::index() const
             sSection = line.sName;
             bFirstOfItsName = !m_index.sections.contains(sSection);
             if (bFirstOfItsName)
-                m_index.sections.insert(sSection, Span{ i, int(m_lines.size()) });
+                m_index.sections.insert(sSection, Span{i, int(m_lines.size())});
         } else if (line.eKind == Line::Kind::Key && bFirstOfItsName) {
             const QString sKey = lowerKey(sSection, line.sName);
             if (!m_index.keys.contains(sKey))
@@ -314,8 +314,10 @@ void IniFile::setAsideDamagedFile()
         return;
     const QString sAside = freeAsidePath();
     if (!QFile::rename(m_sPath, sAside))
-        throw StoreError(writeFailure(m_sPath, QCoreApplication::translate("IniFile", "повреденият файл не може да бъде преместен в „%1“").arg(sAside)));
-    m_sSetAsideNotice = QCoreApplication::translate("IniFile", "Файлът „%1“ е повреден и е преместен в „%2“.").arg(m_sPath, sAside);
+        throw StoreError(writeFailure(m_sPath,
+            QCoreApplication::translate("IniFile", "повреденият файл не може да бъде преместен в „%1“").arg(sAside)));
+    m_sSetAsideNotice =
+        QCoreApplication::translate("IniFile", "Файлът „%1“ е повреден и е преместен в „%2“.").arg(m_sPath, sAside);
 }
 
 // The new text is complete on disk before a damaged file is moved out of its way.

@@ -76,7 +76,7 @@ private:
     static Line parse(const QString& sText);
     static QString lowerKey(const QString& sLowerSection, const QString& sLowerKey);
     const Index& index() const;
-    Span firstSection(const QString& sSection) const; // nHeader -1 when none
+    Span firstSection(const QString& sSection) const;            // nHeader -1 when none
     int sectionHeader(const QString& sSection, int nFrom) const; // line index, -1 when none
     int sectionEnd(int nHeader) const;                           // index after its last line
     int keyLine(const QString& sSection, const QString& sKey) const;

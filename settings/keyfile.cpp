@@ -30,11 +30,16 @@ bool ensurePrivateFolder(const QString& sFolder)
 // RAII for a descriptor, so every early return closes it.
 class Descriptor {
 public:
-    explicit Descriptor(int nFd) : m_nFd(nFd) {}
-    ~Descriptor() { if (m_nFd >= 0) ::close(m_nFd); }
+    explicit Descriptor(int nFd) : m_nFd(nFd) { }
+    ~Descriptor()
+    {
+        if (m_nFd >= 0)
+            ::close(m_nFd);
+    }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return m_nFd; }
+
 private:
     int m_nFd;
 };
@@ -66,7 +71,7 @@ KeyFile::Status KeyFile::read(QByteArray& key, int nKeySize)
     Descriptor fd(::open(sPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (fd.get() < 0)
         return errno == ENOENT ? Status::Missing : Status::Damaged;
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != nKeySize)
         return Status::Damaged;
     if (info.st_mode & 077)
@@ -106,7 +111,8 @@ Result<QByteArray> KeyFile::createOrAdopt(const QByteArray& key)
     QByteArray adopted;
     if (bOther && read(adopted, int(key.size())) == Status::Ok)
         return adopted;
-    return Failure{QStringLiteral("cannot keep the key in %1: %2").arg(path(), bOther ? QStringLiteral("the file there is not a key") : sWhy)};
+    return Failure{QStringLiteral("cannot keep the key in %1: %2")
+                       .arg(path(), bOther ? QStringLiteral("the file there is not a key") : sWhy)};
 }
 
 void KeyFile::setAsideDamaged()

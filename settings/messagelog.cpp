@@ -25,18 +25,23 @@ QtMessageHandler g_pPrevious = nullptr;
 const char* levelName(QtMsgType eType)
 {
     switch (eType) {
-    case QtDebugMsg: return "debug";
-    case QtInfoMsg: return "info";
-    case QtWarningMsg: return "warning";
-    case QtCriticalMsg: return "error";
-    case QtFatalMsg: return "fatal";
+    case QtDebugMsg:
+        return "debug";
+    case QtInfoMsg:
+        return "info";
+    case QtWarningMsg:
+        return "warning";
+    case QtCriticalMsg:
+        return "error";
+    case QtFatalMsg:
+        return "fatal";
     }
     return "?";
 }
 
 qint64 sizeOf(const QByteArray& path)
 {
-    struct stat st{};
+    struct stat st { };
     return ::stat(path.constData(), &st) == 0 ? qint64(st.st_size) : 0;
 }
 
@@ -65,7 +70,7 @@ QString MessageLog::line(QtMsgType eType, const char* sCategory, const QString& 
 {
     return QStringLiteral("%1 %2 %3: %4\n")
         .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), QString::fromLatin1(levelName(eType)),
-             QString::fromLatin1(sCategory ? sCategory : "default"), UrlUserInfo::maskedInText(sText));
+            QString::fromLatin1(sCategory ? sCategory : "default"), UrlUserInfo::maskedInText(sText));
 }
 
 void MessageLog::append(const QString& sPath, const QByteArray& line)

@@ -39,8 +39,8 @@ QByteArray newRandomKey()
 QByteArray toBase64(const QByteArray& data)
 {
     QByteArray text(int(sodium_base64_ENCODED_LEN(size_t(data.size()), kBase64Variant)), Qt::Uninitialized);
-    sodium_bin2base64(text.data(), size_t(text.size()),
-                      reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), kBase64Variant);
+    sodium_bin2base64(text.data(), size_t(text.size()), reinterpret_cast<const unsigned char*>(data.constData()),
+        size_t(data.size()), kBase64Variant);
     text.chop(1); // the terminating zero
     return text;
 }
@@ -50,7 +50,7 @@ std::optional<QByteArray> fromBase64(const QByteArray& text)
     QByteArray data(text.size(), Qt::Uninitialized);
     size_t nLength = 0;
     if (sodium_base642bin(reinterpret_cast<unsigned char*>(data.data()), size_t(data.size()), text.constData(),
-                          size_t(text.size()), nullptr, &nLength, nullptr, kBase64Variant) != 0)
+            size_t(text.size()), nullptr, &nLength, nullptr, kBase64Variant) != 0)
         return std::nullopt;
     data.truncate(qsizetype(nLength));
     return data;
@@ -136,8 +136,9 @@ QString PasswordProtector::protect(const QString& sPlain)
     QByteArray sealed(int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(), Qt::Uninitialized);
     auto* pNonce = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(pNonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(pNonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.constData()),
-                          size_t(plain.size()), pNonce, reinterpret_cast<const unsigned char*>(key.constData()));
+    crypto_secretbox_easy(pNonce + crypto_secretbox_NONCEBYTES,
+        reinterpret_cast<const unsigned char*>(plain.constData()), size_t(plain.size()), pNonce,
+        reinterpret_cast<const unsigned char*>(key.constData()));
     return QLatin1String(kMarker, kMarkerLength) + QString::fromLatin1(toBase64(sealed));
 }
 
@@ -155,8 +156,8 @@ QString PasswordProtector::reveal(const QString& sStored)
     const auto* pNonce = reinterpret_cast<const unsigned char*>(sealed->constData());
     QByteArray plain(sealed->size() - nOverhead, Qt::Uninitialized);
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), pNonce + crypto_secretbox_NONCEBYTES,
-                                   size_t(sealed->size()) - crypto_secretbox_NONCEBYTES, pNonce,
-                                   reinterpret_cast<const unsigned char*>(key.constData())) != 0)
+            size_t(sealed->size()) - crypto_secretbox_NONCEBYTES, pNonce,
+            reinterpret_cast<const unsigned char*>(key.constData())) != 0)
         return QString();
     return QString::fromUtf8(plain);
 }

@@ -19,15 +19,21 @@ namespace {
 const QString kSection = QStringLiteral("History");
 const QString kCount = QStringLiteral("Count");
 
-QString titleKey(qsizetype i) { return QStringLiteral("Item%1_Title").arg(i); }
-QString urlKey(qsizetype i) { return QStringLiteral("Item%1_URL").arg(i); }
+QString titleKey(qsizetype i)
+{
+    return QStringLiteral("Item%1_Title").arg(i);
+}
+QString urlKey(qsizetype i)
+{
+    return QStringLiteral("Item%1_URL").arg(i);
+}
 
 // The entry index a key names, or -1: "Item<n>_Title" or "Item<n>_URL", n written as the program
 // writes it (no leading zeros), so that the key read back under that index is this very key.
 int entryIndexOf(const QString& sKey)
 {
-    static const QRegularExpression s_entryKey(QStringLiteral("^Item(0|[1-9]\\d*)_(Title|URL)$"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression s_entryKey(
+        QStringLiteral("^Item(0|[1-9]\\d*)_(Title|URL)$"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = s_entryKey.match(sKey);
     bool bOk = false;
     const int nIndex = match.hasMatch() ? match.captured(1).toInt(&bOk) : -1;
@@ -55,12 +61,20 @@ bool entryDecodes(const IniFile& ini, int nIndex)
     return !ini.isUndecodable(kSection, titleKey(nIndex)) && !ini.isUndecodable(kSection, urlKey(nIndex));
 }
 
-QString storedForm(const QString& sUrl) { return UrlUserInfo(sUrl).withProtectedPassword(); }
-QString playableForm(const QString& sStored) { return UrlUserInfo(sStored).withRevealedPassword(); }
+QString storedForm(const QString& sUrl)
+{
+    return UrlUserInfo(sUrl).withProtectedPassword();
+}
+QString playableForm(const QString& sStored)
+{
+    return UrlUserInfo(sStored).withRevealedPassword();
+}
 
 } // namespace
 
-PlayHistory::PlayHistory(const QString& sPath) : m_sPath(sPath) {}
+PlayHistory::PlayHistory(const QString& sPath) : m_sPath(sPath)
+{
+}
 
 QString PlayHistory::defaultPath()
 {
@@ -89,7 +103,7 @@ QVector<PlayHistory::StoredEntry> PlayHistory::storedEntries(const IniFile& ini)
 {
     QVector<StoredEntry> list;
     for (const int nIndex : listedIndices(ini))
-        list.push_back({ ini.value(kSection, titleKey(nIndex)), ini.value(kSection, urlKey(nIndex)) });
+        list.push_back({ini.value(kSection, titleKey(nIndex)), ini.value(kSection, urlKey(nIndex))});
     return list;
 }
 
@@ -123,7 +137,7 @@ Result<void> PlayHistory::AddToHistory(const QString& Title, const QString& URL,
         const qsizetype nCount = bReplay ? list.size() : std::min<qint64>(list.size(), qint64(MAX_RECENT) - 1) + 1;
         if (bReplay)
             list.erase(match);
-        list.prepend({ sTitle, storedForm(sUrl) });
+        list.prepend({sTitle, storedForm(sUrl)});
         writeEntries(ini, list, nCount);
         ini.commitBatch();
     });
@@ -133,7 +147,7 @@ QVector<HistoryEntry> PlayHistory::entries() const
 {
     QVector<HistoryEntry> list;
     for (const StoredEntry& entry : storedEntries(IniFile(m_sPath)))
-        list.push_back({ entry.sTitle, playableForm(entry.sUrl), UrlUserInfo(entry.sUrl).masked() });
+        list.push_back({entry.sTitle, playableForm(entry.sUrl), UrlUserInfo(entry.sUrl).masked()});
     return list;
 }
 

@@ -28,7 +28,8 @@ const MainSettings kDefaults;
 
 QString notAnInteger(const QString& sName, const QString& sText, const QString& sFile)
 {
-    return QCoreApplication::translate("RegistrySettings", "Настройката „%1“ не е цяло число („%2“) в „%3“.").arg(sName, sText, sFile);
+    return QCoreApplication::translate("RegistrySettings", "Настройката „%1“ не е цяло число („%2“) в „%3“.")
+        .arg(sName, sText, sFile);
 }
 
 QString outOfRange(const QString& sName, int nValue, int nMin, int nMax, const QString& sFile)
@@ -45,7 +46,9 @@ QString outOfRange(const QString& sName, int nValue, int nMin, int nMax, const Q
 
 RegistrySettings::RegistrySettings() = default;
 
-RegistrySettings::RegistrySettings(const QString& sIniPath) : m_sIniPath(sIniPath) {}
+RegistrySettings::RegistrySettings(const QString& sIniPath) : m_sIniPath(sIniPath)
+{
+}
 
 RegistrySettings& RegistrySettings::onBadValue(BadValueHandler fnHandler)
 {
@@ -78,8 +81,8 @@ int RegistrySettings::readInteger(const QString& sName, int nDefault) const
     if (!store->contains(sName))
         return nDefault;
     const QVariant value = store->value(sName);
-    const QString sText = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
-                                                                   : value.toString();
+    const QString sText =
+        value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
     bool bOk = false;
     const int nValue = sText.trimmed().toInt(&bOk);
     if (bOk)
@@ -111,7 +114,9 @@ Result<void> RegistrySettings::write(const QString& sName, const QVariant& value
     store->setValue(sName, value);
     store->sync();
     if (store->status() != QSettings::NoError)
-        return Failure{QCoreApplication::translate("RegistrySettings", "Настройката „%1“ не може да бъде записана в „%2“.").arg(sName, store->fileName())};
+        return Failure{
+            QCoreApplication::translate("RegistrySettings", "Настройката „%1“ не може да бъде записана в „%2“.")
+                .arg(sName, store->fileName())};
     return {};
 }
 
@@ -119,14 +124,38 @@ QString RegistrySettings::ReadRegHardwareDecoding() const
 {
     return linuxHardwareDecoding(readText(kHardwareDecoding, kDefaults.HardwareDecoding));
 }
-Result<void> RegistrySettings::WriteRegHardwareDecoding(const QString& Decoding) const { return write(kHardwareDecoding, Decoding); }
-QString RegistrySettings::ReadRegStyle() const { return readText(kStyle, kDefaults.SkinName); }
-Result<void> RegistrySettings::WriteRegStyle(const QString& sSkinName) const { return write(kStyle, sSkinName); }
-bool RegistrySettings::ReadRegSingleTab() const { return readInteger(kSingleTab, kDefaults.SingleTab ? 1 : 0) != 0; }
-Result<void> RegistrySettings::WriteRegSingleTab(bool bSingleTab) const { return write(kSingleTab, bSingleTab ? 1 : 0); }
-int RegistrySettings::ReadRegMaxRecentFiles() const { return readInteger(kMaxRecentFiles, kDefaults.MAX_RECENT); }
-Result<void> RegistrySettings::WriteRegMaxRecentFiles(int nMaxRecent) const { return write(kMaxRecentFiles, nMaxRecent); }
-Result<void> RegistrySettings::WriteRegMaxTabsAtOnce(int nMaxTabs) const { return write(kMaxTabsAtOnce, nMaxTabs); }
+Result<void> RegistrySettings::WriteRegHardwareDecoding(const QString& Decoding) const
+{
+    return write(kHardwareDecoding, Decoding);
+}
+QString RegistrySettings::ReadRegStyle() const
+{
+    return readText(kStyle, kDefaults.SkinName);
+}
+Result<void> RegistrySettings::WriteRegStyle(const QString& sSkinName) const
+{
+    return write(kStyle, sSkinName);
+}
+bool RegistrySettings::ReadRegSingleTab() const
+{
+    return readInteger(kSingleTab, kDefaults.SingleTab ? 1 : 0) != 0;
+}
+Result<void> RegistrySettings::WriteRegSingleTab(bool bSingleTab) const
+{
+    return write(kSingleTab, bSingleTab ? 1 : 0);
+}
+int RegistrySettings::ReadRegMaxRecentFiles() const
+{
+    return readInteger(kMaxRecentFiles, kDefaults.MAX_RECENT);
+}
+Result<void> RegistrySettings::WriteRegMaxRecentFiles(int nMaxRecent) const
+{
+    return write(kMaxRecentFiles, nMaxRecent);
+}
+Result<void> RegistrySettings::WriteRegMaxTabsAtOnce(int nMaxTabs) const
+{
+    return write(kMaxTabsAtOnce, nMaxTabs);
+}
 
 int RegistrySettings::ReadRegMaxTabsAtOnce() const
 {
@@ -137,7 +166,10 @@ int RegistrySettings::ReadRegRecordSegmentSeconds() const
 {
     return readIntegerWithin(kRecordSegmentSeconds, kDefaults.RecordSegmentSeconds, 1, kMaxRecordSegmentSeconds);
 }
-Result<void> RegistrySettings::WriteRegRecordSegmentSeconds(int nSeconds) const { return write(kRecordSegmentSeconds, nSeconds); }
+Result<void> RegistrySettings::WriteRegRecordSegmentSeconds(int nSeconds) const
+{
+    return write(kRecordSegmentSeconds, nSeconds);
+}
 
 WindowGeometry RegistrySettings::ReadRegWindowState() const
 {
@@ -153,12 +185,12 @@ WindowGeometry RegistrySettings::ReadRegWindowState() const
     return geometry;
 }
 
-Result<void> RegistrySettings::WriteRegWindowState(int nWindowState, int nOuterHeight, int nOuterWidth,
-                                                   double fScale) const
+Result<void> RegistrySettings::WriteRegWindowState(
+    int nWindowState, int nOuterHeight, int nOuterWidth, double fScale) const
 {
-    for (const auto& [sName, value] : { std::pair<QString, int>(kWindowState, nWindowState),
-                                        std::pair<QString, int>(kHeight, toStoredPixels(nOuterHeight, fScale)),
-                                        std::pair<QString, int>(kWidth, toStoredPixels(nOuterWidth, fScale)) }) {
+    for (const auto& [sName, value] : {std::pair<QString, int>(kWindowState, nWindowState),
+             std::pair<QString, int>(kHeight, toStoredPixels(nOuterHeight, fScale)),
+             std::pair<QString, int>(kWidth, toStoredPixels(nOuterWidth, fScale))}) {
         if (Result<void> written = write(sName, value); !written.ok())
             return written;
     }
@@ -191,10 +223,14 @@ int RegistrySettings::windowStateCode(Qt::WindowStates states)
 Qt::WindowStates RegistrySettings::windowStatesFor(int nCode, Qt::WindowStates current)
 {
     switch (nCode) {
-    case 0: return Qt::WindowNoState;
-    case 1: return Qt::WindowMinimized;
-    case 2: return Qt::WindowMaximized;
-    default: return current;
+    case 0:
+        return Qt::WindowNoState;
+    case 1:
+        return Qt::WindowMinimized;
+    case 2:
+        return Qt::WindowMaximized;
+    default:
+        return current;
     }
 }
 

@@ -14,11 +14,10 @@ struct Failure {
 
 // What an operation that can fail gives back: its value, or the text that says why it failed.
 // Callers have to look: dropping one unread is a compile warning.
-template <class T>
-class [[nodiscard]] Result {
+template <class T> class [[nodiscard]] Result {
 public:
-    Result(T value) : m_value(std::move(value)) {}
-    Result(Failure failure) : m_sError(std::move(failure.text)) {}
+    Result(T value) : m_value(std::move(value)) { }
+    Result(Failure failure) : m_sError(std::move(failure.text)) { }
 
     bool ok() const { return m_value.has_value(); }
     // Only on success.
@@ -32,11 +31,10 @@ private:
     QString m_sError;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Failure failure) : m_bOk(false), m_sError(std::move(failure.text)) {}
+    Result(Failure failure) : m_bOk(false), m_sError(std::move(failure.text)) { }
 
     bool ok() const { return m_bOk; }
     const QString& error() const { return m_sError; }

@@ -21,10 +21,9 @@ const char* const kPurpose = "password-protection";
 
 const SecretSchema* keySchema()
 {
-    static const SecretSchema s_schema = {
-        "org.tavosoftware.zelto.key", SECRET_SCHEMA_NONE,
-        { { "purpose", SECRET_SCHEMA_ATTRIBUTE_STRING }, { nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING } },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr };
+    static const SecretSchema s_schema = {"org.tavosoftware.zelto.key", SECRET_SCHEMA_NONE,
+        {{"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}, 0, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr};
     return &s_schema;
 }
 
@@ -63,7 +62,7 @@ bool runWithTimeout(const ServiceCall& call, std::shared_ptr<PendingCall>& pCall
 
 bool socketExists(const std::string& sPath)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(sPath.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
@@ -84,19 +83,21 @@ SecretKeyStore::Answer SecretKeyStore::lookup(std::string& sKeyText)
     if (!sessionBusConfigured())
         return Answer::Unavailable;
     std::shared_ptr<PendingCall> pCall;
-    const bool bOk = runWithTimeout([](PendingCall& state) {
-        GError* pError = nullptr;
-        gchar* pText = secret_password_lookup_sync(keySchema(), state.pCancel, &pError,
-                                                   "purpose", kPurpose, nullptr);
-        state.bOk = (pError == nullptr);
-        if (pText) {
-            state.bFound = true;
-            state.sResult = pText;
-            secret_password_free(pText);
-        }
-        if (pError)
-            g_error_free(pError);
-    }, pCall);
+    const bool bOk = runWithTimeout(
+        [](PendingCall& state) {
+            GError* pError = nullptr;
+            gchar* pText =
+                secret_password_lookup_sync(keySchema(), state.pCancel, &pError, "purpose", kPurpose, nullptr);
+            state.bOk = (pError == nullptr);
+            if (pText) {
+                state.bFound = true;
+                state.sResult = pText;
+                secret_password_free(pText);
+            }
+            if (pError)
+                g_error_free(pError);
+        },
+        pCall);
     if (!bOk)
         return Answer::Unavailable;
     if (!pCall->bFound)
@@ -110,16 +111,17 @@ bool SecretKeyStore::store(const std::string& sKeyText)
     if (!sessionBusConfigured())
         return false;
     std::shared_ptr<PendingCall> pCall;
-    return runWithTimeout([sKeyText](PendingCall& state) {
-        GError* pError = nullptr;
-        state.bOk = secret_password_store_sync(keySchema(), SECRET_COLLECTION_DEFAULT, "zelto password key",
-                                               sKeyText.c_str(), state.pCancel, &pError,
-                                               "purpose", kPurpose, nullptr);
-        if (pError) {
-            state.bOk = false;
-            g_error_free(pError);
-        }
-    }, pCall);
+    return runWithTimeout(
+        [sKeyText](PendingCall& state) {
+            GError* pError = nullptr;
+            state.bOk = secret_password_store_sync(keySchema(), SECRET_COLLECTION_DEFAULT, "zelto password key",
+                sKeyText.c_str(), state.pCancel, &pError, "purpose", kPurpose, nullptr);
+            if (pError) {
+                state.bOk = false;
+                g_error_free(pError);
+            }
+        },
+        pCall);
 }
 
 } // namespace zelto

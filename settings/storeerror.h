@@ -13,18 +13,14 @@ namespace zelto {
 // failed Result. The message names the file and is ready to show to the user.
 class StoreError : public std::runtime_error {
 public:
-    explicit StoreError(const QString& sMessage)
-        : std::runtime_error(sMessage.toStdString()), m_sMessage(sMessage)
-    {
-    }
+    explicit StoreError(const QString& sMessage) : std::runtime_error(sMessage.toStdString()), m_sMessage(sMessage) { }
     QString message() const { return m_sMessage; }
 
 private:
     QString m_sMessage;
 };
 
-template <class Fn>
-Result<void> asStoreResult(Fn&& fnWrite)
+template <class Fn> Result<void> asStoreResult(Fn&& fnWrite)
 {
     try {
         fnWrite();

@@ -51,10 +51,22 @@ UrlUserInfo::UrlUserInfo(const QString& sUrl) : m_sUrl(sUrl)
         m_nColon = nColon;
 }
 
-bool UrlUserInfo::hasScheme() const { return m_nAuthStart >= 0; }
-bool UrlUserInfo::hasUserInfo() const { return m_nAt >= 0; }
-bool UrlUserInfo::hasPassword() const { return m_nColon >= 0; }
-QString UrlUserInfo::url() const { return m_sUrl; }
+bool UrlUserInfo::hasScheme() const
+{
+    return m_nAuthStart >= 0;
+}
+bool UrlUserInfo::hasUserInfo() const
+{
+    return m_nAt >= 0;
+}
+bool UrlUserInfo::hasPassword() const
+{
+    return m_nColon >= 0;
+}
+QString UrlUserInfo::url() const
+{
+    return m_sUrl;
+}
 
 QString UrlUserInfo::user() const
 {
@@ -86,7 +98,8 @@ QString UrlUserInfo::withUserInfo(const QString& sUser, const QString& sPassword
         return m_sUrl;
     QString sInfo;
     if (!sUser.isEmpty())
-        sInfo = sPassword.isEmpty() ? sUser + QLatin1Char('@') : sUser + QLatin1Char(':') + sPassword + QLatin1Char('@');
+        sInfo =
+            sPassword.isEmpty() ? sUser + QLatin1Char('@') : sUser + QLatin1Char(':') + sPassword + QLatin1Char('@');
     const int nRest = hasUserInfo() ? m_nAt + 1 : m_nAuthStart;
     return m_sUrl.left(m_nAuthStart) + sInfo + m_sUrl.mid(nRest);
 }

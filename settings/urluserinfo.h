@@ -15,9 +15,9 @@ class UrlUserInfo {
 public:
     explicit UrlUserInfo(const QString& url);
 
-    bool hasScheme() const;      // the address contains "://"
-    bool hasUserInfo() const;    // the authority contains "@"
-    bool hasPassword() const;    // the user information contains ":"
+    bool hasScheme() const;   // the address contains "://"
+    bool hasUserInfo() const; // the authority contains "@"
+    bool hasPassword() const; // the user information contains ":"
     QString user() const;
     QString password() const;
 

@@ -26,5 +26,5 @@ void TElidedLabel::paintEvent(QPaintEvent*)
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const QString sShown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
     style()->drawItemText(&painter, area, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
-                          isEnabled(), sShown, foregroundRole());
+        isEnabled(), sShown, foregroundRole());
 }

@@ -24,18 +24,15 @@ namespace zelto {
 SvgIconList SvgIconList::SVGIconImageList1(double fScale)
 {
     return SvgIconList(32,
-                       {"save", "exit", "play", "add", "delete", "copy", "clear", "select",
-                        "selectall", "speaker", "SpeakerMute", "pause", "stop", "play", "record",
-                        "StopRecord", "1", "2", "3", "4", "screenshot", "web-camera", "refresh",
-                        "about", "fullscreen", "aspect-ratio", "zoom", "rotate", "singletab",
-                        "recentfiles", "find", "help"},
-                       fScale);
+        {"save", "exit", "play", "add", "delete", "copy", "clear", "select", "selectall", "speaker", "SpeakerMute",
+            "pause", "stop", "play", "record", "StopRecord", "1", "2", "3", "4", "screenshot", "web-camera", "refresh",
+            "about", "fullscreen", "aspect-ratio", "zoom", "rotate", "singletab", "recentfiles", "find", "help"},
+        fScale);
 }
 
 SvgIconList SvgIconList::SVGIconImageList2(double fScale)
 {
-    return SvgIconList(16, {"play", "pause", "stop", "screenshot", "record", "StopRecord", "help", "about"},
-                       fScale);
+    return SvgIconList(16, {"play", "pause", "stop", "screenshot", "record", "StopRecord", "help", "about"}, fScale);
 }
 
 SvgIconList::SvgIconList(int nSize, QStringList yNames, double fScale, QPalette::ColorRole eInk)

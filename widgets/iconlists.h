@@ -23,10 +23,10 @@ public:
     // want QPalette::Text, icons on the window and its buttons and menus QPalette::WindowText.
     SvgIconList(int nSize, QStringList yNames, double fScale = 1.0, QPalette::ColorRole eInk = QPalette::WindowText);
 
-    int size() const { return m_nSize; }     // nominal size in pixels at 96 dots per inch
+    int size() const { return m_nSize; } // nominal size in pixels at 96 dots per inch
     double scale() const { return m_fScale; }
     void setScale(double fScale);
-    QSize iconSize() const;                  // size × Scale, halves to the even neighbour
+    QSize iconSize() const; // size × Scale, halves to the even neighbour
 
     int count() const { return m_yNames.size(); }
     const QStringList& names() const { return m_yNames; }

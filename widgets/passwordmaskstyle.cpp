@@ -7,8 +7,8 @@ TPasswordMaskStyle::TPasswordMaskStyle() : QProxyStyle(QStyleFactory::create(QAp
 {
 }
 
-int TPasswordMaskStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                                  QStyleHintReturn* returnData) const
+int TPasswordMaskStyle::styleHint(
+    StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const
 {
     if (hint == SH_LineEdit_PasswordCharacter)
         return '*';

@@ -21,7 +21,7 @@ QMargins OwnFrame(const QWidget* window)
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
     return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
+        frame.bottom() - client.bottom()};
 }
 
 bool InNormalState(const QWidget* window)

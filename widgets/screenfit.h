@@ -51,7 +51,7 @@ private:
 
     QWidget* m_cWindow;
     EAnchor m_eAnchor;
-    QMargins m_cPlacedWith; // the frame the window was last placed with
+    QMargins m_cPlacedWith;   // the frame the window was last placed with
     bool m_bSettling = false; // shown, its own frame not yet seen
     bool m_bShownBefore = false;
 };

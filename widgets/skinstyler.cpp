@@ -18,8 +18,8 @@ namespace {
 
 // The colours a skin chooses; everything else in the palette is derived from them.
 struct SkinLook {
-    const char* sName;      // caption and stored value
-    const char* sItemName;  // object name of its menu item
+    const char* sName;     // caption and stored value
+    const char* sItemName; // object name of its menu item
     QRgb window;
     QRgb windowText;
     QRgb base;
@@ -34,33 +34,54 @@ struct SkinLook {
 // darkened window colour, which would vanish on a darker base.
 // The tenth item keeps the object name it has always had, although it applies "Office2010Blue".
 constexpr std::array<SkinLook, 26> kSkins{{
-    {"Office2019White", "Office2019White1", 0xffffff, 0x262626, 0xffffff, 0x262626, 0xf3f3f3, 0x262626, 0x2b579a, 0xffffff},
-    {"Office2019Colorful", "Office2019Colorful1", 0xf3f3f3, 0x262626, 0xffffff, 0x262626, 0xe1e7f0, 0x1e3f73, 0x185abd, 0xffffff},
-    {"Office2019Black", "Office2019Black1", 0x262626, 0xf0f0f0, 0x363636, 0xf0f0f0, 0x363636, 0xf0f0f0, 0x4a89dc, 0xffffff},
-    {"Office2019DarkGray", "Office2019DarkGray1", 0x444444, 0xf0f0f0, 0x575757, 0xf0f0f0, 0x525252, 0xf0f0f0, 0x5b9bd5, 0x101010},
-    {"Office2016Colorful", "Office2016Colorful1", 0xe8e8e8, 0x222222, 0xffffff, 0x222222, 0xdadada, 0x222222, 0x2b579a, 0xffffff},
-    {"Office2016Dark", "Office2016Dark1", 0x3c3c3c, 0xe6e6e6, 0x4d4d4d, 0xe6e6e6, 0x4a4a4a, 0xe6e6e6, 0x3a6fb8, 0xffffff},
-    {"Office2013DarkGray", "Office2013DarkGray1", 0xd5d5d5, 0x262626, 0xffffff, 0x262626, 0xc6c6c6, 0x262626, 0x0072c6, 0xffffff},
-    {"Office2013White", "Office2013White1", 0xfdfdfd, 0x444444, 0xffffff, 0x444444, 0xf7f7f7, 0x444444, 0x0067b8, 0xffffff},
-    {"Office2013LightGray", "Office2013LightGray1", 0xf1f1f1, 0x444444, 0xffffff, 0x444444, 0xe6e6e6, 0x444444, 0x0072c6, 0xffffff},
-    {"Office2010Blue", "Office2019Colorful2", 0xd5e2f1, 0x1e395b, 0xffffff, 0x1e395b, 0xe4ecf7, 0x1e395b, 0xffd35c, 0x1e395b},
-    {"Office2010Black", "Office2010Black1", 0x4b4b4b, 0xf0f0f0, 0xffffff, 0x1a1a1a, 0x6a6a6a, 0xf0f0f0, 0xffd35c, 0x1a1a1a},
-    {"Office2010Silver", "Office2010Silver1", 0xe9edf1, 0x3b3b3b, 0xffffff, 0x3b3b3b, 0xf2f4f7, 0x3b3b3b, 0xfde28a, 0x3b3b3b},
-    {"Office2007Black", "Office2007Black1", 0x535353, 0xffffff, 0xffffff, 0x000000, 0x6f6f6f, 0xffffff, 0xffbd69, 0x000000},
-    {"Office2007Blue", "Office2007Blue1", 0xbfdbff, 0x15428b, 0xffffff, 0x15428b, 0xd7e7fc, 0x15428b, 0xffbd69, 0x15428b},
-    {"Office2007Green", "Office2007Green1", 0xd4e6d0, 0x1e4a1e, 0xffffff, 0x1e4a1e, 0xe5f0e2, 0x1e4a1e, 0xffc66e, 0x1e4a1e},
-    {"Office2007Pink", "Office2007Pink1", 0xf5d5e5, 0x5a2344, 0xffffff, 0x5a2344, 0xfae6ef, 0x5a2344, 0xc2417d, 0xffffff},
-    {"Office2007Silver", "Office2007Silver1", 0xe1e4ea, 0x3b3b3b, 0xffffff, 0x3b3b3b, 0xeef0f4, 0x3b3b3b, 0xffb75c, 0x202020},
-    {"VisualStudio2013Blue", "VisualStudio2013Blue1", 0x293955, 0xffffff, 0xffffff, 0x1e1e1e, 0x3e5277, 0xffffff, 0xfff29d, 0x1e1e1e},
-    {"VisualStudio2013Dark", "VisualStudio2013Dark1", 0x2d2d30, 0xf1f1f1, 0x3c3c40, 0xf1f1f1, 0x3f3f46, 0xf1f1f1, 0x007acc, 0xffffff},
-    {"VisualStudio2013Light", "VisualStudio2013Light1", 0xeeeef2, 0x1e1e1e, 0xffffff, 0x1e1e1e, 0xe7e8ec, 0x1e1e1e, 0x007acc, 0xffffff},
+    {"Office2019White", "Office2019White1", 0xffffff, 0x262626, 0xffffff, 0x262626, 0xf3f3f3, 0x262626, 0x2b579a,
+        0xffffff},
+    {"Office2019Colorful", "Office2019Colorful1", 0xf3f3f3, 0x262626, 0xffffff, 0x262626, 0xe1e7f0, 0x1e3f73, 0x185abd,
+        0xffffff},
+    {"Office2019Black", "Office2019Black1", 0x262626, 0xf0f0f0, 0x363636, 0xf0f0f0, 0x363636, 0xf0f0f0, 0x4a89dc,
+        0xffffff},
+    {"Office2019DarkGray", "Office2019DarkGray1", 0x444444, 0xf0f0f0, 0x575757, 0xf0f0f0, 0x525252, 0xf0f0f0, 0x5b9bd5,
+        0x101010},
+    {"Office2016Colorful", "Office2016Colorful1", 0xe8e8e8, 0x222222, 0xffffff, 0x222222, 0xdadada, 0x222222, 0x2b579a,
+        0xffffff},
+    {"Office2016Dark", "Office2016Dark1", 0x3c3c3c, 0xe6e6e6, 0x4d4d4d, 0xe6e6e6, 0x4a4a4a, 0xe6e6e6, 0x3a6fb8,
+        0xffffff},
+    {"Office2013DarkGray", "Office2013DarkGray1", 0xd5d5d5, 0x262626, 0xffffff, 0x262626, 0xc6c6c6, 0x262626, 0x0072c6,
+        0xffffff},
+    {"Office2013White", "Office2013White1", 0xfdfdfd, 0x444444, 0xffffff, 0x444444, 0xf7f7f7, 0x444444, 0x0067b8,
+        0xffffff},
+    {"Office2013LightGray", "Office2013LightGray1", 0xf1f1f1, 0x444444, 0xffffff, 0x444444, 0xe6e6e6, 0x444444,
+        0x0072c6, 0xffffff},
+    {"Office2010Blue", "Office2019Colorful2", 0xd5e2f1, 0x1e395b, 0xffffff, 0x1e395b, 0xe4ecf7, 0x1e395b, 0xffd35c,
+        0x1e395b},
+    {"Office2010Black", "Office2010Black1", 0x4b4b4b, 0xf0f0f0, 0xffffff, 0x1a1a1a, 0x6a6a6a, 0xf0f0f0, 0xffd35c,
+        0x1a1a1a},
+    {"Office2010Silver", "Office2010Silver1", 0xe9edf1, 0x3b3b3b, 0xffffff, 0x3b3b3b, 0xf2f4f7, 0x3b3b3b, 0xfde28a,
+        0x3b3b3b},
+    {"Office2007Black", "Office2007Black1", 0x535353, 0xffffff, 0xffffff, 0x000000, 0x6f6f6f, 0xffffff, 0xffbd69,
+        0x000000},
+    {"Office2007Blue", "Office2007Blue1", 0xbfdbff, 0x15428b, 0xffffff, 0x15428b, 0xd7e7fc, 0x15428b, 0xffbd69,
+        0x15428b},
+    {"Office2007Green", "Office2007Green1", 0xd4e6d0, 0x1e4a1e, 0xffffff, 0x1e4a1e, 0xe5f0e2, 0x1e4a1e, 0xffc66e,
+        0x1e4a1e},
+    {"Office2007Pink", "Office2007Pink1", 0xf5d5e5, 0x5a2344, 0xffffff, 0x5a2344, 0xfae6ef, 0x5a2344, 0xc2417d,
+        0xffffff},
+    {"Office2007Silver", "Office2007Silver1", 0xe1e4ea, 0x3b3b3b, 0xffffff, 0x3b3b3b, 0xeef0f4, 0x3b3b3b, 0xffb75c,
+        0x202020},
+    {"VisualStudio2013Blue", "VisualStudio2013Blue1", 0x293955, 0xffffff, 0xffffff, 0x1e1e1e, 0x3e5277, 0xffffff,
+        0xfff29d, 0x1e1e1e},
+    {"VisualStudio2013Dark", "VisualStudio2013Dark1", 0x2d2d30, 0xf1f1f1, 0x3c3c40, 0xf1f1f1, 0x3f3f46, 0xf1f1f1,
+        0x007acc, 0xffffff},
+    {"VisualStudio2013Light", "VisualStudio2013Light1", 0xeeeef2, 0x1e1e1e, 0xffffff, 0x1e1e1e, 0xe7e8ec, 0x1e1e1e,
+        0x007acc, 0xffffff},
     {"VS2010", "VS20101", 0x2b3c59, 0xffffff, 0xffffff, 0x000000, 0x3b5078, 0xffffff, 0xe5c365, 0x000000},
     {"Blue", "Blue1", 0xc2d8f2, 0x10243e, 0xffffff, 0x000000, 0xdbe8f8, 0x10243e, 0x316ac5, 0xffffff},
     {"Basic", "Basic1", 0xf0f0f0, 0x000000, 0xffffff, 0x000000, 0xe1e1e1, 0x000000, 0x0078d7, 0xffffff},
     {"McSkin", "McSkin1", 0xececec, 0x1d1d1d, 0xffffff, 0x1d1d1d, 0xfafafa, 0x1d1d1d, 0x3875d7, 0xffffff},
     // Teal and gold: the look this program gives the name.
     {"MoneyTwins", "MoneyTwins1", 0xd3ecec, 0x103c3c, 0xffffff, 0x103c3c, 0xe3f4f4, 0x103c3c, 0x1f8a70, 0xffffff},
-    {"DevExpressStyle", "DevExpressStyle1", 0xf4f4f4, 0x202020, 0xffffff, 0x202020, 0xfbfbfb, 0x202020, 0x3d7fc1, 0xffffff},
+    {"DevExpressStyle", "DevExpressStyle1", 0xf4f4f4, 0x202020, 0xffffff, 0x202020, 0xfbfbfb, 0x202020, 0x3d7fc1,
+        0xffffff},
 }};
 
 QString g_sCurrentSkin; // UI thread only, like every widget
@@ -78,8 +99,8 @@ QColor mix(const QColor& a, const QColor& b, double fWeightOfB)
 {
     const double fA = 1.0 - fWeightOfB;
     return QColor::fromRgbF(static_cast<float>(a.redF() * fA + b.redF() * fWeightOfB),
-                            static_cast<float>(a.greenF() * fA + b.greenF() * fWeightOfB),
-                            static_cast<float>(a.blueF() * fA + b.blueF() * fWeightOfB));
+        static_cast<float>(a.greenF() * fA + b.greenF() * fWeightOfB),
+        static_cast<float>(a.blueF() * fA + b.blueF() * fWeightOfB));
 }
 
 bool isDark(const QColor& c)

@@ -40,8 +40,8 @@ QByteArray SvgIconEngine::coloured(QIcon::Mode mode) const
 
 QPixmap SvgIconEngine::draw(const QSize& size, QIcon::Mode mode, qreal fScale) const
 {
-    const QSize pixels(static_cast<int>(std::lround(size.width() * fScale)),
-                       static_cast<int>(std::lround(size.height() * fScale)));
+    const QSize pixels(
+        static_cast<int>(std::lround(size.width() * fScale)), static_cast<int>(std::lround(size.height() * fScale)));
     if (!m_bValid || pixels.isEmpty())
         return QPixmap();
 

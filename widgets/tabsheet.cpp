@@ -4,8 +4,7 @@
 
 #include "widgets/videopanel.h"
 
-TTabSheet::TTabSheet(int nSerial, const QString& sUrl, QWidget* parent)
-    : QWidget(parent), RememberedUrl(sUrl)
+TTabSheet::TTabSheet(int nSerial, const QString& sUrl, QWidget* parent) : QWidget(parent), RememberedUrl(sUrl)
 {
     setObjectName(QStringLiteral("cxTabSheet%1").arg(nSerial));
     auto* layout = new QVBoxLayout(this);

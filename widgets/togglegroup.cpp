@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 
-TToggleGroup::TToggleGroup(QObject* parent) : QObject(parent) {}
+TToggleGroup::TToggleGroup(QObject* parent) : QObject(parent)
+{
+}
 
 void TToggleGroup::addButton(QAbstractButton* button)
 {

@@ -28,7 +28,9 @@ void reportCurrentException(bool bShow)
 
 } // namespace
 
-TZeltoApplication::TZeltoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TZeltoApplication::TZeltoApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+}
 
 bool TZeltoApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 #include "widgets/iconlists.h"
-#include "widgets/screenfit.h"
 #include "widgets/passwordmaskstyle.h"
+#include "widgets/screenfit.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <cstdio>
 #include <memory>
 
-#include "mainwindow/frmzeltoplayer.h"
-#include "bench/support/benchstart.h"
 #include "bench/support/benchcatalogue.h"
+#include "bench/support/benchstart.h"
 #include "bench/support/median.h"
 #include "catalogue/cameradatabase.h"
 #include "catalogue/cameramodel.h"
+#include "catalogue/cameraquery.h"
 #include "catalogue/ui/cameralist.h"
 #include "catalogue/ui/cameralistmodel.h"
-#include "catalogue/cameraquery.h"
 #include "catalogue/ui/frmcamerasettings.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "settings/datapaths.h"
 #include "tests/support/component.h"
 
@@ -68,7 +68,8 @@ double StartUpMs(const QString& sFolder, int* pRows)
         window.reset();
         QCoreApplication::processEvents();
     };
-    const double ms = MedianMs(kRuns, [&] { window = StartWindow(); }, closeWindow);
+    const double ms = MedianMs(
+        kRuns, [&] { window = StartWindow(); }, closeWindow);
     closeWindow();
     return ms;
 }
@@ -131,24 +132,24 @@ int main(int argc, char** argv)
     const double walk = MedianMs(kRuns, [&] {
         zelto::TCameraQuery::RefreshSuspension suspended(query);
         query.first();
-        while (query.next()) {
-        }
+        while (query.next()) { }
     });
     auto* markAllButton = Component<QToolButton>(editor, "SBMarkAll");
     auto* clearButton = Component<QToolButton>(editor, "SBClear");
-    const double markAll = MedianMs(kRuns, [&] { markAllButton->click(); }, [&] { clearButton->click(); });
+    const double markAll = MedianMs(
+        kRuns, [&] { markAllButton->click(); }, [&] { clearButton->click(); });
     editor->hide();
     window->close();
 
     std::printf("camera list and editor on %d cameras, medians of %d runs\n", kCameras, kRuns);
     std::printf("  start-up, empty catalogue           %8.1f ms\n", startEmpty);
     std::printf("  start-up, list filled               %8.1f ms  (%.2fx the empty start; target < 1000 ms)\n",
-                startFull, startFull / startEmpty);
+        startFull, startFull / startEmpty);
     std::printf("  bare scan of the names              %8.2f ms\n", bareScan);
     std::printf("  list search matching the last row   %8.2f ms  (%.2fx the bare scan; target < 50 ms)\n", search,
-                search / bareScan);
+        search / bareScan);
     std::printf("  walk over every row                 %8.1f ms\n", walk);
     std::printf("  mark all in the editor              %8.1f ms  (%.2fx the walk; target < 1000 ms)\n", markAll,
-                markAll / walk);
+        markAll / walk);
     return 0;
 }

@@ -11,14 +11,14 @@
 #include <memory>
 #include <vector>
 
-#include "mainwindow/frmzeltoplayer.h"
-#include "widgets/tabsheet.h"
-#include "widgets/videopanel.h"
 #include "bench/support/benchstart.h"
 #include "bench/support/median.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
-#include "tests/support/rtsptestserver.h"
 #include "tests/support/component.h"
+#include "tests/support/rtsptestserver.h"
+#include "widgets/tabsheet.h"
+#include "widgets/videopanel.h"
 
 using zelto::test::Component;
 
@@ -48,7 +48,7 @@ double CloseAllMs(Tfrmzeltoplayer& w, const RtspTestServer& server)
 {
     for (int i = 0; i < kTabs; ++i)
         w.PlayFile(QString::fromStdString(server.url(kMounts[i % 3])) + QStringLiteral("?tab=%1").arg(i),
-                   QStringLiteral("Камера %1").arg(i + 1));
+            QStringLiteral("Камера %1").arg(i + 1));
     if (!WaitAllPlaying(w))
         std::fprintf(stderr, "not every tab reached play\n");
     QTest::qWait(500);
@@ -108,8 +108,8 @@ int main(int argc, char* argv[])
     const double fCloseAll = Median(closeAll);
     const double fBaseline = kTabs * Median(single);
     std::printf("close all of %d playing tabs: median %.1f ms (target < 400 ms)\n", kTabs, fCloseAll);
-    std::printf("%d x engine stop+free of one playing player: %.1f ms (one: %.1f ms)\n", kTabs, fBaseline,
-                Median(single));
+    std::printf(
+        "%d x engine stop+free of one playing player: %.1f ms (one: %.1f ms)\n", kTabs, fBaseline, Median(single));
     std::printf("ratio close-all / baseline: %.2f\n", fCloseAll / fBaseline);
     return 0;
 }

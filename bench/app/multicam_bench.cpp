@@ -21,18 +21,18 @@
 #include <thread>
 #include <vector>
 
-#include "mainwindow/frmzeltoplayer.h"
-#include "widgets/videopanel.h"
 #include "bench/support/benchstart.h"
 #include "bench/support/median.h"
 #include "bench/support/resident.h"
 #include "catalogue/ui/frmmulticam.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "player/liveprofile.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
 #include "settings/datapaths.h"
 #include "tests/support/component.h"
 #include "tests/support/rtsptestserver.h"
+#include "widgets/videopanel.h"
 
 namespace {
 
@@ -48,8 +48,7 @@ double ProcessorSeconds()
 {
     rusage cUsage{};
     getrusage(RUSAGE_SELF, &cUsage);
-    return cUsage.ru_utime.tv_sec + cUsage.ru_stime.tv_sec
-           + (cUsage.ru_utime.tv_usec + cUsage.ru_stime.tv_usec) / 1e6;
+    return cUsage.ru_utime.tv_sec + cUsage.ru_stime.tv_sec + (cUsage.ru_utime.tv_usec + cUsage.ru_stime.tv_usec) / 1e6;
 }
 
 // A libmpv handle set up as the engine sets up its players, with a thread that takes its events.
@@ -61,11 +60,20 @@ public:
         m_hMPV = mpv_create();
         mpv_request_log_messages(m_hMPV, kLogLevel);
         const std::pair<const char*, const char*> options[] = {
-            {kScreenshotDirectory, ""}, {kOsc, kYes},        {kForceWindow, kYes},
-            {kConfigDir, ""},           {kConfig, kYes},     {kKeepOpen, kYes},
-            {kKeepOpenPause, kNo},      {kInputDefaultBindings, kYes},
-            {kInputBuiltinBindings, kNo}, {kInputCursor, kNo}, {kResetOnNextFile, kResetOnNextFileList},
-            {kWid, sWid.c_str()},       {kVo, kEmbeddedVideoOutputs}, {kGpuSw, kYes},
+            {kScreenshotDirectory, ""},
+            {kOsc, kYes},
+            {kForceWindow, kYes},
+            {kConfigDir, ""},
+            {kConfig, kYes},
+            {kKeepOpen, kYes},
+            {kKeepOpenPause, kNo},
+            {kInputDefaultBindings, kYes},
+            {kInputBuiltinBindings, kNo},
+            {kInputCursor, kNo},
+            {kResetOnNextFile, kResetOnNextFileList},
+            {kWid, sWid.c_str()},
+            {kVo, kEmbeddedVideoOutputs},
+            {kGpuSw, kYes},
             {kGpuContext, kEmbeddedGpuContext},
         };
         for (const auto& option : options)
@@ -113,7 +121,7 @@ int RunSide(const std::string& sSide, const std::string& sUrl)
     if (!QTest::qWaitForWindowExposed(multicam))
         std::fprintf(stderr, "the four-pane window did not show\n");
     TVideoPanel* panes[] = {Component<TVideoPanel>(multicam, "Cam1"), Component<TVideoPanel>(multicam, "Cam2"),
-                            Component<TVideoPanel>(multicam, "Cam3"), Component<TVideoPanel>(multicam, "Cam4")};
+        Component<TVideoPanel>(multicam, "Cam3"), Component<TVideoPanel>(multicam, "Cam4")};
     QTest::qWait(500);
     const long nRssBefore = ResidentKiB();
 
@@ -200,9 +208,9 @@ int main(int argc, char* argv[])
     const double fPaneCores = Median(panes.yCores), fBareCores = Median(bare.yCores);
     const double fPaneKiB = Median(panes.yKiB), fBareKiB = Median(bare.yKiB);
     std::printf("Four panes of the 1280x720 camera, median of %d rounds each:\n", nRounds);
-    std::printf("  processor cores used   panes %6.3f   bare libmpv %6.3f   ratio %.3f (target <= 1.05)\n",
-                fPaneCores, fBareCores, fPaneCores / fBareCores);
+    std::printf("  processor cores used   panes %6.3f   bare libmpv %6.3f   ratio %.3f (target <= 1.05)\n", fPaneCores,
+        fBareCores, fPaneCores / fBareCores);
     std::printf("  resident KiB per pane  panes %8.0f bare libmpv %8.0f ratio %.3f (target <= 1.05)\n", fPaneKiB,
-                fBareKiB, fPaneKiB / fBareKiB);
+        fBareKiB, fPaneKiB / fBareKiB);
     return 0;
 }

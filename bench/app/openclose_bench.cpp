@@ -17,13 +17,13 @@
 #include <memory>
 #include <string>
 
-#include "mainwindow/frmzeltoplayer.h"
-#include "widgets/videopanel.h"
 #include "bench/support/benchstart.h"
 #include "bench/support/resident.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
-#include "tests/support/rtsptestserver.h"
 #include "tests/support/component.h"
+#include "tests/support/rtsptestserver.h"
+#include "widgets/videopanel.h"
 
 using zelto::test::Component;
 
@@ -95,7 +95,7 @@ void Print(const char* sWhat, int nCycles, const Growth& growth)
 {
     std::printf("%s, %d open/close cycles: resident memory grows %.1f KiB per cycle after the first %d "
                 "(%.1f KiB after malloc_trim)\n",
-                sWhat, nCycles, growth.fRawKiB, kWarmUp, growth.fTrimmedKiB);
+        sWhat, nCycles, growth.fRawKiB, kWarmUp, growth.fTrimmedKiB);
     std::printf("  resident after cycle:%s\n", growth.sSteps.c_str());
 }
 

@@ -12,13 +12,13 @@
 #include <memory>
 #include <vector>
 
-#include "mainwindow/frmzeltoplayer.h"
 #include "bench/support/benchstart.h"
 #include "bench/support/median.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
-#include "tests/support/rtsptestserver.h"
 #include "tests/support/component.h"
+#include "tests/support/rtsptestserver.h"
 
 using zelto::test::Component;
 

@@ -1,7 +1,7 @@
 // Catalogue of 10,000 cameras: opening the query and filling the model, locating a name, posting
 // one row. Prints medians, and the open against a bare SQLite read of the same rows in the same run.
-#include "bench/support/benchstart.h"
 #include "bench/support/benchcatalogue.h"
+#include "bench/support/benchstart.h"
 #include "bench/support/median.h"
 #include "catalogue/cameradatabase.h"
 #include "catalogue/cameramodel.h"
@@ -63,20 +63,26 @@ int main(int argc, char** argv)
     TCameraQuery QSelect(DB);
     TCameraModel model(QSelect);
     const double bare = MedianMs(kRuns, [&] { bareRead(DB.path()); });
-    const double open = MedianMs(kRuns, [&] {
-        (void)QSelect.open();
-        for (int row = 0; row < model.rowCount(); ++row)
-            model.index(row, 0).data();
-    }, [&] { (void)QSelect.close(); });
+    const double open = MedianMs(
+        kRuns,
+        [&] {
+            (void)QSelect.open();
+            for (int row = 0; row < model.rowCount(); ++row)
+                model.index(row, 0).data();
+        },
+        [&] { (void)QSelect.close(); });
     const QString lastName = QSelect.record(kCameras - 1).NAME;
-    const double locate = MedianMs(kRuns, [&] { QSelect.locate(lastName); }, [&] { QSelect.first(); });
+    const double locate = MedianMs(
+        kRuns, [&] { QSelect.locate(lastName); }, [&] { QSelect.first(); });
     int edit = 0;
-    const double post = MedianMs(kRuns, [&] { (void)QSelect.post(); },
-                                 [&] { QSelect.setFieldText(QStringLiteral("COMMENT"), QString::number(++edit)); });
+    const double post = MedianMs(
+        kRuns, [&] { (void)QSelect.post(); },
+        [&] { QSelect.setFieldText(QStringLiteral("COMMENT"), QString::number(++edit)); });
 
     std::printf("catalogue of %d cameras, medians of %d runs\n", kCameras, kRuns);
     std::printf("  bare SQLite read of all rows     %8.2f ms\n", bare);
-    std::printf("  open query and fill the model    %8.2f ms  (%.1fx the bare read; target < 100 ms)\n", open, open / bare);
+    std::printf(
+        "  open query and fill the model    %8.2f ms  (%.1fx the bare read; target < 100 ms)\n", open, open / bare);
     std::printf("  locate the last name             %8.3f ms\n", locate);
     std::printf("  post one changed row             %8.3f ms  (target < 5 ms)\n", post);
     return QSelect.recordCount() == kCameras ? 0 : 1;

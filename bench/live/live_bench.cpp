@@ -19,9 +19,8 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -32,17 +31,18 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
-#include "mainwindow/frmzeltoplayer.h"
-#include "widgets/tabsheet.h"
-#include "widgets/videopanel.h"
 #include "bench/support/benchstart.h"
 #include "bench/support/median.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
 #include "tests/player/nativetestwindow.h"
 #include "tests/support/component.h"
 #include "tests/support/rtsptestserver.h"
+#include "widgets/tabsheet.h"
+#include "widgets/videopanel.h"
 
 extern char** environ;
 
@@ -51,7 +51,7 @@ using zelto::test::Component;
 namespace {
 
 using zelto::bench::Median;
-using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC, as the peer's times
+using Clock = std::chrono::steady_clock; // CLOCK_MONOTONIC, as the peer's times
 
 const int kFlips = 8;
 const int kFirstPictureRuns = 3;
@@ -81,7 +81,7 @@ EColour Classify(unsigned long nPixel)
 // Polls one pixel of the screen on its own X connection and keeps every change of colour.
 class Watcher {
 public:
-    Watcher(int nX, int nY) : m_nX(nX), m_nY(nY), m_cThread([this] { Run(); }) {}
+    Watcher(int nX, int nY) : m_nX(nX), m_nY(nY), m_cThread([this] { Run(); }) { }
     ~Watcher()
     {
         m_bStop = true;
@@ -138,8 +138,7 @@ void Pump(double fSeconds)
 void DrainPeer(RtspTestServer& peer)
 {
     std::string sLine;
-    while (peer.NextLine(sLine, 0)) {
-    }
+    while (peer.NextLine(sLine, 0)) { }
 }
 
 // Seconds from each flip of the peer to the screen showing it.
@@ -273,17 +272,17 @@ std::vector<Contender> Contenders(Tfrmzeltoplayer& w)
         };
     };
     yAll.push_back({"mpv --profile=low-latency",
-                    external({"mpv", "--no-config", "--profile=low-latency", "--geometry=+0+0", "--no-border",
-                              "--no-osc", "--osd-level=0", "--ao=null"})});
-    yAll.push_back({"ffplay low-delay flags", external({"ffplay", "-loglevel", "quiet", "-fflags", "nobuffer", "-flags",
-                                                        "low_delay", "-probesize", "32", "-analyzeduration", "0",
-                                                        "-an", "-noborder", "-left", "0", "-top", "0"})});
+        external({"mpv", "--no-config", "--profile=low-latency", "--geometry=+0+0", "--no-border", "--no-osc",
+            "--osd-level=0", "--ao=null"})});
+    yAll.push_back({"ffplay low-delay flags",
+        external({"ffplay", "-loglevel", "quiet", "-fflags", "nobuffer", "-flags", "low_delay", "-probesize", "32",
+            "-analyzeduration", "0", "-an", "-noborder", "-left", "0", "-top", "0"})});
     yAll.push_back({"gst-launch floor", [](const std::string& url, int nWidth, int nHeight, int& nX, int& nY) {
                         nX = nWidth / 2;
                         nY = nHeight / 2;
                         return std::static_pointer_cast<void>(std::make_shared<External>(std::vector<std::string>{
-                            "gst-launch-1.0", "-q", "rtspsrc", "location=" + url, "latency=0", "!", "rtph264depay",
-                            "!", "avdec_h264", "!", "videoconvert", "!", "ximagesink", "sync=false"}));
+                            "gst-launch-1.0", "-q", "rtspsrc", "location=" + url, "latency=0", "!", "rtph264depay", "!",
+                            "avdec_h264", "!", "videoconvert", "!", "ximagesink", "sync=false"}));
                     }});
     return yAll;
 }
@@ -294,7 +293,7 @@ struct Figures {
 };
 
 Figures Measure(Contender& contender, RtspTestServer& peer, const char* sFlipMount, const char* sPatternMount,
-                int nWidth, int nHeight, int nSoakSeconds)
+    int nWidth, int nHeight, int nSoakSeconds)
 {
     Figures figures;
     std::vector<double> yFirst;
@@ -317,13 +316,13 @@ Figures Measure(Contender& contender, RtspTestServer& peer, const char* sFlipMou
     const std::vector<double> yLatencies = FlipLatencies(peer, watcher);
     figures.fLatency = Median(yLatencies);
     std::printf("  %-28s latency %7.1f ms (%zu flips)   first picture %7.1f ms\n", contender.sName.c_str(),
-                figures.fLatency * 1000, yLatencies.size(), figures.fFirst * 1000);
+        figures.fLatency * 1000, yLatencies.size(), figures.fFirst * 1000);
     if (nSoakSeconds > 0) {
         Pump(nSoakSeconds);
         Watcher later(nX, nY);
         const double fLater = Median(FlipLatencies(peer, later));
-        std::printf("  %-28s latency after %d s of play: %7.1f ms\n", contender.sName.c_str(), nSoakSeconds,
-                    fLater * 1000);
+        std::printf(
+            "  %-28s latency after %d s of play: %7.1f ms\n", contender.sName.c_str(), nSoakSeconds, fLater * 1000);
     }
     std::fflush(stdout);
     return figures;
@@ -334,7 +333,7 @@ void MeasureCpuAndMemory(Tfrmzeltoplayer& w, RtspTestServer& peer)
     const auto OpenTabs = [&](int nCount) {
         for (int i = 0; i < nCount; ++i)
             w.PlayFile(QString::fromStdString(peer.url("hd")) + QStringLiteral("?tab=%1").arg(i),
-                       QStringLiteral("Камера %1").arg(i + 1));
+                QStringLiteral("Камера %1").arg(i + 1));
         Pump(5);
     };
     const auto CpuOver = [&] {
@@ -360,10 +359,10 @@ void MeasureCpuAndMemory(Tfrmzeltoplayer& w, RtspTestServer& peer)
         fMpvRss = ResidentMiB(mpv.pid());
     }
     std::printf("CPU, 720p: one tab %.1f%% of a core, %d tabs (one seen) %.1f%%: ratio %.2f (target <= 1.5)\n",
-                fOne * 100, kTabs, fEight * 100, fEight / fOne);
+        fOne * 100, kTabs, fEight * 100, fEight / fOne);
     std::printf("resident memory per stream: program %.1f MiB, mpv command-line player %.1f MiB: ratio %.2f "
                 "(target <= 0.5)\n",
-                fPerStream, fMpvRss, fPerStream / fMpvRss);
+        fPerStream, fMpvRss, fPerStream / fMpvRss);
 }
 
 } // namespace
@@ -391,18 +390,19 @@ int main(int argc, char* argv[])
         int nWidth, nHeight;
     } yResolutions[] = {{"720p", "flip720", "hd", 1280, 720}, {"1080p", "flip1080", "fullhd", 1920, 1080}};
     for (const auto& res : yResolutions) {
-        std::printf("%s (medians; first picture from the open request, external players from their start)\n",
-                    res.sLabel);
+        std::printf(
+            "%s (medians; first picture from the open request, external players from their start)\n", res.sLabel);
         std::map<std::string, Figures> yFigures;
         for (Contender& contender : yContenders) {
             const bool bSoak = contender.sName.rfind("program", 0) == 0;
-            yFigures[contender.sName] = Measure(contender, *peer, res.sFlip, res.sPattern, res.nWidth, res.nHeight,
-                                                bSoak ? nSoakSeconds : 0);
+            yFigures[contender.sName] =
+                Measure(contender, *peer, res.sFlip, res.sPattern, res.nWidth, res.nHeight, bSoak ? nSoakSeconds : 0);
         }
         const Figures floor = yFigures["gst-launch floor"];
         for (const auto& [sName, figures] : yFigures)
-            std::printf("  ratio to the floor: %-28s latency %.2f (target <= 2.5)  first picture %.2f (target <= 1.3)\n",
-                        sName.c_str(), figures.fLatency / floor.fLatency, figures.fFirst / floor.fFirst);
+            std::printf(
+                "  ratio to the floor: %-28s latency %.2f (target <= 2.5)  first picture %.2f (target <= 1.3)\n",
+                sName.c_str(), figures.fLatency / floor.fLatency, figures.fFirst / floor.fFirst);
     }
     MeasureCpuAndMemory(w, *peer);
     w.close();

@@ -15,10 +15,10 @@
 #include <clocale>
 #include <condition_variable>
 #include <cstdio>
-#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <spawn.h>
 #include <string>
@@ -60,8 +60,8 @@ public:
     bool WaitForFirstFrame()
     {
         std::unique_lock<std::mutex> cLock(m_cMutex);
-        return m_cCond.wait_for(cLock, std::chrono::duration<double>(kFirstFrameTimeoutSec),
-                                [this] { return m_bShown; });
+        return m_cCond.wait_for(
+            cLock, std::chrono::duration<double>(kFirstFrameTimeoutSec), [this] { return m_bShown; });
     }
 
 protected:
@@ -169,7 +169,7 @@ bool SpawnChild(const std::string& sMode, const std::string& sUrl, Sample& cSamp
     posix_spawn_file_actions_adddup2(&cActions, yOut[1], STDOUT_FILENO);
     std::string sSelf = "/proc/self/exe";
     std::vector<char*> yArgv = {sSelf.data(), const_cast<char*>(kChildFlag), const_cast<char*>(sMode.c_str()),
-                                const_cast<char*>(sUrl.c_str()), nullptr};
+        const_cast<char*>(sUrl.c_str()), nullptr};
     pid_t nPid = -1;
     const int nErr = posix_spawn(&nPid, "/proc/self/exe", &cActions, nullptr, yArgv.data(), environ);
     posix_spawn_file_actions_destroy(&cActions);
@@ -187,8 +187,8 @@ bool SpawnChild(const std::string& sMode, const std::string& sUrl, Sample& cSamp
     char yVo[64] = "";
     const auto nAt = sOutput.find("RESULT ");
     return nAt != std::string::npos &&
-           std::sscanf(sOutput.c_str() + nAt, "RESULT %lf %lf %63s", &cSample.fOpenMs, &cSample.fCloseMs, yVo) >= 2 &&
-           (cSample.sVo = yVo, true);
+        std::sscanf(sOutput.c_str() + nAt, "RESULT %lf %lf %63s", &cSample.fOpenMs, &cSample.fCloseMs, yVo) >= 2 &&
+        (cSample.sVo = yVo, true);
 }
 
 struct Series {
@@ -197,7 +197,7 @@ struct Series {
     std::string sVo;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -239,13 +239,13 @@ int main(int argc, char** argv)
     std::printf("  engine: TMPVBasePlayer (video output %s)\n", cEngine.sVo.c_str());
     std::printf("  %-36s %10s %10s %8s\n", "", "engine", "baseline", "ratio");
     std::printf("  %-36s %7.1f ms %7.1f ms %8.2f   (target <= 1.10)\n", "(a) create+init+open to first frame",
-                fEngineOpen, fBaseOpen, fEngineOpen / fBaseOpen);
+        fEngineOpen, fBaseOpen, fEngineOpen / fBaseOpen);
     std::printf("  %-36s %7.1f ms %7.1f ms %8.2f   (target: engine < 50 ms)\n", "(b) stop + destroy while playing",
-                fEngineClose, fBaseClose, fEngineClose / fBaseClose);
+        fEngineClose, fBaseClose, fEngineClose / fBaseClose);
     std::printf("  for reference, a bare handle with the engine's video outputs (%s):\n", cSameOutput.sVo.c_str());
     std::printf("  %-36s %7.1f ms %7.1f ms %8.2f\n", "(a) open to first frame", fEngineOpen, fSameOpen,
-                fEngineOpen / fSameOpen);
-    std::printf("  %-36s %7.1f ms %7.1f ms %8.2f\n", "(b) stop + destroy", fEngineClose, fSameClose,
-                fEngineClose / fSameClose);
+        fEngineOpen / fSameOpen);
+    std::printf(
+        "  %-36s %7.1f ms %7.1f ms %8.2f\n", "(b) stop + destroy", fEngineClose, fSameClose, fEngineClose / fSameClose);
     return 0;
 }

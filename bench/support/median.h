@@ -9,6 +9,7 @@ namespace zelto::bench {
 double Median(std::vector<double> values);
 
 // Calls prepare and then run, runs times, and returns the median time of run alone in milliseconds.
-double MedianMs(int runs, const std::function<void()>& run, const std::function<void()>& prepare = [] {});
+double MedianMs(
+    int runs, const std::function<void()>& run, const std::function<void()>& prepare = [] {});
 
 } // namespace zelto::bench

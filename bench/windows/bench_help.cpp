@@ -13,14 +13,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "mainwindow/frmzeltoplayer.h"
 #include "bench/support/benchstart.h"
 #include "bench/support/median.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "tests/support/component.h"
 #include "windows/help/frmshortcuts.h"
 #include "windows/help/helppage.h"
 #include "windows/help/webviewsetup.h"
-#include "tests/support/component.h"
 
 using zelto::test::Component;
 

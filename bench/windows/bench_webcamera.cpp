@@ -110,7 +110,7 @@ int main(int argc, char* argv[])
     const double fWindow = zelto::bench::Median(yWindow);
     const double fBare = zelto::bench::Median(yBare);
     std::printf("capture window, Start to first frame (%s, %d rounds): median %.1f ms\n",
-                TCapturePipeline::videoSinkName(), kRounds, fWindow);
+        TCapturePipeline::videoSinkName(), kRounds, fWindow);
     std::printf("bare pipeline, same source and sink:                 median %.1f ms\n", fBare);
     std::printf("ratio window / bare: %.2f (target <= 1.1)\n", fBare > 0 ? fWindow / fBare : 0.0);
     return 0;

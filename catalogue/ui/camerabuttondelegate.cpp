@@ -5,8 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 
-void TCameraButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const
+void TCameraButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionButton button;
     button.rect = option.rect.adjusted(1, 1, -1, -1);
@@ -21,8 +20,8 @@ void TCameraButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
 }
 
-bool TCameraButtonDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
-                                        const QModelIndex& index)
+bool TCameraButtonDelegate::editorEvent(
+    QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
         return false;

@@ -15,7 +15,7 @@ TCameraGridDelegate::TCameraGridDelegate(const TGridMarks& marks, QObject* paren
 const QStringList& TCameraGridDelegate::Protocols()
 {
     static const QStringList protocols = {QStringLiteral("rtsp"), QStringLiteral("http"), QStringLiteral("rtp"),
-                                          QStringLiteral("mms"), QStringLiteral("local file")};
+        QStringLiteral("mms"), QStringLiteral("local file")};
     return protocols;
 }
 
@@ -26,8 +26,8 @@ void TCameraGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QM
         option->backgroundBrush = MarkColor();
 }
 
-QWidget* TCameraGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                           const QModelIndex& index) const
+QWidget* TCameraGridDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     switch (zelto::TCameraModel::fieldOfColumn(index.column())) {
     case zelto::TCameraField::Protocol: {

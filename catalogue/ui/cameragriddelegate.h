@@ -11,8 +11,7 @@ class TCameraGridDelegate : public QStyledItemDelegate {
 public:
     TCameraGridDelegate(const TGridMarks& marks, QObject* parent = nullptr);
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     static const QStringList& Protocols();
     static QColor MarkColor() { return QColor(255, 0, 0); }

@@ -15,15 +15,15 @@
 
 #include <algorithm>
 
-#include "catalogue/ui/cataloguehost.h"
-#include "settings/logcategories.h"
-#include "settings/scaling.h"
-#include "catalogue/ui/camerabuttondelegate.h"
 #include "catalogue/cameradatabase.h"
-#include "catalogue/ui/cameralistmodel.h"
 #include "catalogue/cameramodel.h"
 #include "catalogue/cameraquery.h"
+#include "catalogue/ui/camerabuttondelegate.h"
+#include "catalogue/ui/cameralistmodel.h"
+#include "catalogue/ui/cataloguehost.h"
 #include "catalogue/ui/frmcamerasettings.h"
+#include "settings/logcategories.h"
+#include "settings/scaling.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ std::vector<zelto::TCameraField> shownFields(QAbstractItemView* grid)
 }
 
 bool rowContains(const zelto::CameraRecord& row, const std::vector<zelto::TCameraField>& fields,
-                 const QString& sLowerText, const QLocale& locale)
+    const QString& sLowerText, const QLocale& locale)
 {
     return std::any_of(fields.begin(), fields.end(), [&](zelto::TCameraField field) {
         return locale.toLower(zelto::CameraFields::text(row, field)).contains(sLowerText);
@@ -56,11 +56,8 @@ bool rowContains(const zelto::CameraRecord& row, const std::vector<zelto::TCamer
 } // namespace
 
 TCameraList::TCameraList(TCatalogueHost* owner)
-    : QObject(owner->HostWindow()),
-      m_cOwner(owner),
-      m_cQuery(owner->CameraModel()->query()),
-      m_cList(owner->CameraTree()),
-      m_cModel(new TCameraListModel(*owner->CameraModel(), this)),
+    : QObject(owner->HostWindow()), m_cOwner(owner), m_cQuery(owner->CameraModel()->query()),
+      m_cList(owner->CameraTree()), m_cModel(new TCameraListModel(*owner->CameraModel(), this)),
       m_cButtons(new TCameraButtonDelegate(this))
 {
     setObjectName(QStringLiteral("CameraList"));
@@ -91,9 +88,9 @@ void TCameraList::SetUpList()
         m_cList->setItemDelegateForColumn(column, m_cButtons);
     }
     // Queued, so a window opened by a button never runs inside the list's own mouse handling.
-    connect(m_cButtons, &TCameraButtonDelegate::buttonClicked, this,
-            [this](const QModelIndex& index) { cxDBTreeListBtnClick(m_cList, index.column()); },
-            Qt::QueuedConnection);
+    connect(
+        m_cButtons, &TCameraButtonDelegate::buttonClicked, this,
+        [this](const QModelIndex& index) { cxDBTreeListBtnClick(m_cList, index.column()); }, Qt::QueuedConnection);
 }
 
 void TCameraList::ConnectPanel()
@@ -107,7 +104,8 @@ void TCameraList::ShowCatalogueMessage(const QString& sMessage)
 {
     QWidget* parent = QApplication::activeModalWidget();
     zelto::logFailure(zelto::lcCatalogue(), sMessage);
-    QMessageBox::critical(parent ? parent : m_cOwner->HostWindow(), QString(), sMessage, QMessageBox::Ok, QMessageBox::Ok);
+    QMessageBox::critical(
+        parent ? parent : m_cOwner->HostWindow(), QString(), sMessage, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 // A name already taken is the user's to change; any other failure is the file's, and says which file.
@@ -145,8 +143,8 @@ void TCameraList::cxDBTreeListBtnClick(QObject*, int)
 void TCameraList::PlaySelectedCameras()
 {
     QModelIndexList selected = m_cList->selectionModel()->selectedRows(TCameraListModel::NameColumn);
-    std::sort(selected.begin(), selected.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::sort(
+        selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QStringList names;
     QSet<QString> seen; // names that differ only in letter case are one camera here
     for (const QModelIndex& index : selected) {
@@ -222,8 +220,8 @@ bool TCameraList::FindNextInTreeList(const QString& Text, QTreeView* TreeList)
     }
     const QModelIndex target = model->index(found, TCameraListModel::NameColumn);
     TreeList->scrollTo(target);
-    TreeList->selectionModel()->setCurrentIndex(target,
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    TreeList->selectionModel()->setCurrentIndex(
+        target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_cOwner->LastSearchText() = Text;
     return true;
 }

@@ -37,27 +37,27 @@ void TCameraListModel::forwardSourceSignals()
         rowsChanged();
     });
     connect(&m_cSource, &QAbstractItemModel::rowsAboutToBeInserted, this,
-            [this, rowsChanging](const QModelIndex&, int nFirst, int nLast) {
-                rowsChanging();
-                beginInsertRows(QModelIndex(), nFirst, nLast);
-            });
+        [this, rowsChanging](const QModelIndex&, int nFirst, int nLast) {
+            rowsChanging();
+            beginInsertRows(QModelIndex(), nFirst, nLast);
+        });
     connect(&m_cSource, &QAbstractItemModel::rowsInserted, this, [this, rowsChanged] {
         endInsertRows();
         rowsChanged();
     });
     connect(&m_cSource, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this, rowsChanging](const QModelIndex&, int nFirst, int nLast) {
-                rowsChanging();
-                beginRemoveRows(QModelIndex(), nFirst, nLast);
-            });
+        [this, rowsChanging](const QModelIndex&, int nFirst, int nLast) {
+            rowsChanging();
+            beginRemoveRows(QModelIndex(), nFirst, nLast);
+        });
     connect(&m_cSource, &QAbstractItemModel::rowsRemoved, this, [this, rowsChanged] {
         endRemoveRows();
         rowsChanged();
     });
     connect(&m_cSource, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                emit dataChanged(index(topLeft.row(), NameColumn), index(bottomRight.row(), NameColumn));
-            });
+        [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            emit dataChanged(index(topLeft.row(), NameColumn), index(bottomRight.row(), NameColumn));
+        });
 }
 
 int TCameraListModel::rowCount(const QModelIndex& parent) const
@@ -122,7 +122,7 @@ Qt::ItemFlags TCameraListModel::flags(const QModelIndex& index) const
 void TCameraListModel::bindSelectionModel(QItemSelectionModel* selection)
 {
     connect(&m_cSource, &zelto::TCameraModel::currentRowChanged, selection,
-            [this, selection](int nRow) { followCatalogue(selection, nRow); });
+        [this, selection](int nRow) { followCatalogue(selection, nRow); });
     connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (current.isValid() && !m_bRowsChanging)
             m_cSource.setCurrentRow(current.row());
@@ -142,8 +142,7 @@ void TCameraListModel::followCatalogue(QItemSelectionModel* selection, int nRow)
     // A row chosen elsewhere becomes the selection, unless it is already part of it
     // (so playing several selected cameras keeps them selected).
     const QModelIndex target = index(nRow, current.isValid() ? current.column() : NameColumn);
-    const auto flags = selection->isRowSelected(nRow)
-                           ? QItemSelectionModel::NoUpdate
-                           : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    const auto flags = selection->isRowSelected(nRow) ? QItemSelectionModel::NoUpdate
+                                                      : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     selection->setCurrentIndex(target, flags);
 }

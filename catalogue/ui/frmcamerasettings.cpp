@@ -13,20 +13,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "catalogue/ui/cataloguehost.h"
-#include "settings/logcategories.h"
-#include "settings/scaling.h"
-#include "widgets/uitexts.h"
-#include "widgets/togglegroup.h"
+#include "catalogue/cameramodel.h"
+#include "catalogue/cameraquery.h"
+#include "catalogue/streamaddress.h"
 #include "catalogue/ui/cameragrid.h"
 #include "catalogue/ui/cameragriddelegate.h"
 #include "catalogue/ui/cameralist.h"
-#include "catalogue/cameramodel.h"
-#include "catalogue/cameraquery.h"
+#include "catalogue/ui/cataloguehost.h"
 #include "catalogue/ui/frmmulticam.h"
-#include "catalogue/streamaddress.h"
+#include "settings/logcategories.h"
+#include "settings/scaling.h"
 #include "widgets/iconlists.h"
 #include "widgets/screenfit.h"
+#include "widgets/togglegroup.h"
+#include "widgets/uitexts.h"
 
 using zelto::CameraFields;
 using zelto::TCameraField;
@@ -69,16 +69,13 @@ const int kUrlColumnWidth = 338;
 const int kCommentColumnWidth = 243;
 
 // The grid's columns, left to right; width and height have none.
-const TCameraField kGridFields[] = {TCameraField::Name,     TCameraField::Protocol, TCameraField::Url,
-                                    TCameraField::Username, TCameraField::Password, TCameraField::Comment};
+const TCameraField kGridFields[] = {TCameraField::Name, TCameraField::Protocol, TCameraField::Url,
+    TCameraField::Username, TCameraField::Password, TCameraField::Comment};
 
 } // namespace
 
 TFrmCameraSettings::TFrmCameraSettings(TCatalogueHost* owner)
-    : QDialog(owner->HostWindow()),
-      m_cOwner(owner),
-      m_cModel(*owner->CameraModel()),
-      m_cQuery(m_cModel.query()),
+    : QDialog(owner->HostWindow()), m_cOwner(owner), m_cModel(*owner->CameraModel()), m_cQuery(m_cModel.query()),
       m_cMarks(m_cQuery)
 {
     setObjectName(QStringLiteral("FrmCameraSettings"));
@@ -100,7 +97,7 @@ TFrmCameraSettings::TFrmCameraSettings(TCatalogueHost* owner)
     layout->addWidget(PFoter);
 
     connect(&m_cQuery, &zelto::TCameraQuery::checkFailed, this,
-            [this](const QString&, TCameraField eField) { OnCheckFailed(eField); });
+        [this](const QString&, TCameraField eField) { OnCheckFailed(eField); });
 }
 
 int TFrmCameraSettings::Scaled(int nDesign) const
@@ -111,7 +108,7 @@ int TFrmCameraSettings::Scaled(int nDesign) const
 // Layout -------------------------------------------------------------------------------------------
 
 QToolButton* TFrmCameraSettings::MakeButton(QWidget* parent, const char* sName, const QString& sHint,
-                                            const QString& sIcon, int nWidth, int nHeight, bool bLargeIcon)
+    const QString& sIcon, int nWidth, int nHeight, bool bLargeIcon)
 {
     static const zelto::SvgIconList s_cLarge = zelto::SvgIconList::SVGIconImageList1();
     static const zelto::SvgIconList s_cSmall = zelto::SvgIconList::SVGIconImageList2();
@@ -126,8 +123,8 @@ QToolButton* TFrmCameraSettings::MakeButton(QWidget* parent, const char* sName, 
     return button;
 }
 
-QToolButton* TFrmCameraSettings::MakeCaptionButton(QWidget* parent, const char* sName, const QString& sCaption,
-                                                   const QString& sHint)
+QToolButton* TFrmCameraSettings::MakeCaptionButton(
+    QWidget* parent, const char* sName, const QString& sCaption, const QString& sHint)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(sName));
@@ -149,8 +146,8 @@ void TFrmCameraSettings::CreateHead()
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
     auto make = [&](const char* sName, const QString& sHint, const char* sIcon) {
-        QToolButton* button = MakeButton(PHead, sName, sHint, QString::fromLatin1(sIcon),
-                                         kHeadButtonSize, kHeadButtonSize, true);
+        QToolButton* button =
+            MakeButton(PHead, sName, sHint, QString::fromLatin1(sIcon), kHeadButtonSize, kHeadButtonSize, true);
         row->addWidget(button);
         return button;
     };
@@ -184,8 +181,8 @@ void TFrmCameraSettings::CreateFooter()
     row->setSpacing(2);
 
     auto makePlayButton = [&](const char* sName, const QString& sHint, const char* sIcon) {
-        QToolButton* button = MakeButton(PFoter, sName, sHint, QString::fromLatin1(sIcon),
-                                         kFooterButtonWidth, kFooterButtonHeight, false);
+        QToolButton* button = MakeButton(
+            PFoter, sName, sHint, QString::fromLatin1(sIcon), kFooterButtonWidth, kFooterButtonHeight, false);
         row->addWidget(button);
         return button;
     };
@@ -232,8 +229,8 @@ void TFrmCameraSettings::CreateGrid()
     DBSelect->setModel(&m_cModel);
     DBSelect->setSelectionMode(QAbstractItemView::SingleSelection);
     DBSelect->setSelectionBehavior(QAbstractItemView::SelectItems);
-    DBSelect->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
-                              | QAbstractItemView::AnyKeyPressed);
+    DBSelect->setEditTriggers(
+        QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     DBSelect->setSortingEnabled(false); // a title click re-reads the catalogue in a new order instead
     DBSelect->setWordWrap(false);
     m_cDelegate = new TCameraGridDelegate(m_cMarks, DBSelect);
@@ -264,8 +261,8 @@ void TFrmCameraSettings::CreateGrid()
     connect(DBSelect, &QAbstractItemView::doubleClicked, this, &TFrmCameraSettings::DBSelectDblClick);
 }
 
-QAction* TFrmCameraSettings::MakeMenuItem(const char* sName, const QString& sCaption,
-                                          void (TFrmCameraSettings::*fnAction)())
+QAction* TFrmCameraSettings::MakeMenuItem(
+    const char* sName, const QString& sCaption, void (TFrmCameraSettings::*fnAction)())
 {
     QAction* item = PopupMenu1->addAction(sCaption);
     item->setObjectName(QString::fromLatin1(sName));
@@ -296,7 +293,7 @@ void TFrmCameraSettings::CreateMenu()
 
     DBSelect->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBSelect, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& point) { PopupMenu1->popup(DBSelect->viewport()->mapToGlobal(point)); });
+        [this](const QPoint& point) { PopupMenu1->popup(DBSelect->viewport()->mapToGlobal(point)); });
 }
 
 // Showing -------------------------------------------------------------------------------------------
@@ -332,8 +329,8 @@ void TFrmCameraSettings::MoveToField(TCameraField eField)
     const int row = m_cQuery.currentIndex();
     if (row < 0)
         return;
-    DBSelect->selectionModel()->setCurrentIndex(m_cModel.index(row, TCameraModel::columnOfField(eField)),
-                                                QItemSelectionModel::ClearAndSelect);
+    DBSelect->selectionModel()->setCurrentIndex(
+        m_cModel.index(row, TCameraModel::columnOfField(eField)), QItemSelectionModel::ClearAndSelect);
 }
 
 void TFrmCameraSettings::OnCheckFailed(TCameraField eField)
@@ -353,8 +350,8 @@ bool TFrmCameraSettings::LeavePendingRow()
     StartAction();
     if (m_cQuery.post().ok()) // the refusal has been shown by then
         return true;
-    if (QMessageBox::question(this, QString(), DiscardQuestion(), QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
+    if (QMessageBox::question(this, QString(), DiscardQuestion(), QMessageBox::Yes | QMessageBox::No,
+            QMessageBox::No) != QMessageBox::Yes)
         return false;
     m_cQuery.cancel();
     return true;
@@ -413,8 +410,8 @@ void TFrmCameraSettings::SBDeleteClick()
     StartAction();
     if (CatalogueEmpty())
         return;
-    if (QMessageBox::warning(this, QString(), DeleteQuestion(), QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
+    if (QMessageBox::warning(this, QString(), DeleteQuestion(), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+        QMessageBox::Yes)
         return;
     const std::vector<zelto::TBookmark> marked = m_cMarks.inGridOrder();
     if (marked.empty()) {

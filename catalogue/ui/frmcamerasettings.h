@@ -15,7 +15,7 @@ class TCatalogueHost;
 namespace zelto {
 class TCameraModel;
 class TCameraQuery;
-}
+} // namespace zelto
 
 // The catalogue editor "Настройки": a grid over the whole catalogue, bound to the main window's catalogue
 // so its current row is the camera list's. Created hidden at start-up, shown modally by the camera list.
@@ -70,10 +70,9 @@ private:
     void CreateFooter();
     void CreateGrid();
     void CreateMenu();
-    QToolButton* MakeButton(QWidget* parent, const char* sName, const QString& sHint, const QString& sIcon,
-                            int nWidth, int nHeight, bool bLargeIcon);
-    QToolButton* MakeCaptionButton(QWidget* parent, const char* sName, const QString& sCaption,
-                                   const QString& sHint);
+    QToolButton* MakeButton(QWidget* parent, const char* sName, const QString& sHint, const QString& sIcon, int nWidth,
+        int nHeight, bool bLargeIcon);
+    QToolButton* MakeCaptionButton(QWidget* parent, const char* sName, const QString& sCaption, const QString& sHint);
     QAction* MakeMenuItem(const char* sName, const QString& sCaption, void (TFrmCameraSettings::*fnAction)());
     int Scaled(int nDesign) const;
 

@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 
 #include "catalogue/ui/cataloguehost.h"
-#include "widgets/videopanel.h"
 #include "widgets/screenfit.h"
 #include "widgets/uitexts.h"
+#include "widgets/videopanel.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ TfrmMulticam::TfrmMulticam(TCatalogueHost* owner)
 }
 
 QWidget* TfrmMulticam::MakeRow(const char* sName, QSplitter*& splitter, const char* sSplitter, TVideoPanel*& left,
-                               const char* sLeft, TVideoPanel*& right, const char* sRight)
+    const char* sLeft, TVideoPanel*& right, const char* sRight)
 {
     auto* row = new QWidget(this);
     row->setObjectName(QString::fromLatin1(sName));

@@ -22,6 +22,6 @@ protected:
 private:
     void FormClose();
     QWidget* MakeRow(const char* sName, QSplitter*& splitter, const char* sSplitter, TVideoPanel*& left,
-                     const char* sLeft, TVideoPanel*& right, const char* sRight);
+        const char* sLeft, TVideoPanel*& right, const char* sRight);
     TCatalogueHost* m_cOwner;
 };

@@ -10,7 +10,7 @@
 // and of any selection. Read back in the order the rows stand in the grid.
 class TGridMarks {
 public:
-    explicit TGridMarks(const zelto::TCameraQuery& query) : m_cQuery(query) {}
+    explicit TGridMarks(const zelto::TCameraQuery& query) : m_cQuery(query) { }
 
     bool isRowMarked(int nRow) const { return m_hMarks.contains(m_cQuery.bookmarkAt(nRow)); }
     bool isMarked(zelto::TBookmark nBookmark) const { return m_hMarks.contains(nBookmark); }

@@ -13,10 +13,10 @@
 
 #include "catalogue/cameramodel.h"
 #include "mainwindow/frmzeltoplayer.h"
-#include "widgets/tabsheet.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
 #include "tests/support/component.h"
+#include "widgets/tabsheet.h"
 
 bool WaitUntil(const std::function<bool()>& pred, int nTimeoutMs)
 {
@@ -174,8 +174,7 @@ QString StreamTest::UrlWithCredentials(const char* sMount, const char* sUser, co
 
 bool StreamTest::WaitPlaying(int nTimeoutMs)
 {
-    return WaitUntil([this] { return m_cWindow->cPlayer && m_cWindow->cPlayer->GetState() == mpsPlay; },
-                     nTimeoutMs);
+    return WaitUntil([this] { return m_cWindow->cPlayer && m_cWindow->cPlayer->GetState() == mpsPlay; }, nTimeoutMs);
 }
 
 TTabData* StreamTest::DataAt(int nIndex) const

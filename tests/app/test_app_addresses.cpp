@@ -15,17 +15,17 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "catalogue/cameraquery.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "mainwindow/playerroom.h"
-#include "catalogue/cameraquery.h"
 #include "settings/playhistory.h"
 #include "settings/registrysettings.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/component.h"
+#include "tests/support/succeeded.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testclip.h"
 #include "tests/windows/qtprinting.h"
-#include "tests/support/component.h"
-#include "tests/support/succeeded.h"
 
 using zelto::test::Component;
 
@@ -139,7 +139,8 @@ TEST_F(AddressTest, MoreNewTabsThanTheBoundOpenOnlyWhenTheUserAgrees)
         ModalResponder responder(Answer(QMessageBox::RejectRole));
         w->PlayAddresses(yUrls);
         ASSERT_EQ(responder.count(), 1);
-        EXPECT_TRUE(responder.texts().first().contains(QStringLiteral("4 адреса"))) << responder.texts().first().toStdString();
+        EXPECT_TRUE(responder.texts().first().contains(QStringLiteral("4 адреса")))
+            << responder.texts().first().toStdString();
         EXPECT_EQ(Tabs(w)->count(), 2);
         EXPECT_EQ(Tabs(w)->currentIndex(), 1);
         // The ones left out are not lost: the log names them.
@@ -194,7 +195,8 @@ TEST_F(AddressTest, NoTabOpensOnceTheMachineRunsShort)
 
     EXPECT_EQ(Tabs(w)->count(), 1) << "the open tab is still switched to; no new one opens";
     ASSERT_EQ(responder.count(), 1);
-    EXPECT_TRUE(responder.texts().first().contains(QStringLiteral("2 адреса"))) << responder.texts().first().toStdString();
+    EXPECT_TRUE(responder.texts().first().contains(QStringLiteral("2 адреса")))
+        << responder.texts().first().toStdString();
     EXPECT_TRUE(responder.texts().first().contains(QStringLiteral("нишки")));
     EXPECT_TRUE(LogBytes().contains(Url("pal").toUtf8()));
 }
@@ -224,10 +226,11 @@ TEST(PlayerRoom, SaysWhatRunsShort)
         TempDir proc("zelto-proc");
         for (const char* sFolder : {"self", "sys/kernel", "sys/vm"})
             std::filesystem::create_directories(proc.file(sFolder));
-        std::ofstream(proc.file("meminfo")) << "MemTotal:       16000000 kB\nMemAvailable:   " << c.sMemAvailable << " kB\n";
+        std::ofstream(proc.file("meminfo"))
+            << "MemTotal:       16000000 kB\nMemAvailable:   " << c.sMemAvailable << " kB\n";
         std::ofstream(proc.file("self/status")) << "Name:\tzelto\nThreads:\t" << c.sThreads << "\n";
-        std::ofstream(proc.file("self/limits")) << "Max processes             " << c.sMaxProcesses << "  " << c.sMaxProcesses
-                                                << "  processes\n";
+        std::ofstream(proc.file("self/limits"))
+            << "Max processes             " << c.sMaxProcesses << "  " << c.sMaxProcesses << "  processes\n";
         std::ofstream(proc.file("sys/kernel/threads-max")) << "192688\n";
         std::ofstream(proc.file("sys/kernel/pid_max")) << "32768\n";
         std::ofstream(proc.file("sys/vm/max_map_count")) << "65530\n";

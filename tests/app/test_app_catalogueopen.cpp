@@ -14,13 +14,13 @@
 
 #include <sqlite3.h>
 
-#include "mainwindow/frmzeltoplayer.h"
-#include "catalogue/ui/cameralist.h"
 #include "catalogue/cameraquery.h"
+#include "catalogue/ui/cameralist.h"
 #include "catalogue/ui/frmcamerasettings.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "tests/app/apptestsupport.h"
-#include "tests/support/otherconnection.h"
 #include "tests/support/component.h"
+#include "tests/support/otherconnection.h"
 #include "tests/support/succeeded.h"
 
 using zelto::test::Component;
@@ -47,7 +47,7 @@ protected:
                             "height Integer, COMMENT CHAR(500));"
                             "insert into zelto (NAME, PROTOCOL, URL, width, height) "
                             "values ('cam', 'rtsp', 'h/1', 640, 480);"),
-                  "");
+            "");
         ASSERT_EQ(other.run("begin exclusive;"), "");
     }
 
@@ -66,10 +66,11 @@ TEST_F(CatalogueOpenTest, AnOlderCatalogueGetsItsMissingColumnsAndKeepsWhatIsSav
     // Made before the remark column, and by another tool without the NAME column the list is ordered by.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(CataloguePath().toUtf8().constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "create table zelto (PROTOCOL Char(10), URL Char(1024), width Integer, height Integer);"
-                               "insert into zelto values ('rtsp', 'h/1', 640, 480);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                  "create table zelto (PROTOCOL Char(10), URL Char(1024), width Integer, height Integer);"
+                  "insert into zelto values ('rtsp', 'h/1', 640, 480);",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 
     ModalResponder responder(ModalResponder::Accept);
@@ -99,8 +100,8 @@ TEST_F(CatalogueOpenTest, ACatalogueThatCannotBeAlteredIsReportedWithItsPath)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(CataloguePath().toUtf8().constData(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "create table cams (NAME text, URL text); create view zelto as select * from cams;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
     QSettings stored(QStringLiteral("Tavo Software"), QStringLiteral("zelto"));
     stored.setValue("Width", 1234);

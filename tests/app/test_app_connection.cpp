@@ -8,15 +8,15 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "live/connectionstate.h"
-#include "mainwindow/frmzeltoplayer.h"
 #include "catalogue/ui/frmmulticam.h"
+#include "live/connectionstate.h"
 #include "live/recording.h"
 #include "live/recordingtarget.h"
-#include "widgets/tabsheet.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
+#include "widgets/tabsheet.h"
 
 using zelto::test::Component;
 
@@ -44,8 +44,8 @@ protected:
         Tfrmzeltoplayer* w = m_cWindow.get();
         w->PlayFile(url, QStringLiteral("Камера"));
         TConnectionState* connection = ActiveTab(w)->Data->Connection.get();
-        QObject::connect(connection, &TConnectionState::textChanged,
-                         [this](const QString& sText) { m_yTexts << sText; });
+        QObject::connect(
+            connection, &TConnectionState::textChanged, [this](const QString& sText) { m_yTexts << sText; });
         return connection;
     }
 
@@ -57,8 +57,7 @@ protected:
         return false;
     }
 
-    static bool WaitState(TConnectionState* connection, TConnectionState::EState eState,
-                          int nTimeoutMs = kLongWaitMs)
+    static bool WaitState(TConnectionState* connection, TConnectionState::EState eState, int nTimeoutMs = kLongWaitMs)
     {
         return WaitUntil([&] { return connection->State() == eState; }, nTimeoutMs);
     }
@@ -95,8 +94,8 @@ TEST(ConnectionRules, ReasonsAndBackoff)
 QString VideoCodecOf(const QString& sFile)
 {
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                                            "stream=codec_name", "-of", "csv=p=0", sFile});
+    probe.start(QStringLiteral("ffprobe"),
+        {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=codec_name", "-of", "csv=p=0", sFile});
     probe.waitForFinished(30000);
     return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
 }

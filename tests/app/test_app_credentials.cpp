@@ -1,7 +1,7 @@
 // The login retry: a refused stream asks for credentials and plays with them, or its tab closes.
 #include <QLineEdit>
-#include <QSettings>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "mainwindow/frmzeltoplayer.h"
-#include "widgets/tabsheet.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/playhistory.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
-#include "windows/frmuserpass.h"
 #include "tests/support/succeeded.h"
+#include "widgets/tabsheet.h"
+#include "windows/frmuserpass.h"
 
 using zelto::test::Component;
 
@@ -78,9 +78,8 @@ TEST_F(StreamTest, ARefusedCameraWaitsForTheAnswerWithoutBeingTriedAgain)
     // The user takes a few seconds to answer; the reconnection must not try the refused login
     // meanwhile, or every new refusal would queue another prompt for the same camera.
     ModalResponder responder([](QWidget* modal) {
-        QTimer::singleShot(5000, modal, [modal] {
-            AnswerPrompt(RtspTestServer::kUser, RtspTestServer::kPassword, true)(modal);
-        });
+        QTimer::singleShot(
+            5000, modal, [modal] { AnswerPrompt(RtspTestServer::kUser, RtspTestServer::kPassword, true)(modal); });
     });
     w->PlayFile(UrlWithCredentials("secure", "viewer", "wrong"), QStringLiteral("Вход"));
     ASSERT_TRUE(WaitPlaying(30000));
@@ -155,8 +154,7 @@ TEST_F(StreamTest, LoginActsOnTheRefusedTabNotTheActiveOne)
     EXPECT_EQ(yPromptCaptions.first(), QStringLiteral("Заключена"));
     EXPECT_EQ(ActiveTab(w), secure);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Заключена"));
-    EXPECT_EQ(secure->Data->Filename,
-              UrlWithCredentials("secure", RtspTestServer::kUser, RtspTestServer::kPassword));
+    EXPECT_EQ(secure->Data->Filename, UrlWithCredentials("secure", RtspTestServer::kUser, RtspTestServer::kPassword));
     // The open tab is untouched: same address, same player, opened once.
     EXPECT_EQ(open->Data->Filename, Url("hd"));
     EXPECT_EQ(open->Data->Player.get(), openPlayer);
@@ -195,10 +193,13 @@ TEST_F(StreamTest, QueuedRefusalsKeepTheirOwnTab)
     w->PlayFile(UrlWithCredentials("secure", "second", "wrong"), QStringLiteral("Втора"));
     Tabs(w)->setCurrentIndex(0);
 
-    ASSERT_TRUE(WaitUntil([&] {
-        TTabSheet* second = TabTitled(w, QStringLiteral("Втора"));
-        return !TabTitled(w, QStringLiteral("Първа")) && second && second->Data->Player->GetState() == mpsPlay;
-    }, 40000)) << yPromptCaptions.join(QLatin1Char(',')).toStdString();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            TTabSheet* second = TabTitled(w, QStringLiteral("Втора"));
+            return !TabTitled(w, QStringLiteral("Първа")) && second && second->Data->Player->GetState() == mpsPlay;
+        },
+        40000))
+        << yPromptCaptions.join(QLatin1Char(',')).toStdString();
     ASSERT_EQ(Tabs(w)->count(), 2);
     EXPECT_TRUE(TabTitled(w, QStringLiteral("Открита")));
     EXPECT_EQ(TabTitled(w, QStringLiteral("Открита"))->Data->Filename, Url("vga"));

@@ -25,19 +25,19 @@
 #include <csignal>
 #include <functional>
 
-#include "widgets/elidedlabel.h"
 #include "app/signalwatcher.h"
-#include "mainwindow/frmzeltoplayer.h"
-#include "widgets/tabsheet.h"
-#include "widgets/videopanel.h"
 #include "catalogue/cameraquery.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
 #include "settings/scaling.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/component.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testclip.h"
-#include "tests/support/component.h"
+#include "widgets/elidedlabel.h"
+#include "widgets/tabsheet.h"
+#include "widgets/videopanel.h"
 
 using zelto::test::Component;
 
@@ -79,9 +79,9 @@ bool DoubleClickTitleBar(const QWidget* w, const std::function<bool()>& done)
     for (int nTry = 0; nTry < 3; ++nTry) {
         const QRect frame = w->frameGeometry();
         const QPoint point(frame.center().x(), frame.top() + (w->geometry().top() - frame.top()) / 2);
-        QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(point.x()),
-                                                      QString::number(point.y()), "click", "--repeat", "2",
-                                                      "--delay", "100", "1"});
+        QProcess::execute(QStringLiteral("xdotool"),
+            {"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "--repeat", "2", "--delay",
+                "100", "1"});
         if (WaitUntil(done, 5000))
             return true;
     }
@@ -196,9 +196,18 @@ TEST_F(MainWindowTest, ToolbarKeepsItsDesignWidthsAtTheDefaultSize)
     EXPECT_GE(w->frameGeometry().width(), zelto::scaled(1157, fScale));
     EXPECT_EQ(Component<QScrollBar>(w, "SBVolume")->width(), zelto::scaled(178, fScale));
     const std::pair<const char*, int> designWidths[] = {
-        {"SBPlay", 41},   {"SBPause", 41},  {"SBStop", 41},      {"SBMute", 50},       {"cxRecent", 50},
-        {"SBWebCam", 50}, {"SBRotate", 50}, {"AspectRatio", 50}, {"SBFullScreen", 50}, {"SBAbout", 60},
-        {"SBExit", 50},   {"BOKM", 28},
+        {"SBPlay", 41},
+        {"SBPause", 41},
+        {"SBStop", 41},
+        {"SBMute", 50},
+        {"cxRecent", 50},
+        {"SBWebCam", 50},
+        {"SBRotate", 50},
+        {"AspectRatio", 50},
+        {"SBFullScreen", 50},
+        {"SBAbout", 60},
+        {"SBExit", 50},
+        {"BOKM", 28},
     };
     for (const auto& [sName, nWidth] : designWidths)
         EXPECT_EQ(Component<QWidget>(w, sName)->width(), zelto::scaled(nWidth, fScale)) << sName;
@@ -341,8 +350,8 @@ TEST_F(MainWindowTest, TerminationSignalFinishesTheRecording)
     EXPECT_EQ(Tabs(w)->count(), 0);
     // An mp4 is readable only once its writer has been closed: the index goes at the end.
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
-                                            sRecording});
+    probe.start(
+        QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", sRecording});
     ASSERT_TRUE(probe.waitForFinished(30000));
     EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     EXPECT_GE(probe.readAllStandardOutput().trimmed().toDouble(), 1.0);

@@ -45,22 +45,22 @@ void PrintTo(const ShownFailure& c, std::ostream* os)
 
 const ShownFailure kShownFailures[] = {
     {"a hand-edited setting read at the start",
-     [] { QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).setValue("SingleTab", "yes"); },
-     [](Tfrmzeltoplayer*) {}, "SingleTab"},
+        [] { QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).setValue("SingleTab", "yes"); },
+        [](Tfrmzeltoplayer*) {}, "SingleTab"},
     {"a setting the store refuses", BlockSettings,
-     [](Tfrmzeltoplayer* w) {
-         auto* box = Component<QCheckBox>(w, QStringLiteral("CbSingleTab"));
-         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
-     },
-     "SingleTab"},
+        [](Tfrmzeltoplayer* w) {
+            auto* box = Component<QCheckBox>(w, QStringLiteral("CbSingleTab"));
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        },
+        "SingleTab"},
     {"a damaged history moved aside",
-     [] {
-         QFile file(zelto::DataPaths::file(QStringLiteral("history.ini")));
-         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-         file.write(QByteArray("[History]\nCount=1\0\n", 20));
-     },
-     [](Tfrmzeltoplayer* w) { Component<QMenu>(w, QStringLiteral("PopupHistory"))->actions().last()->trigger(); },
-     "history.ini.damaged"},
+        [] {
+            QFile file(zelto::DataPaths::file(QStringLiteral("history.ini")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("[History]\nCount=1\0\n", 20));
+        },
+        [](Tfrmzeltoplayer* w) { Component<QMenu>(w, QStringLiteral("PopupHistory"))->actions().last()->trigger(); },
+        "history.ini.damaged"},
 };
 
 class ShownFailureTest : public MainWindowTest, public testing::WithParamInterface<ShownFailure> {
@@ -97,6 +97,6 @@ TEST_P(ShownFailureTest, IsLoggedOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, ShownFailureTest, testing::ValuesIn(kShownFailures),
-                         [](const testing::TestParamInfo<ShownFailure>& info) { return std::to_string(info.index); });
+    [](const testing::TestParamInfo<ShownFailure>& info) { return std::to_string(info.index); });
 
 } // namespace

@@ -11,7 +11,6 @@
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
 #include "windows/help/frmshortcuts.h"
-#include "tests/support/component.h"
 
 using zelto::test::Component;
 
@@ -33,9 +32,8 @@ TEST_F(HelpFromMainWindow, F1OpensThePageWithTheFocusInItAndCtrlWCloses)
         ++nOpened;
         QTimer::singleShot(0, help, [&, help] {
             QWebEngineView* view = Component<QWebEngineView>(help, "EdgeBrowser1");
-            bLoaded = WaitUntil([&] {
-                return !view->page()->isLoading() && view->title() == QStringLiteral("ZELTO Player – Помощ");
-            });
+            bLoaded = WaitUntil(
+                [&] { return !view->page()->isLoading() && view->title() == QStringLiteral("ZELTO Player – Помощ"); });
             // The window's own focus child: a bare Xvfb need not make the window active by itself.
             QWidget* focus = help->focusWidget();
             bFocusInView = focus && (focus == view || view->isAncestorOf(focus));

@@ -106,7 +106,8 @@ TEST_F(StreamTest, UnwritableHistoryIsReportedOnceAndCamerasStillPlay)
 
 TEST_F(MainWindowTest, AFarEntryUnderAnOddCountIsListedAlone)
 {
-    WriteDataFile(DataFile(QStringLiteral("history.ini")), "[History]\nCount=-1\nItem99999_Title=Far\nItem99999_URL=rtsp://x/\n");
+    WriteDataFile(
+        DataFile(QStringLiteral("history.ini")), "[History]\nCount=-1\nItem99999_Title=Far\nItem99999_URL=rtsp://x/\n");
     Tfrmzeltoplayer* w = StartWindow();
     QMenu* history = Component<QMenu>(w, "PopupHistory");
     EXPECT_EQ(MenuCaptions(history), QStringList({"Far", "-", kClear}));

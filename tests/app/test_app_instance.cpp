@@ -10,8 +10,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QLocalSocket>
-#include <QPixmap>
 #include <QMimeData>
+#include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTabWidget>
@@ -37,14 +37,14 @@
 #include <vector>
 
 #include "app/commandline.h"
-#include "mainwindow/frmzeltoplayer.h"
 #include "app/instanceclient.h"
 #include "app/instanceserver.h"
 #include "app/singleinstancelock.h"
-#include "tests/support/testclip.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "tests/app/apptestsupport.h"
-#include "tests/support/tempdir.h"
 #include "tests/support/succeeded.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testclip.h"
 
 namespace {
 
@@ -80,7 +80,10 @@ struct LockPlaces {
     TempDir cRoot{"zelto-lock"};
     std::string sRuntime = cRoot.file("run");
     std::string sConfig = cRoot.file("config");
-    std::string LockIn(const std::string& sBase) const { return sBase + "/zelto/" + zelto::SingleInstanceLock::kFileName; }
+    std::string LockIn(const std::string& sBase) const
+    {
+        return sBase + "/zelto/" + zelto::SingleInstanceLock::kFileName;
+    }
 };
 
 void MakePrivateFolder(const std::string& sPath)
@@ -112,25 +115,25 @@ struct BrokenRuntimeCase {
 const BrokenRuntimeCase kBrokenRuntimeCases[] = {
     {"runtime folder missing", false, [](const LockPlaces&) {}, "No such file or directory"},
     {"lock file is a symbolic link", false,
-     [](const LockPlaces& p) {
-         MakePrivateFolder(p.sRuntime + "/zelto");
-         WriteFile(p.cRoot.file("target"), "keep");
-         std::filesystem::create_symlink(p.cRoot.file("target"), p.LockIn(p.sRuntime));
-     },
-     "symbolic link"},
+        [](const LockPlaces& p) {
+            MakePrivateFolder(p.sRuntime + "/zelto");
+            WriteFile(p.cRoot.file("target"), "keep");
+            std::filesystem::create_symlink(p.cRoot.file("target"), p.LockIn(p.sRuntime));
+        },
+        "symbolic link"},
     {"lock file of another user", true,
-     [](const LockPlaces& p) {
-         MakePrivateFolder(p.sRuntime + "/zelto");
-         WriteFile(p.LockIn(p.sRuntime), "");
-         ASSERT_EQ(::chown(p.LockIn(p.sRuntime).c_str(), kOtherUser, kOtherUser), 0);
-     },
-     "another user"},
+        [](const LockPlaces& p) {
+            MakePrivateFolder(p.sRuntime + "/zelto");
+            WriteFile(p.LockIn(p.sRuntime), "");
+            ASSERT_EQ(::chown(p.LockIn(p.sRuntime).c_str(), kOtherUser, kOtherUser), 0);
+        },
+        "another user"},
     {"lock folder of another user", true,
-     [](const LockPlaces& p) {
-         MakePrivateFolder(p.sRuntime + "/zelto");
-         ASSERT_EQ(::chown((p.sRuntime + "/zelto").c_str(), kOtherUser, kOtherUser), 0);
-     },
-     "another user"},
+        [](const LockPlaces& p) {
+            MakePrivateFolder(p.sRuntime + "/zelto");
+            ASSERT_EQ(::chown((p.sRuntime + "/zelto").c_str(), kOtherUser, kOtherUser), 0);
+        },
+        "another user"},
 };
 
 } // namespace
@@ -283,7 +286,8 @@ TEST(CommandLine, ReadsOptionsAndAddresses)
         {{QStringLiteral("clip.mkv")}, Action::Run, sFolder + QStringLiteral("/clip.mkv")},
         {{QStringLiteral("missing.mkv")}, Action::Error, QStringLiteral("no such file: missing.mkv")},
         {{sRtsp}, Action::Run, sRtsp},
-        {{QStringLiteral("file://") + sFolder + QStringLiteral("/clip.mkv")}, Action::Run, sFolder + QStringLiteral("/clip.mkv")},
+        {{QStringLiteral("file://") + sFolder + QStringLiteral("/clip.mkv")}, Action::Run,
+            sFolder + QStringLiteral("/clip.mkv")},
         {{QStringLiteral("--"), QStringLiteral("-dash.mkv")}, Action::Run, sFolder + QStringLiteral("/-dash.mkv")},
         {{QStringLiteral("rtsp://cam/\x1b[2J")}, Action::Error, QStringLiteral("control characters")},
         {{QString()}, Action::Error, QStringLiteral("empty address")},
@@ -456,9 +460,9 @@ TEST_F(StreamTest, SecondStartHandsItsAddressesToTheRunningWindow)
     Tfrmzeltoplayer* w = StartWindow();
     RunningCopy running;
     ASSERT_TRUE(running.Start()) << running.sProblem.toStdString();
-    QObject::connect(&running.cServer, &zelto::InstanceServer::addressesReceived, w,
-                     &Tfrmzeltoplayer::TakeHandedOverAddresses);
-    struct stat st {};
+    QObject::connect(
+        &running.cServer, &zelto::InstanceServer::addressesReceived, w, &Tfrmzeltoplayer::TakeHandedOverAddresses);
+    struct stat st { };
     ASSERT_EQ(::lstat(running.cLock.folder().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -480,7 +484,8 @@ TEST(HandOver, ASocketOfAnotherUserIsNotUsed)
         GTEST_SKIP() << "only root can give a socket to another user";
     RunningCopy running;
     ASSERT_EQ(running.cLock.acquire(), Outcome::Acquired);
-    const std::string sSocket = zelto::InstanceServer::SocketPath(QString::fromStdString(running.cLock.folder())).toStdString();
+    const std::string sSocket =
+        zelto::InstanceServer::SocketPath(QString::fromStdString(running.cLock.folder())).toStdString();
     // Someone else's listener where ours should be.
     const int nListener = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
@@ -526,7 +531,7 @@ TEST(HandOver, ASecondStartWithoutADisplayStillHandsItsAddressesOver)
     ASSERT_TRUE(running.Start()) << running.sProblem.toStdString();
     QStringList yReceived;
     QObject::connect(&running.cServer, &zelto::InstanceServer::addressesReceived,
-                     [&](const QStringList& yAddresses) { yReceived += yAddresses; });
+        [&](const QStringList& yAddresses) { yReceived += yAddresses; });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -571,7 +576,7 @@ TEST(HandOver, AddressesThatCameTooLateAreNotPlayed)
     ASSERT_TRUE(Succeeded(server.Listen(sFolder)));
     QStringList yReceived; // one line per hand-over
     QObject::connect(&server, &zelto::InstanceServer::addressesReceived,
-                     [&](const QStringList& yAddresses) { yReceived.append(yAddresses.join(QLatin1Char(' '))); });
+        [&](const QStringList& yAddresses) { yReceived.append(yAddresses.join(QLatin1Char(' '))); });
 
     // No event loop runs here meanwhile: the running copy is as good as stopped.
     const QStringList yAddresses{QStringLiteral("rtsp://127.0.0.1:9/late")};

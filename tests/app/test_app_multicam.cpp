@@ -4,16 +4,16 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "mainwindow/frmzeltoplayer.h"
-#include "widgets/videopanel.h"
 #include "catalogue/cameraquery.h"
 #include "catalogue/ui/frmcamerasettings.h"
 #include "catalogue/ui/frmmulticam.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
-#include "tests/support/testclip.h"
 #include "tests/support/succeeded.h"
+#include "tests/support/testclip.h"
+#include "widgets/videopanel.h"
 
 using zelto::test::Component;
 
@@ -62,8 +62,8 @@ protected:
     }
     TMPVBasePlayer* Pane(int nPane) const
     {
-        const std::unique_ptr<TMPVBasePlayer>* panes[] = {&m_cWindow->cPlayer1, &m_cWindow->cPlayer2,
-                                                         &m_cWindow->cPlayer3, &m_cWindow->cPlayer4};
+        const std::unique_ptr<TMPVBasePlayer>* panes[] = {
+            &m_cWindow->cPlayer1, &m_cWindow->cPlayer2, &m_cWindow->cPlayer3, &m_cWindow->cPlayer4};
         return panes[nPane - 1]->get();
     }
     bool WaitPanePlaying(int nPane)

@@ -14,19 +14,19 @@
 #include <functional>
 #include <memory>
 
-#include "mainwindow/frmzeltoplayer.h"
 #include "catalogue/ui/frmcamerasettings.h"
 #include "catalogue/ui/frmmulticam.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/scaling.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/component.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testclip.h"
-#include "windows/frmaboutmain.h"
-#include "windows/help/frmshortcuts.h"
-#include "windows/frmuserpass.h"
 #include "windows/capture/frmwebcamera.h"
-#include "tests/support/component.h"
+#include "windows/frmaboutmain.h"
+#include "windows/frmuserpass.h"
+#include "windows/help/frmshortcuts.h"
 
 using zelto::test::Component;
 
@@ -58,9 +58,9 @@ std::string Describe(const QWidget* w)
 {
     const QRect frame = Outer(w);
     const QRect area = WorkArea(w);
-    return w->objectName().toStdString() + " at " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) +
-           " " + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " on " +
-           std::to_string(area.width()) + "x" + std::to_string(area.height());
+    return w->objectName().toStdString() + " at " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " +
+        std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " on " + std::to_string(area.width()) +
+        "x" + std::to_string(area.height());
 }
 
 // A control is reachable when it lies inside its window, or on a page the window scrolls.
@@ -148,7 +148,8 @@ TEST_F(ScreenTest, EveryOtherWindowOpensWhollyOnTheScreenWithItsControlsReachabl
         std::unique_ptr<QWidget> window(c.fnMake(w));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get())) << c.sName;
-        EXPECT_TRUE(WaitUntil([&] { return IsWhollyOnScreen(window.get()); })) << c.sName << ": " << Describe(window.get());
+        EXPECT_TRUE(WaitUntil([&] { return IsWhollyOnScreen(window.get()); }))
+            << c.sName << ": " << Describe(window.get());
         EXPECT_TRUE(EveryButtonIsReachable(window.get())) << c.sName;
         window->hide();
     }

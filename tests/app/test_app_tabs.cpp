@@ -14,11 +14,11 @@
 #include <string>
 
 #include "mainwindow/frmzeltoplayer.h"
-#include "widgets/tabsheet.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/playhistory.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
+#include "widgets/tabsheet.h"
 
 using zelto::test::Component;
 

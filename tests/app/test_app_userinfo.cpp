@@ -8,16 +8,15 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "mainwindow/frmzeltoplayer.h"
-#include "widgets/tabsheet.h"
 #include "catalogue/cameraquery.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/urluserinfo.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
-#include "windows/frmuserpass.h"
-#include "tests/support/component.h"
 #include "tests/support/succeeded.h"
+#include "widgets/tabsheet.h"
+#include "windows/frmuserpass.h"
 
 using zelto::test::Component;
 
@@ -57,7 +56,7 @@ protected:
         const QString sPlain = QString::fromUtf8(kPassword);
         const QString sEncoded = zelto::UrlUserInfo::encoded(sPlain);
         QStringList yShown{m_cWindow->windowTitle(), QString::fromUtf8(FileBytes(QStringLiteral("history.ini"))),
-                           QString::fromUtf8(FileBytes(QStringLiteral("zelto.log")))};
+            QString::fromUtf8(FileBytes(QStringLiteral("zelto.log")))};
         for (int i = 0; i < Tabs(m_cWindow.get())->count(); ++i)
             yShown << Tabs(m_cWindow.get())->tabText(i) << Tabs(m_cWindow.get())->tabToolTip(i);
         for (QAction* action : Component<QMenu>(m_cWindow.get(), "PopupHistory")->actions())
@@ -107,7 +106,8 @@ TEST_F(UserInfoTest, APasswordTypedAtTheLoginPromptLogsIn)
     ASSERT_TRUE(WaitPlaying());
     EXPECT_EQ(responder.classes(), QStringList{QStringLiteral("TFrmUserPass")});
     // The refusal that asked for the login is in the log a user can read.
-    EXPECT_TRUE(FileBytes(QStringLiteral("zelto.log")).contains("error zelto.player: ffmpeg/demuxer: rtsp: method DESCRIBE failed: 401"));
+    EXPECT_TRUE(FileBytes(QStringLiteral("zelto.log"))
+                    .contains("error zelto.player: ffmpeg/demuxer: rtsp: method DESCRIBE failed: 401"));
     ExpectPasswordHidden();
 }
 

@@ -27,18 +27,18 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "mainwindow/frmzeltoplayer.h"
 #include "live/recording.h"
 #include "live/recordingtarget.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "mainwindow/screenshotnames.h"
-#include "widgets/tabsheet.h"
-#include "widgets/videopanel.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
 #include "settings/registrysettings.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
 #include "tests/support/succeeded.h"
+#include "widgets/tabsheet.h"
+#include "widgets/videopanel.h"
 
 using zelto::test::Component;
 
@@ -83,9 +83,9 @@ Probe ProbeFile(const QString& sPath)
 {
     QProcess ffprobe;
     ffprobe.start(QStringLiteral("ffprobe"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                   QStringLiteral("format=format_name,duration,nb_streams:stream=codec_type,width,height"),
-                   QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), sPath});
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+            QStringLiteral("format=format_name,duration,nb_streams:stream=codec_type,width,height"),
+            QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), sPath});
     ffprobe.waitForFinished(30000);
     Probe probe;
     for (const QString& sLine : QString::fromUtf8(ffprobe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
@@ -185,8 +185,12 @@ TEST_F(StreamTest, ZoomStepsKeysAndTypedValues)
         const char* sTick; // after the answer
     };
     const Typed cases[] = {
-        {"1,5", true, 1.0, "Zoom1"},     {"abc", true, 1.0, "Zoom1"},     {"   ", false, 1.0, "Zoom1"},
-        {nullptr, false, 1.0, "Zoom1"},  {" -0.5 ", false, -0.5, "EnterZoom1"}, {"2.25", false, 2.25, "EnterZoom1"},
+        {"1,5", true, 1.0, "Zoom1"},
+        {"abc", true, 1.0, "Zoom1"},
+        {"   ", false, 1.0, "Zoom1"},
+        {nullptr, false, 1.0, "Zoom1"},
+        {" -0.5 ", false, -0.5, "EnterZoom1"},
+        {"2.25", false, 2.25, "EnterZoom1"},
     };
     for (const Typed& c : cases) {
         ModalResponder responder([&c](QWidget* modal) {
@@ -224,9 +228,8 @@ TEST_F(StreamTest, RotationAndAspectItemsSetThePictureAndTickOneItem)
     TMPVBasePlayer* player = w->cPlayer;
 
     const std::pair<QAction*, const char*> rotations[] = {{Component<QAction>(w, "Rotate90clockwise1"), "90"},
-                                                           {Component<QAction>(w, "Rotate180clockwise1"), "180"},
-                                                           {Component<QAction>(w, "Rotate270clockwise1"), "270"},
-                                                           {Component<QAction>(w, "NormalPosition1"), "0"}};
+        {Component<QAction>(w, "Rotate180clockwise1"), "180"}, {Component<QAction>(w, "Rotate270clockwise1"), "270"},
+        {Component<QAction>(w, "NormalPosition1"), "0"}};
     for (const auto& rotation : rotations) {
         rotation.first->trigger();
         EXPECT_EQ(ReadText(player, "video-rotate"), QString::fromLatin1(rotation.second));
@@ -237,8 +240,8 @@ TEST_F(StreamTest, RotationAndAspectItemsSetThePictureAndTickOneItem)
         const char* sItem;
         const char* sRead; // "video-aspect" as libmpv reads it back afterwards
     };
-    const Aspect aspects[] = {{"N41", "1.333333"},   {"N21", "2.350000"}, {"N11", "1.000000"},
-                              {"N1491", "1.600000"}, {"A1", "1.777778"},  {"N541", "1.375000"}};
+    const Aspect aspects[] = {{"N41", "1.333333"}, {"N21", "2.350000"}, {"N11", "1.000000"}, {"N1491", "1.600000"},
+        {"A1", "1.777778"}, {"N541", "1.375000"}};
     for (const Aspect& aspect : aspects) {
         QAction* item = Component<QMenu>(w, "PopupAspectRatio")->findChild<QAction*>(QString::fromLatin1(aspect.sItem));
         ASSERT_NE(item, nullptr) << aspect.sItem;
@@ -317,12 +320,11 @@ TEST_F(StreamTest, FullScreenByDoubleClickAndEscWithTheFloatingBar)
     TVideoPanel* panel = ActiveTab(w)->VideoPanel();
     auto layout = [&] {
         return QStringList{Component<QWidget>(w, "PanelCameras")->isVisible() ? "cameras" : "-",
-                           Component<QFrame>(w, "PHead")->isVisible() ? "head" : "-",
-                           Component<QFrame>(w, "PFoter")->isVisible() ? "footer" : "-",
-                           Tabs(w)->tabBar()->isVisible() ? "tabs" : "-",
-                           w->windowFlags().testFlag(Qt::FramelessWindowHint) ? "borderless" : "border",
-                           w->isMaximized() ? "maximised" : "normal",
-                           Tabs(w)->palette().color(QPalette::Window) == Qt::black ? "black" : "face"};
+            Component<QFrame>(w, "PHead")->isVisible() ? "head" : "-",
+            Component<QFrame>(w, "PFoter")->isVisible() ? "footer" : "-", Tabs(w)->tabBar()->isVisible() ? "tabs" : "-",
+            w->windowFlags().testFlag(Qt::FramelessWindowHint) ? "borderless" : "border",
+            w->isMaximized() ? "maximised" : "normal",
+            Tabs(w)->palette().color(QPalette::Window) == Qt::black ? "black" : "face"};
     };
     const QStringList yWindowed{"cameras", "head", "footer", "tabs", "border", "normal", "face"};
 
@@ -337,8 +339,8 @@ TEST_F(StreamTest, FullScreenByDoubleClickAndEscWithTheFloatingBar)
         int nY;
         bool bShown; // afterwards
     };
-    const Move moves[] = {{1001, true}, {950, true}, {880, true}, {879, false}, {1000, false}, {950, false},
-                          {1079, true}};
+    const Move moves[] = {
+        {1001, true}, {950, true}, {880, true}, {879, false}, {1000, false}, {950, false}, {1079, true}};
     for (const Move& move : moves) {
         QTest::mouseMove(panel, QPoint(400, move.nY));
         ASSERT_TRUE(WaitUntil([&] { return Component<QWidget>(w, "FSBar")->isVisible() == move.bShown; })) << move.nY;
@@ -381,7 +383,10 @@ protected:
     }
     QString Target(const char* sName) const { return QDir(QString::fromStdString(m_cData->path())).filePath(sName); }
     // Parts of a few seconds, so that a test sees several; read when the window starts.
-    static void UseShortSegments() { ASSERT_TRUE(Succeeded(zelto::RegistrySettings().WriteRegRecordSegmentSeconds(3))); }
+    static void UseShortSegments()
+    {
+        ASSERT_TRUE(Succeeded(zelto::RegistrySettings().WriteRegRecordSegmentSeconds(3)));
+    }
     // A closed part: ffprobe reads a second or more of the whole picture from it.
     static void ExpectComplete(const QString& sPart)
     {
@@ -441,8 +446,8 @@ TEST_F(RecordingTest, AKilledProgramLeavesItsClosedSegmentsPlayable)
     environment.insert(QStringLiteral("TMPDIR"), Target("tmp"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=RecordingTest.RecordsUntilKilled")});
+    child.start(
+        QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RecordingTest.RecordsUntilKilled")});
     ASSERT_TRUE(child.waitForStarted());
     const bool bThirdPart = WaitUntil([&] { return QFileInfo::exists(Target("seg_3.mp4")); }, 60000);
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
@@ -522,8 +527,8 @@ TEST_F(RecordingTest, AFailedRecordingIsReportedOnce)
                 << c.sReason;
             QTest::qWait(1000); // room for a second report, which must not come
             for (int i = 0; i < responder.count(); ++i)
-                if (responder.classes()[i] == QLatin1String("QMessageBox")
-                    && !responder.texts()[i].contains(QLatin1String("already exists")))
+                if (responder.classes()[i] == QLatin1String("QMessageBox") &&
+                    !responder.texts()[i].contains(QLatin1String("already exists")))
                     yShown << responder.texts()[i];
         }
         std::string sRecorded;

@@ -33,19 +33,18 @@
 #include <sqlite3.h>
 #include <stdexcept>
 
-#include "widgets/ratiolabel.h"
+#include "app/singleinstancelock.h"
+#include "catalogue/cameraquery.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "mainwindow/loginfailure.h"
 #include "player/mpvbaseplayer.h"
-#include "app/singleinstancelock.h"
-#include "catalogue/cameraquery.h"
 #include "settings/secretkeystore.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
 #include "tests/support/testclip.h"
 #include "tests/support/testmain.h"
+#include "widgets/ratiolabel.h"
 #include "windows/frmaboutmain.h"
-#include "tests/support/component.h"
 
 using zelto::test::Component;
 
@@ -77,16 +76,16 @@ int HoldInstanceLockThenCrash()
     std::printf("HELD\n");
     std::fflush(stdout);
     char c;
-    while (::read(0, &c, 1) > 0) {
-    }
+    while (::read(0, &c, 1) > 0) { }
     std::abort();
 }
 
-[[maybe_unused]] const bool kHoldModeKnown = zelto::test::SetHelperMode([](int argc, char** argv) -> std::optional<int> {
-    if (argc > 1 && std::strcmp(argv[1], "--hold-instance-lock") == 0)
-        return HoldInstanceLockThenCrash();
-    return std::nullopt;
-});
+[[maybe_unused]] const bool kHoldModeKnown =
+    zelto::test::SetHelperMode([](int argc, char** argv) -> std::optional<int> {
+        if (argc > 1 && std::strcmp(argv[1], "--hold-instance-lock") == 0)
+            return HoldInstanceLockThenCrash();
+        return std::nullopt;
+    });
 
 } // namespace
 
@@ -128,11 +127,11 @@ TEST_F(MainWindowTest, ComponentsCarryTheirNamesAndHints)
         ASSERT_NE(widget, nullptr) << c.sName;
         EXPECT_EQ(widget->toolTip(), QString::fromUtf8(c.sHint)) << c.sName;
     }
-    for (const char* sName : {"PHead", "PFoter", "PanelCameras", "Splitter1", "cxPageVideo", "edSearch",
-                              "cxSearchDX", "cxDBCamera", "CBHwdNew", "Label3", "BtnStyle"})
+    for (const char* sName : {"PHead", "PFoter", "PanelCameras", "Splitter1", "cxPageVideo", "edSearch", "cxSearchDX",
+             "cxDBCamera", "CBHwdNew", "Label3", "BtnStyle"})
         EXPECT_NE(w->findChild<QWidget*>(QLatin1String(sName)), nullptr) << sName;
     for (const char* sName : {"PopupClose", "PopupAspectRatio", "PopupZoom", "PopupRotate", "PopupDevExSkin",
-                              "PopupHistory", "PopupAbout", "PopupMenu1"})
+             "PopupHistory", "PopupAbout", "PopupMenu1"})
         EXPECT_NE(w->findChild<QMenu*>(QLatin1String(sName)), nullptr) << sName;
 
     EXPECT_EQ(w->windowTitle(), QStringLiteral("ZELTO Player"));
@@ -162,14 +161,16 @@ TEST_F(MainWindowTest, ComponentsCarryTheirNamesAndHints)
     QStringList modes;
     for (int i = 0; i < Component<QComboBox>(w, "CBHwdNew")->count(); ++i)
         modes << Component<QComboBox>(w, "CBHwdNew")->itemText(i);
-    EXPECT_EQ(modes, QStringList({"no", "auto", "auto-unsafe", "vaapi", "vaapi-copy", "vdpau", "vdpau-copy", "drm",
-                                  "drm-copy", "v4l2m2m", "v4l2m2m-copy", "nvdec", "nvdec-copy", "vulkan",
-                                  "vulkan-copy", "cuda", "cuda-copy", "crystalhd"}));
+    EXPECT_EQ(modes,
+        QStringList(
+            {"no", "auto", "auto-unsafe", "vaapi", "vaapi-copy", "vdpau", "vdpau-copy", "drm", "drm-copy", "v4l2m2m",
+                "v4l2m2m-copy", "nvdec", "nvdec-copy", "vulkan", "vulkan-copy", "cuda", "cuda-copy", "crystalhd"}));
     QStringList closeItems;
     for (QAction* item : Component<QMenu>(w, "PopupClose")->actions())
         closeItems << item->objectName() + "=" + item->text();
-    EXPECT_EQ(closeItems, QStringList({"C1=Затваря активния таб", "Close1=Затваря всички табове",
-                                       "c2=Затваря всички табове освен активния"}));
+    EXPECT_EQ(closeItems,
+        QStringList(
+            {"C1=Затваря активния таб", "Close1=Затваря всички табове", "c2=Затваря всички табове освен активния"}));
     // After the default item, each item is the caption a picture of its own ratio is shown by.
     const QList<QAction*> aspectItems = Component<QMenu>(w, "PopupAspectRatio")->actions();
     ASSERT_EQ(aspectItems.size(), 11);
@@ -195,7 +196,7 @@ TEST_F(MainWindowTest, StartOnEmptyFolderCreatesCatalogueAndDisablesPlayback)
     EXPECT_TRUE(QFile::exists(DataFile("zelto.DB3")));
     EXPECT_TRUE(Component<QToolButton>(w, "SBPlay")->isEnabled());
     for (const char* sName : {"SBMute", "SBVolume", "SBPause", "SBStop", "SBRecord", "SBScreenShot", "SBStopRecording",
-                              "AspectRatio", "SBZoom", "SBRotate"})
+             "AspectRatio", "SBZoom", "SBRotate"})
         EXPECT_FALSE(Component<QWidget>(w, sName)->isEnabled()) << sName;
     EXPECT_FALSE(Component<QAction>(w, "AZoomPlus")->isEnabled());
     EXPECT_FALSE(Component<QAction>(w, "AZoomMinus")->isEnabled());
@@ -214,22 +215,23 @@ TEST_F(MainWindowTest, BrokenDatabaseShowsItsErrorAndKeepsRunning)
     const BrokenCatalogueCase cases[] = {
         {"a folder where the file belongs", [](const QString& sPath) { QDir().mkpath(sPath); }},
         {"random bytes",
-         [](const QString& sPath) {
-             QFile file(sPath);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             QByteArray bytes(8192, '\0');
-             for (int i = 0; i < bytes.size(); ++i)
-                 bytes[i] = char((i * 7919 + 13) % 251);
-             file.write(bytes);
-         }},
+            [](const QString& sPath) {
+                QFile file(sPath);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                QByteArray bytes(8192, '\0');
+                for (int i = 0; i < bytes.size(); ++i)
+                    bytes[i] = char((i * 7919 + 13) % 251);
+                file.write(bytes);
+            }},
         {"a view by the table's name, which cannot take the missing columns",
-         [](const QString& sPath) {
-             sqlite3* pDb = nullptr;
-             ASSERT_EQ(sqlite3_open(sPath.toUtf8().constData(), &pDb), SQLITE_OK);
-             sqlite3_exec(pDb, "CREATE TABLE cams (PROTOCOL TEXT, URL TEXT); CREATE VIEW zelto AS SELECT * FROM cams",
-                          nullptr, nullptr, nullptr);
-             sqlite3_close(pDb);
-         }},
+            [](const QString& sPath) {
+                sqlite3* pDb = nullptr;
+                ASSERT_EQ(sqlite3_open(sPath.toUtf8().constData(), &pDb), SQLITE_OK);
+                sqlite3_exec(pDb,
+                    "CREATE TABLE cams (PROTOCOL TEXT, URL TEXT); CREATE VIEW zelto AS SELECT * FROM cams", nullptr,
+                    nullptr, nullptr);
+                sqlite3_close(pDb);
+            }},
     };
     for (const BrokenCatalogueCase& c : cases) {
         SCOPED_TRACE(c.sName);
@@ -386,8 +388,8 @@ struct BadValueCase {
 
 TEST_F(MainWindowTest, ValueOfTheWrongTypeIsReportedOnceAndItsDefaultTaken)
 {
-    const BadValueCase cases[] = {{"Height", "zz"}, {"Width", "1157px"}, {"WindowState", "max"},
-                                  {"SingleTab", "yes"}, {"MAX_RECENT_FILES", "many"}};
+    const BadValueCase cases[] = {{"Height", "zz"}, {"Width", "1157px"}, {"WindowState", "max"}, {"SingleTab", "yes"},
+        {"MAX_RECENT_FILES", "many"}};
     // The default size, as a clean account gets it.
     const QSize defaultSize = StartWindow()->frameGeometry().size();
     CloseWindow();
@@ -491,10 +493,21 @@ struct AspectCase {
 TEST(AspectLabel, MapsRatiosToMenuCaptions)
 {
     const AspectCase cases[] = {
-        {"1.333333", "4:3"},   {"1.777778", "16:9"}, {"1", "1:1"},      {"1.25", "5:4"},
-        {"1.375", "11:8"},     {"1.4", "14:10"},     {"1.5", "3:2"},    {"1.555556", "14:9"},
-        {"1.6", "16:10"},      {"2.35", "2.35:1"},   {"1.34", "4:3"},   {"1.222222", "По подразбиране"},
-        {"", "По подразбиране"}, {"abc", "По подразбиране"}, {"1,25", "По подразбиране"},
+        {"1.333333", "4:3"},
+        {"1.777778", "16:9"},
+        {"1", "1:1"},
+        {"1.25", "5:4"},
+        {"1.375", "11:8"},
+        {"1.4", "14:10"},
+        {"1.5", "3:2"},
+        {"1.555556", "14:9"},
+        {"1.6", "16:10"},
+        {"2.35", "2.35:1"},
+        {"1.34", "4:3"},
+        {"1.222222", "По подразбиране"},
+        {"", "По подразбиране"},
+        {"abc", "По подразбиране"},
+        {"1,25", "По подразбиране"},
         {"-1.000000", "По подразбиране"},
     };
     for (const AspectCase& c : cases)

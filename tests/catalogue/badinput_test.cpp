@@ -1,6 +1,6 @@
 #include "cataloguefixture.h"
-#include "tests/support/unprivilegedchild.h"
 #include "tests/support/succeeded.h"
+#include "tests/support/unprivilegedchild.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,7 +124,7 @@ TEST_F(BadInputTest, AForeignTableWithNullsAndOverLongTextLosesNothing)
     QSelect->setFieldInt(QStringLiteral("width"), 1280);
     ASSERT_TRUE(Succeeded(QSelect->post()));
     EXPECT_EQ(storedColumn("length(URL) || ',' || length(COMMENT)").value(0).section(QLatin1Char('|'), 1),
-              QStringLiteral("2002,5000"));
+        QStringLiteral("2002,5000"));
 
     // One name standing for two rows: editing one would overwrite both, so nothing is written.
     ASSERT_TRUE(QSelect->locate(QStringLiteral("twin")));
@@ -137,7 +137,7 @@ TEST_F(BadInputTest, AForeignTableWithNullsAndOverLongTextLosesNothing)
 
 struct OlderTableCase {
     const char* what;
-    const char* sql;         // the table as the other tool left it, with one row
+    const char* sql;          // the table as the other tool left it, with one row
     const char* storedBefore; // "NAME|URL" of that row, read back after opening
 };
 
@@ -145,12 +145,12 @@ TEST_F(BadInputTest, AnOlderOrForeignTableGetsItsMissingColumnsAddedEmptyAndKeep
 {
     const OlderTableCase cases[] = {
         {"no remark column",
-         "create table zelto (NAME Char(256) NOT NULL PRIMARY KEY, PROTOCOL Char(10), URL Char(1024), "
-         "username Char(256), password Char(256), width Integer, height Integer);"
-         "insert into zelto values ('old', 'rtsp', 'h/old', null, null, 640, 480);",
-         "old|h/old"},
-        {"only an address, in other letter case",
-         "create table zelto (url text); insert into zelto values ('h/bare');", "<null>|h/bare"},
+            "create table zelto (NAME Char(256) NOT NULL PRIMARY KEY, PROTOCOL Char(10), URL Char(1024), "
+            "username Char(256), password Char(256), width Integer, height Integer);"
+            "insert into zelto values ('old', 'rtsp', 'h/old', null, null, 640, 480);",
+            "old|h/old"},
+        {"only an address, in other letter case", "create table zelto (url text); insert into zelto values ('h/bare');",
+            "<null>|h/bare"},
     };
     for (const OlderTableCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,7 +159,8 @@ TEST_F(BadInputTest, AnOlderOrForeignTableGetsItsMissingColumnsAddedEmptyAndKeep
         openCatalogue();
         ASSERT_EQ(QSelect->recordCount(), 1);
         EXPECT_EQ(storedColumn("URL"), QStringList{QString::fromLatin1(c.storedBefore)});
-        EXPECT_EQ(storedColumn("COMMENT"), QStringList{QString::fromLatin1(c.storedBefore).section(QLatin1Char('|'), 0, 0) + "|<null>"});
+        EXPECT_EQ(storedColumn("COMMENT"),
+            QStringList{QString::fromLatin1(c.storedBefore).section(QLatin1Char('|'), 0, 0) + "|<null>"});
 
         addCamera(QStringLiteral("new"));
         QSelect->setFieldText(QStringLiteral("COMMENT"), QStringLiteral("до вратата"));

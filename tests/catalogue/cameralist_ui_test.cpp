@@ -11,19 +11,19 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "mainwindow/frmzeltoplayer.h"
-#include "settings/scaling.h"
-#include "live/tabdata.h"
-#include "widgets/tabsheet.h"
+#include "catalogue/cameraquery.h"
 #include "catalogue/ui/cameragrid.h"
 #include "catalogue/ui/cameralist.h"
 #include "catalogue/ui/cameralistmodel.h"
-#include "catalogue/cameraquery.h"
 #include "catalogue/ui/frmcamerasettings.h"
+#include "live/tabdata.h"
+#include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
+#include "settings/scaling.h"
 #include "tests/catalogue/catalogue_ui_fixture.h"
-#include "tests/support/rtsptestserver.h"
 #include "tests/support/component.h"
+#include "tests/support/rtsptestserver.h"
+#include "widgets/tabsheet.h"
 
 using zelto::test::Component;
 
@@ -215,21 +215,19 @@ struct SearchStep {
 
 TEST_F(CatalogueUiTest, ListSearchStepsThroughMatchesAndWraps)
 {
-    StartWith({{"Вход камера", "h/1"}, {"Двор", "h/2"}, {"КАМЕРА гараж", "h/3"}, {"Офис", "h/4"},
-               {"Склад камера", "h/5"}});
+    StartWith(
+        {{"Вход камера", "h/1"}, {"Двор", "h/2"}, {"КАМЕРА гараж", "h/3"}, {"Офис", "h/4"}, {"Склад камера", "h/5"}});
     // Names in catalogue order: Вход камера, Двор, КАМЕРА гараж, Офис, Склад камера.
     const SearchStep steps[] = {
-        {"камера", "Вход камера", true},   // first match from the top
-        {"камера", "КАМЕРА гараж", true},  // the same text goes on, whatever the case of the name
-        {"камера", "Склад камера", true},
-        {"камера", "Вход камера", true},   // wraps to the first match
+        {"камера", "Вход камера", true},  // first match from the top
+        {"камера", "КАМЕРА гараж", true}, // the same text goes on, whatever the case of the name
+        {"камера", "Склад камера", true}, {"камера", "Вход камера", true}, // wraps to the first match
         {"камера", "КАМЕРА гараж", true},
-        {"Камера", "Вход камера", true},   // other letter case: a new search from the top
-        {"офи", "Офис", true},
-        {"офи", "Офис", true},             // a single match keeps the focus
-        {"nothing", "Офис", false},        // no match leaves the focus where it was
-        {"камера", "Вход камера", true},   // and the next search starts from the top
-        {"", "Вход камера", false},        // an empty box does nothing
+        {"Камера", "Вход камера", true},              // other letter case: a new search from the top
+        {"офи", "Офис", true}, {"офи", "Офис", true}, // a single match keeps the focus
+        {"nothing", "Офис", false},                   // no match leaves the focus where it was
+        {"камера", "Вход камера", true},              // and the next search starts from the top
+        {"", "Вход камера", false},                   // an empty box does nothing
     };
     QLineEdit* search = Component<QLineEdit>(m_cWindow.get(), "edSearch");
     for (const SearchStep& step : steps) {

@@ -34,7 +34,8 @@ protected:
         g_modelFaults.clear();
         g_previousHandler = qInstallMessageHandler(collectModelFaults);
         model = std::make_unique<TCameraModel>(*QSelect);
-        tester = std::make_unique<QAbstractItemModelTester>(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
     }
 
     void TearDown() override
@@ -64,7 +65,7 @@ protected:
 TEST_F(ModelTest, ShowsThePasswordMaskedAndEditsItPlain)
 {
     addCamera(QStringLiteral("Вход"), QStringLiteral("h/s"), QStringLiteral("rtsp"), QStringLiteral("admin"),
-              QStringLiteral("пар0ла"));
+        QStringLiteral("пар0ла"));
     EXPECT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->columnCount(), 8);
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Име"));
@@ -132,16 +133,14 @@ TEST_F(ModelTest, ASuspendedWalkRefreshesTheViewsOnceAtTheEnd)
     QSignalSpy moved(model.get(), &TCameraModel::currentRowChanged);
     QSignalSpy repainted(model.get(), &QAbstractItemModel::dataChanged);
 
-    for (QSelect->first(); !QSelect->eof(); QSelect->next()) {
-    }
+    for (QSelect->first(); !QSelect->eof(); QSelect->next()) { }
     EXPECT_EQ(moved.count(), 19);
 
     moved.clear();
     repainted.clear();
     {
         TCameraQuery::RefreshSuspension suspended(*QSelect);
-        for (QSelect->first(); !QSelect->eof(); QSelect->next()) {
-        }
+        for (QSelect->first(); !QSelect->eof(); QSelect->next()) { }
         ASSERT_TRUE(QSelect->locate(QStringLiteral("cam 007")));
         {
             TCameraQuery::RefreshSuspension nested(*QSelect);

@@ -22,7 +22,8 @@ TEST_F(QueryTest, FirstStartCreatesAnEmptyCatalogueAndASecondStartKeepsItsRows)
     EXPECT_TRUE(QSelect->isEmpty());
     EXPECT_TRUE(QSelect->eof());
     EXPECT_EQ(QSelect->recNo(), 0);
-    EXPECT_EQ(QSelect->SQL(), QStringList({QStringLiteral("select * from zelto "), QStringLiteral("order by name asc")}));
+    EXPECT_EQ(
+        QSelect->SQL(), QStringList({QStringLiteral("select * from zelto "), QStringLiteral("order by name asc")}));
     addCamera(QStringLiteral("Вход"));
     ASSERT_TRUE(Succeeded(QSelect->close()));
     DB.close();
@@ -124,8 +125,9 @@ TEST_F(QueryTest, DuplicateNameIsReportedInBulgarianOnInsertAndOnRename)
     // A rename writes over the row it came from.
     QSelect->setFieldText(QStringLiteral("NAME"), QStringLiteral("Гараж нов"));
     ASSERT_TRUE(Succeeded(QSelect->post()));
-    EXPECT_EQ(storedColumn("NAME"), QStringList({QStringLiteral("Гараж нов|Гараж нов"), QStringLiteral("Двор|Двор"),
-                                                  QStringLiteral("Двор 2|Двор 2")}));
+    EXPECT_EQ(storedColumn("NAME"),
+        QStringList(
+            {QStringLiteral("Гараж нов|Гараж нов"), QStringLiteral("Двор|Двор"), QStringLiteral("Двор 2|Двор 2")}));
     EXPECT_TRUE(checkMessages.isEmpty());
 }
 
@@ -240,7 +242,7 @@ TEST_F(QueryTest, SortingTogglesTheDirectionAndOnlyKnownColumnsReachTheStatement
     }
 
     for (const char* bad : {"order by NAME asc; drop table zelto", "order by width asc", "order by name",
-                            "order by (select password from zelto) asc", "order by NAME asc\n", "NAME asc"}) {
+             "order by (select password from zelto) asc", "order by NAME asc\n", "NAME asc"}) {
         EXPECT_FALSE(QSelect->setOrderingLine(QString::fromLatin1(bad))) << bad;
     }
     EXPECT_FALSE(QSelect->SortByField(QStringLiteral("width")));
@@ -298,7 +300,7 @@ TEST_F(QueryTest, NameOfAddressFindsTheCameraThatPlaysItWhateverTheUserInformati
 {
     openCatalogue();
     addCamera(QStringLiteral("Двор"), QStringLiteral("10.0.0.5:554/live"), QStringLiteral("rtsp"),
-              QStringLiteral("admin"), QStringLiteral("s3cret"));
+        QStringLiteral("admin"), QStringLiteral("s3cret"));
     addCamera(QStringLiteral("Вход"), QStringLiteral("rtsp://viewer:pw@10.0.0.6/main"));
     addCamera(QStringLiteral("Клип"), QStringLiteral("/home/u/clip.mp4"), QStringLiteral("local file"));
     ASSERT_TRUE(QSelect->locate(QStringLiteral("Клип")));
@@ -325,7 +327,7 @@ TEST_F(QueryTest, PasswordIsProtectedAtRestAndPlainOldValuesStillPlay)
 {
     openCatalogue();
     addCamera(QStringLiteral("new"), QStringLiteral("h/s"), QStringLiteral("rtsp"), QStringLiteral("admin"),
-              QStringLiteral("s3cret"));
+        QStringLiteral("s3cret"));
     const QString stored = storedColumn("password").value(0).section(QLatin1Char('|'), 1);
     EXPECT_FALSE(stored.contains(QStringLiteral("s3cret"))) << stored.toStdString();
     EXPECT_TRUE(zelto::PasswordProtector::isProtected(stored));

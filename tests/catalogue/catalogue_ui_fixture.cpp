@@ -11,25 +11,27 @@
 
 #include <sqlite3.h>
 
-#include "mainwindow/frmzeltoplayer.h"
-#include "live/tabdata.h"
-#include "widgets/tabsheet.h"
-#include "catalogue/ui/cameralist.h"
-#include "catalogue/ui/cameralistmodel.h"
 #include "catalogue/cameramodel.h"
 #include "catalogue/cameraquery.h"
-#include "catalogue/ui/frmcamerasettings.h"
-#include "settings/datapaths.h"
 #include "catalogue/ui/cameragrid.h"
+#include "catalogue/ui/cameralist.h"
+#include "catalogue/ui/cameralistmodel.h"
+#include "catalogue/ui/frmcamerasettings.h"
+#include "live/tabdata.h"
+#include "mainwindow/frmzeltoplayer.h"
+#include "settings/datapaths.h"
 #include "tests/support/component.h"
 #include "tests/support/succeeded.h"
+#include "widgets/tabsheet.h"
 
 using zelto::test::Component;
 
-PaintedTextRecorder::PaintedTextRecorder() : QProxyStyle(QApplication::style()->name()) {}
+PaintedTextRecorder::PaintedTextRecorder() : QProxyStyle(QApplication::style()->name())
+{
+}
 
-void PaintedTextRecorder::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                                      const QWidget* widget) const
+void PaintedTextRecorder::drawControl(
+    ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     if (element == CE_ItemViewItem)
         if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option))
@@ -38,7 +40,7 @@ void PaintedTextRecorder::drawControl(ControlElement element, const QStyleOption
 }
 
 void PaintedTextRecorder::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal,
-                                       bool enabled, const QString& text, QPalette::ColorRole textRole) const
+    bool enabled, const QString& text, QPalette::ColorRole textRole) const
 {
     m_yTexts << text;
     QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
@@ -136,8 +138,8 @@ QStringList CatalogueUiTest::StoredNames() const
 
 QString CatalogueUiTest::StoredPassword(const QString& sName) const
 {
-    const QStringList rows = SelectColumn(DataFile(QStringLiteral("zelto.DB3")),
-                                          "select NAME || char(1) || ifnull(password, '') from zelto");
+    const QStringList rows = SelectColumn(
+        DataFile(QStringLiteral("zelto.DB3")), "select NAME || char(1) || ifnull(password, '') from zelto");
     for (const QString& row : rows)
         if (row.section(QChar(1), 0, 0) == sName)
             return row.section(QChar(1), 1);

@@ -34,9 +34,9 @@ class PaintedTextRecorder : public QProxyStyle {
 public:
     PaintedTextRecorder();
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget = nullptr) const override;
+        const QWidget* widget = nullptr) const override;
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
-                      const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
+        const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
     QStringList texts() const { return m_yTexts; }
     void clear() { m_yTexts.clear(); }
 
@@ -66,8 +66,8 @@ protected:
     // "title|address" of every tab, left to right.
     QStringList Tabs() const;
 
-    static void ClickCell(QAbstractItemView* view, const QModelIndex& index,
-                          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static void ClickCell(
+        QAbstractItemView* view, const QModelIndex& index, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void DoubleClickCell(QAbstractItemView* view, const QModelIndex& index);
     // A window's components as its design names them, used as a user would.
     static void Click(const QObject* window, const char* sButton);

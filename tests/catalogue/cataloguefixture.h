@@ -40,19 +40,19 @@ protected:
         ASSERT_TRUE(Succeeded(DB.CONNSqlLiteDB()));
         QSelect = std::make_unique<zelto::TCameraQuery>(DB);
         QObject::connect(QSelect.get(), &zelto::TCameraQuery::checkFailed,
-                         [this](const QString& sMessage, zelto::TCameraField eField) {
-                             checkMessages << sMessage;
-                             checkFields << eField;
-                         });
+            [this](const QString& sMessage, zelto::TCameraField eField) {
+                checkMessages << sMessage;
+                checkFields << eField;
+            });
         QObject::connect(QSelect.get(), &zelto::TCameraQuery::databaseError,
-                         [this](const QString& sMessage) { errorMessages << sMessage; });
+            [this](const QString& sMessage) { errorMessages << sMessage; });
         ASSERT_TRUE(Succeeded(QSelect->open()));
     }
 
     // Appends and posts a valid camera.
     void addCamera(const QString& sName, const QString& sUrl = QStringLiteral("192.168.0.10:554/live"),
-                   const QString& sProtocol = QStringLiteral("rtsp"), const QString& sUser = QString(),
-                   const QString& sPassword = QString())
+        const QString& sProtocol = QStringLiteral("rtsp"), const QString& sUser = QString(),
+        const QString& sPassword = QString())
     {
         ASSERT_TRUE(QSelect->append());
         QSelect->setFieldText(QStringLiteral("NAME"), sName);
@@ -83,8 +83,8 @@ protected:
             while (sqlite3_step(st) == SQLITE_ROW) {
                 const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
                 const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-                values << QString::fromUtf8(name ? name : "<null>") + QLatin1Char('|')
-                              + QString::fromUtf8(value ? value : "<null>");
+                values << QString::fromUtf8(name ? name : "<null>") + QLatin1Char('|') +
+                        QString::fromUtf8(value ? value : "<null>");
             }
         }
         sqlite3_finalize(st);

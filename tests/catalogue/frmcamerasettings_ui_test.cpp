@@ -19,19 +19,18 @@
 #include <functional>
 #include <utility>
 
-#include "mainwindow/frmzeltoplayer.h"
-#include "settings/scaling.h"
+#include "catalogue/cameramodel.h"
+#include "catalogue/cameraquery.h"
 #include "catalogue/ui/cameragrid.h"
 #include "catalogue/ui/cameragriddelegate.h"
 #include "catalogue/ui/cameralist.h"
 #include "catalogue/ui/cameralistmodel.h"
-#include "catalogue/cameramodel.h"
-#include "catalogue/cameraquery.h"
 #include "catalogue/ui/frmcamerasettings.h"
+#include "mainwindow/frmzeltoplayer.h"
+#include "settings/scaling.h"
 #include "tests/catalogue/catalogue_ui_fixture.h"
 #include "tests/support/component.h"
 #include "tests/support/otherconnection.h"
-#include "tests/support/component.h"
 #include "tests/support/succeeded.h"
 
 using zelto::test::Component;
@@ -78,7 +77,7 @@ protected:
     {
         QHeaderView* header = Grid(editor)->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(header->sectionViewportPosition(ColumnOf(field)) + 5, 5));
+            QPoint(header->sectionViewportPosition(ColumnOf(field)) + 5, 5));
     }
     void GoTo(const QString& sName) { ASSERT_TRUE(Query().locate(sName)); }
     void Mark(TFrmCameraSettings* editor, const QString& sName)
@@ -124,13 +123,20 @@ TEST_F(CameraSettingsTest, WindowCarriesEveryComponentWithItsTexts)
         const char* caption;
     };
     const ButtonCase buttons[] = {
-        {"SBAdd", "Добавяне", ""},           {"SBSave", "Запис", ""},
-        {"SBCopy", "Копиране", ""},          {"SBDelete", "Изтриване", ""},
-        {"SBMarkUnmark", "Маркира/Размаркира", ""}, {"SBMarkAll", "Маркира всичко", ""},
-        {"SBClear", "Размаркира всичко", ""}, {"SBExit", "Изход", ""},
-        {"SBPlay", "Възпроизвеждане", ""},   {"SBPause", "Пауза", ""},
-        {"SBStop", "Стоп", ""},              {"SBFirst", "Първи запис", "<<"},
-        {"SBPrior", "Предишен запис", "<"},  {"SBNext", "Следващ запис", ">"},
+        {"SBAdd", "Добавяне", ""},
+        {"SBSave", "Запис", ""},
+        {"SBCopy", "Копиране", ""},
+        {"SBDelete", "Изтриване", ""},
+        {"SBMarkUnmark", "Маркира/Размаркира", ""},
+        {"SBMarkAll", "Маркира всичко", ""},
+        {"SBClear", "Размаркира всичко", ""},
+        {"SBExit", "Изход", ""},
+        {"SBPlay", "Възпроизвеждане", ""},
+        {"SBPause", "Пауза", ""},
+        {"SBStop", "Стоп", ""},
+        {"SBFirst", "Първи запис", "<<"},
+        {"SBPrior", "Предишен запис", "<"},
+        {"SBNext", "Следващ запис", ">"},
         {"SBLast", "Последен запис", ">>"},
     };
     for (const ButtonCase& c : buttons) {
@@ -176,10 +182,10 @@ TEST_F(CameraSettingsTest, WindowCarriesEveryComponentWithItsTexts)
     QStringList items;
     for (QAction* item : Component<QMenu>(editor, "PopupMenu1")->actions())
         items << item->objectName() + "=" + item->text() + (item->isEnabled() ? "" : " (off)");
-    EXPECT_EQ(items, QStringList({"N3=Добавяне", "N2=Запис", "N5=Копиране", "N4=Изтриване", "N1=Възпроизвеждане",
-                                  "N6=Маркира/Размаркира", "N7=Маркира всичко", "N8=Размаркира всичко",
-                                  "Cam1=Камера 1 (off)", "Cam2=Камера 2 (off)", "Cam3=Камера 3 (off)",
-                                  "Cam4=Камера 4 (off)"}));
+    EXPECT_EQ(items,
+        QStringList({"N3=Добавяне", "N2=Запис", "N5=Копиране", "N4=Изтриване", "N1=Възпроизвеждане",
+            "N6=Маркира/Размаркира", "N7=Маркира всичко", "N8=Размаркира всичко", "Cam1=Камера 1 (off)",
+            "Cam2=Камера 2 (off)", "Cam3=Камера 3 (off)", "Cam4=Камера 4 (off)"}));
     // The window's own focus child: the application's focus also needs X focus, which a bare Xvfb may not give.
     EXPECT_EQ(editor->focusWidget(), Grid(editor));
 }
@@ -319,7 +325,8 @@ TEST_F(CameraSettingsTest, DeleteAsksOnceAndRemovesExactlyTheMarkedRows)
     {
         ModalResponder responder(Answer(QMessageBox::Yes));
         Click(editor, "SBDelete");
-        EXPECT_EQ(MessageTexts(responder), QStringList({TFrmCameraSettings::DeleteQuestion()})) << "one question for all three";
+        EXPECT_EQ(MessageTexts(responder), QStringList({TFrmCameraSettings::DeleteQuestion()}))
+            << "one question for all three";
     }
     EXPECT_EQ(StoredNames(), QStringList({"B", "D"}));
     EXPECT_EQ(ListNames(), QStringList({"B", "D"}));
@@ -423,7 +430,8 @@ TEST_F(CameraSettingsTest, ARefusedRowHoldsUpSortingUntilTheUserGivesItUp)
     {
         ModalResponder responder(Answer(QMessageBox::No));
         ClickTitle(editor, TCameraField::Name);
-        EXPECT_EQ(MessageTexts(responder), QStringList({zelto::TCameraQuery::MsgDuplicateName(), TFrmCameraSettings::DiscardQuestion()}));
+        EXPECT_EQ(MessageTexts(responder),
+            QStringList({zelto::TCameraQuery::MsgDuplicateName(), TFrmCameraSettings::DiscardQuestion()}));
     }
     EXPECT_EQ(Query().orderingLine(), QStringLiteral("order by name asc"));
     EXPECT_EQ(Query().state(), zelto::TQueryState::Edit);
@@ -475,7 +483,8 @@ TEST_F(CameraSettingsTest, ARowThatCannotBeWrittenKeepsTheEditorOpenUntilTheUser
     {
         ModalResponder responder(Answer(QMessageBox::No));
         Click(editor, "SBExit");
-        EXPECT_EQ(MessageTexts(responder), QStringList({zelto::TCameraQuery::MsgDuplicateName(), TFrmCameraSettings::DiscardQuestion()}));
+        EXPECT_EQ(MessageTexts(responder),
+            QStringList({zelto::TCameraQuery::MsgDuplicateName(), TFrmCameraSettings::DiscardQuestion()}));
     }
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(Query().state(), zelto::TQueryState::Insert);
@@ -501,7 +510,7 @@ TEST_F(CameraSettingsTest, AFailureOfTheFileNamesTheFile)
     Click(editor, "SBSave");
     ASSERT_EQ(other.run("rollback;"), "");
     EXPECT_EQ(MessageTexts(responder),
-              QStringList({"database is locked\n" + QDir::toNativeSeparators(DataFile(QStringLiteral("zelto.DB3")))}));
+        QStringList({"database is locked\n" + QDir::toNativeSeparators(DataFile(QStringLiteral("zelto.DB3")))}));
     EXPECT_EQ(Query().state(), zelto::TQueryState::Edit);
 }
 
@@ -509,22 +518,20 @@ TEST_F(CameraSettingsTest, AFailureOfTheFileNamesTheFile)
 
 TEST_F(CameraSettingsTest, GridSearchSkipsTheStartingRowFindsPasswordsAndWraps)
 {
-    TFrmCameraSettings* editor = Open({{"Alpha", "h/1", "rtsp", "", "zzz"},
-                                       {"Beta", "h/2", "rtsp", "", "", "Склад"},
-                                       {"Delta", "h/3"},
-                                       {"Gamma", "h/4", "rtsp", "op", "secretXY"}});
+    TFrmCameraSettings* editor = Open({{"Alpha", "h/1", "rtsp", "", "zzz"}, {"Beta", "h/2", "rtsp", "", "", "Склад"},
+        {"Delta", "h/3"}, {"Gamma", "h/4", "rtsp", "op", "secretXY"}});
     struct GridStep {
         const char* text;
         const char* expectCurrent;
         bool found;
     };
     const GridStep steps[] = {
-        {"alpha", "Alpha", false}, // only the starting row matches, and it is not the last
+        {"alpha", "Alpha", false},   // only the starting row matches, and it is not the last
         {"SECRETxy", "Gamma", true}, // found in a password, which the grid shows masked
-        {"склад", "Beta", true},   // from the last row the search starts at the top; Cyrillic in any case
+        {"склад", "Beta", true},     // from the last row the search starts at the top; Cyrillic in any case
         {"a", "Delta", true},
         {"a", "Gamma", true},
-        {"a", "Alpha", true},      // past the last row it wraps
+        {"a", "Alpha", true}, // past the last row it wraps
         {"", "Alpha", false},
     };
     auto* filter = Component<QLineEdit>(editor, "EFilter");
@@ -615,7 +622,7 @@ TEST_F(CameraSettingsTest, ActionsOnAnEmptyCatalogueDoNothing)
     ModalResponder responder(Answer(QMessageBox::Yes));
     Component<QLineEdit>(editor, "EFilter")->setText(QStringLiteral("x"));
     for (const char* button :
-         {"SBCopy", "SBDelete", "SBMarkUnmark", "SBMarkAll", "SBPlay", "BSearch", "SBSave", "SBFirst", "SBLast"})
+        {"SBCopy", "SBDelete", "SBMarkUnmark", "SBMarkAll", "SBPlay", "BSearch", "SBSave", "SBFirst", "SBLast"})
         Click(editor, button);
     QTest::qWait(100);
     EXPECT_TRUE(MessageTexts(responder).isEmpty());

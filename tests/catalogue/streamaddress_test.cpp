@@ -25,13 +25,16 @@ const PlayRowCase kPlayRowCases[] = {
     {"only exactly \"local file\" means a file", "Local File", "/tmp/a.mp4", "", "", "Local File:///tmp/a.mp4"},
     {"no scheme, blank user", "rtsp", "10.0.0.5:554/h264", "   ", "pw", "rtsp://10.0.0.5:554/h264"},
     {"no scheme, user and empty password", "rtsp", "10.0.0.5/live", "admin", "", "rtsp://admin:@10.0.0.5/live"},
-    {"no scheme, user and password", "http", "cam.local/mjpg", "admin", "p@ss:w", "http://admin:p%40ss%3Aw@cam.local/mjpg"},
+    {"no scheme, user and password", "http", "cam.local/mjpg", "admin", "p@ss:w",
+        "http://admin:p%40ss%3Aw@cam.local/mjpg"},
     {"user with blanks kept as typed", "rtsp", "h/x", " ad min ", " pw ", "rtsp://%20ad%20min%20:%20pw%20@h/x"},
     {"scheme in URL, no user", "http", "rtsp://h:554/s", "", "pw", "rtsp://h:554/s"},
     {"scheme in URL wins over protocol", "http", "rtsp://h:554/s", "u", "p", "rtsp://u:p@h:554/s"},
     {"user info already in URL stays behind", "rtsp", "rtsp://old:bad@h/s", "u", "p", "rtsp://u:p@old:bad@h/s"},
-    {"only the first :// counts", "rtsp", "rtsp://h/redirect?to=http://x", "u", "p", "rtsp://u:p@h/redirect?to=http://x"},
-    {"user and password are percent-encoded UTF-8, the URL is not", "rtsp", "h/a b", "ю з", "п%20", "rtsp://%D1%8E%20%D0%B7:%D0%BF%2520@h/a b"},
+    {"only the first :// counts", "rtsp", "rtsp://h/redirect?to=http://x", "u", "p",
+        "rtsp://u:p@h/redirect?to=http://x"},
+    {"user and password are percent-encoded UTF-8, the URL is not", "rtsp", "h/a b", "ю з", "п%20",
+        "rtsp://%D1%8E%20%D0%B7:%D0%BF%2520@h/a b"},
     {"reserved characters never end the password", "rtsp", "h/s", "u", "@:/?#%", "rtsp://u:%40%3A%2F%3F%23%25@h/s"},
     {"empty row", "", "", "", "", "://"},
 };
@@ -76,9 +79,10 @@ const CredentialsCase kCredentialsCases[] = {
 TEST(AddCredentialsToURLTest, InsertsOrReplacesUserInformation)
 {
     for (const auto& c : kCredentialsCases) {
-        EXPECT_EQ(AddCredentialsToURL(QString::fromUtf8(c.url), QString::fromUtf8(c.user), QString::fromUtf8(c.password))
-                      .toStdString(),
-                  c.expected)
+        EXPECT_EQ(
+            AddCredentialsToURL(QString::fromUtf8(c.url), QString::fromUtf8(c.user), QString::fromUtf8(c.password))
+                .toStdString(),
+            c.expected)
             << c.what;
     }
 }
@@ -89,8 +93,9 @@ TEST(MaskPasswordInURLTest, HidesAPasswordWithReservedCharactersWhole)
     for (const char* password : {"p@ss", "a:b", "a/b", "a?b", "a#b", "a%41", "парола", "@:/?#%ж"}) {
         const QString plain = QString::fromUtf8(password);
         const CameraRecord row{QStringLiteral("cam"), QStringLiteral("rtsp"), QStringLiteral("10.0.0.5/live"),
-                               QStringLiteral("admin"), plain, 1280, 720, QString()};
-        for (const QString& address : {PlayRow(row), AddCredentialsToURL(QStringLiteral("rtsp://10.0.0.5/live"), row.username, plain)}) {
+            QStringLiteral("admin"), plain, 1280, 720, QString()};
+        for (const QString& address :
+            {PlayRow(row), AddCredentialsToURL(QStringLiteral("rtsp://10.0.0.5/live"), row.username, plain)}) {
             EXPECT_EQ(MaskPasswordInURL(address).toStdString(), "rtsp://admin:***@10.0.0.5/live") << password;
             EXPECT_EQ(QUrl(address).password(QUrl::FullyDecoded).toStdString(), password);
         }
@@ -100,7 +105,7 @@ TEST(MaskPasswordInURLTest, HidesAPasswordWithReservedCharactersWhole)
 TEST(MaskPasswordInURLTest, HidesOnlyThePassword)
 {
     const CameraRecord row{QStringLiteral("cam"), QStringLiteral("rtsp"), QStringLiteral("10.0.0.5/live"),
-                           QStringLiteral("admin"), QStringLiteral("s3cret"), 1280, 720, QString()};
+        QStringLiteral("admin"), QStringLiteral("s3cret"), 1280, 720, QString()};
     const QString masked = MaskPasswordInURL(PlayRow(row));
     EXPECT_FALSE(masked.contains(QStringLiteral("s3cret"))) << masked.toStdString();
     EXPECT_TRUE(masked.startsWith(QStringLiteral("rtsp://admin:"))) << masked.toStdString();

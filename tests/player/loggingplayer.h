@@ -30,8 +30,8 @@ public:
     bool Logged(const std::string& sText) const
     {
         const auto yLines = LogLines();
-        return std::any_of(yLines.begin(), yLines.end(),
-                           [&](const std::string& s) { return s.find(sText) != std::string::npos; });
+        return std::any_of(
+            yLines.begin(), yLines.end(), [&](const std::string& s) { return s.find(sText) != std::string::npos; });
     }
 
 protected:

@@ -11,7 +11,7 @@ NativeTestWindow::NativeTestWindow(int nWidth, int nHeight) : m_pDisplay(XOpenDi
     }
     const int nScreen = DefaultScreen(m_pDisplay);
     m_nWindow = XCreateSimpleWindow(m_pDisplay, RootWindow(m_pDisplay, nScreen), 0, 0, nWidth, nHeight, 0,
-                                    BlackPixel(m_pDisplay, nScreen), BlackPixel(m_pDisplay, nScreen));
+        BlackPixel(m_pDisplay, nScreen), BlackPixel(m_pDisplay, nScreen));
     XSelectInput(m_pDisplay, m_nWindow, PointerMotionMask | ButtonPressMask);
     XMapWindow(m_pDisplay, m_nWindow);
     XSync(m_pDisplay, False);
@@ -42,8 +42,8 @@ long WindowPid(Display* pDisplay, Window nWindow)
     unsigned long nAfter = 0;
     unsigned char* pData = nullptr;
     long nPid = -1;
-    if (XGetWindowProperty(pDisplay, nWindow, nPidAtom, 0, 1, False, XA_CARDINAL, &nType, &nFormat, &nItems,
-                           &nAfter, &pData) == Success &&
+    if (XGetWindowProperty(pDisplay, nWindow, nPidAtom, 0, 1, False, XA_CARDINAL, &nType, &nFormat, &nItems, &nAfter,
+            &pData) == Success &&
         pData && nItems == 1 && nFormat == 32) {
         nPid = *reinterpret_cast<long*>(pData);
     }
@@ -53,7 +53,7 @@ long WindowPid(Display* pDisplay, Window nWindow)
     return nPid;
 }
 
-}  // namespace
+} // namespace
 
 int NativeTestWindow::foreignTopLevelCount() const
 {

@@ -98,7 +98,7 @@ bool PlayerRecorder::HasErrorContaining(const std::string& sText) const
 {
     std::lock_guard<std::mutex> cGuard(m_cMutex);
     return std::any_of(m_yErrors.begin(), m_yErrors.end(),
-                       [&](const ErrorLine& cLine) { return cLine.sMsg.find(sText) != std::string::npos; });
+        [&](const ErrorLine& cLine) { return cLine.sMsg.find(sText) != std::string::npos; });
 }
 
 bool PlayerRecorder::WaitFor(const std::function<bool()>& cDone, std::chrono::milliseconds nTimeout)
@@ -112,7 +112,8 @@ bool PlayerRecorder::WaitFor(const std::function<bool()>& cDone, std::chrono::mi
         if (bDone) {
             return true;
         }
-        if (m_cCond.wait_until(cLock, std::min(tEnd, std::chrono::steady_clock::now() + std::chrono::milliseconds(50))) ==
+        if (m_cCond.wait_until(
+                cLock, std::min(tEnd, std::chrono::steady_clock::now() + std::chrono::milliseconds(50))) ==
                 std::cv_status::timeout &&
             std::chrono::steady_clock::now() >= tEnd) {
             cLock.unlock();

@@ -33,8 +33,7 @@ public:
     bool HasErrorContaining(const std::string& sText) const;
 
     // Waits until cDone holds or the time is up; true when it holds.
-    bool WaitFor(const std::function<bool()>& cDone,
-                 std::chrono::milliseconds nTimeout = std::chrono::seconds(30));
+    bool WaitFor(const std::function<bool()>& cDone, std::chrono::milliseconds nTimeout = std::chrono::seconds(30));
     bool WaitForState(TMPVPlayerState eState, std::chrono::milliseconds nTimeout = std::chrono::seconds(30));
 
 private:

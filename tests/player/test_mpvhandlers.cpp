@@ -30,7 +30,7 @@ constexpr std::uint64_t kSpeed = 15;
 // Feeds property changes to a player as libmpv would report them.
 class PropertyDriver {
 public:
-    explicit PropertyDriver(LoggingPlayer& cPlayer) : m_cPlayer(cPlayer) {}
+    explicit PropertyDriver(LoggingPlayer& cPlayer) : m_cPlayer(cPlayer) { }
 
     void Double(std::uint64_t nID, double fValue) { Send(nID, MPV_FORMAT_DOUBLE, &fValue); }
     void Flag(std::uint64_t nID, bool bValue)
@@ -59,7 +59,7 @@ private:
     LoggingPlayer& m_cPlayer;
 };
 
-}  // namespace
+} // namespace
 
 // --- End of a file by position ------------------------------------------------------
 
@@ -69,12 +69,12 @@ struct PositionCase {
     const char* sName;
     Duration eDuration;
     double fDuration;
-    bool bFromEnd;  // else from mpsPlay
+    bool bFromEnd; // else from mpsPlay
     double fPos;
     TMPVPlayerState eExpected;
 };
 
-class PositionRule : public testing::TestWithParam<PositionCase> {};
+class PositionRule : public testing::TestWithParam<PositionCase> { };
 
 TEST_P(PositionRule, DecidesPlayOrEnd)
 {
@@ -89,7 +89,7 @@ TEST_P(PositionRule, DecidesPlayOrEnd)
         cDrive.None(kDuration);
         break;
     case Duration::NotYetRead:
-        cPlayer.DoEventFileLoaded();  // no handle: the duration read fails and stays -1
+        cPlayer.DoEventFileLoaded(); // no handle: the duration read fails and stays -1
         ASSERT_EQ(cPlayer.TotalSeconds(), -1.0);
         break;
     }
@@ -104,10 +104,8 @@ TEST_P(PositionRule, DecidesPlayOrEnd)
     EXPECT_EQ(cPlayer.CurrentSeconds(), c.fPos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Thresholds, PositionRule,
-    testing::Values(
-        PositionCase{"TenSecondsAt9_90Ends", Duration::Known, 10, false, 9.9, mpsEnd},
+INSTANTIATE_TEST_SUITE_P(Thresholds, PositionRule,
+    testing::Values(PositionCase{"TenSecondsAt9_90Ends", Duration::Known, 10, false, 9.9, mpsEnd},
         PositionCase{"TenSecondsAt9_85Plays", Duration::Known, 10, false, 9.85, mpsPlay},
         PositionCase{"TenSecondsPastTheEndEnds", Duration::Known, 10, false, 10.5, mpsEnd},
         PositionCase{"BackFromEndAt9_80StaysEnded", Duration::Known, 10, true, 9.8, mpsEnd},
@@ -128,7 +126,7 @@ TEST(StateMachine, PauseAndResumeOfALiveStream)
     cDrive.Play();
     cDrive.Double(kPlaybackTime, 5);
     cDrive.Flag(kPause, true);
-    cDrive.Flag(kPause, true);  // no change, no callback
+    cDrive.Flag(kPause, true); // no change, no callback
     cDrive.Double(kPlaybackTime, 5);
     cDrive.Flag(kPause, false);
     cDrive.Double(kPlaybackTime, 6);
@@ -218,7 +216,8 @@ TEST(PropertyChange, TrackListIsRebuiltAndCopiedByType)
     LoggingPlayer cPlayer;
     PropertyDriver cDrive(cPlayer);
     TMPVNode cTracks;
-    for (const auto& [nID, sType] : std::vector<std::pair<int, const char*>>{{1, "video"}, {1, "audio"}, {2, "audio"}}) {
+    for (const auto& [nID, sType] :
+        std::vector<std::pair<int, const char*>>{{1, "video"}, {1, "audio"}, {2, "audio"}}) {
         auto cTrack = std::make_unique<TMPVNode>();
         auto cId = std::make_unique<TMPVNode>();
         cId->AsInt64(nID);
@@ -251,15 +250,14 @@ struct LogCase {
     const char* sHooked; // what the application's log gets, "" for nothing
 };
 
-class LogFilter : public testing::TestWithParam<LogCase> {};
+class LogFilter : public testing::TestWithParam<LogCase> { };
 
 TEST_P(LogFilter, PassesOnlyErrorsToTheCallbackAndWarningsAndErrorsToTheApplicationLog)
 {
     const LogCase& c = GetParam();
     std::vector<std::string> yHooked;
-    TMPVBasePlayer::SetLogHook([&](bool bError, const std::string& sLine) {
-        yHooked.push_back((bError ? "E " : "W ") + sLine);
-    });
+    TMPVBasePlayer::SetLogHook(
+        [&](bool bError, const std::string& sLine) { yHooked.push_back((bError ? "E " : "W ") + sLine); });
     LoggingPlayer cPlayer;
     std::vector<std::string> yRaised;
     cPlayer.OnErrorMessage([&](TMPVBasePlayer*, const std::string& sPrefix, int nLevel, const std::string& sMsg) {
@@ -277,15 +275,15 @@ TEST_P(LogFilter, PassesOnlyErrorsToTheCallbackAndWarningsAndErrorsToTheApplicat
     EXPECT_EQ(yHooked, *c.sHooked ? std::vector<std::string>{c.sHooked} : std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, LogFilter,
+INSTANTIATE_TEST_SUITE_P(Levels, LogFilter,
     testing::Values(
-        LogCase{"ErrorIsRaised", "error", MPV_LOG_LEVEL_ERROR, "rtsp: method DESCRIBE failed: 401 Unauthorized\n",
-                true, true, "E ffmpeg/demuxer: rtsp: method DESCRIBE failed: 401 Unauthorized"},
+        LogCase{"ErrorIsRaised", "error", MPV_LOG_LEVEL_ERROR, "rtsp: method DESCRIBE failed: 401 Unauthorized\n", true,
+            true, "E ffmpeg/demuxer: rtsp: method DESCRIBE failed: 401 Unauthorized"},
         LogCase{"WarnIsDropped", "warn", MPV_LOG_LEVEL_WARN, "Stream looks odd\n", false, false,
-                "W ffmpeg/demuxer: Stream looks odd"},
+            "W ffmpeg/demuxer: Stream looks odd"},
         LogCase{"BareLineFeedIsDropped", "error", MPV_LOG_LEVEL_ERROR, "\n", false, false, ""},
-        LogCase{"FatalIsLoggedOnly", "fatal", MPV_LOG_LEVEL_FATAL, "It broke\n", true, false, "E ffmpeg/demuxer: It broke"},
+        LogCase{
+            "FatalIsLoggedOnly", "fatal", MPV_LOG_LEVEL_FATAL, "It broke\n", true, false, "E ffmpeg/demuxer: It broke"},
         LogCase{"InfoIsLoggedOnly", "info", MPV_LOG_LEVEL_INFO, "Playing\n", true, false, ""}),
     [](const testing::TestParamInfo<LogCase>& cInfo) { return cInfo.param.sName; });
 
@@ -293,9 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextForms, SeekNumbers)
 {
-    const std::vector<std::pair<double, std::string>> yCases = {
-        {-5, "-5"}, {12.5, "12.5"}, {10, "10"}, {0, "0"}, {0.1, "0.1"}, {1.0 / 3, "0.333333333333333"},
-        {1e20, "1e+20"}};
+    const std::vector<std::pair<double, std::string>> yCases = {{-5, "-5"}, {12.5, "12.5"}, {10, "10"}, {0, "0"},
+        {0.1, "0.1"}, {1.0 / 3, "0.333333333333333"}, {1e20, "1e+20"}};
     for (const auto& [fValue, sText] : yCases) {
         EXPECT_EQ(TMPVBasePlayer::FormatNumber(fValue), sText);
     }
@@ -303,11 +300,8 @@ TEST(TextForms, SeekNumbers)
 
 TEST(TextForms, ShowTextQuotesOneArgument)
 {
-    const std::vector<std::pair<std::string, std::string>> yCases = {
-        {"Камера 1", R"("Камера 1")"},
-        {R"(say "hi")", R"("say \"hi\"")"},
-        {R"(C:\path\)", R"("C:\\path\\")"},
-        {"", R"("")"}};
+    const std::vector<std::pair<std::string, std::string>> yCases = {{"Камера 1", R"("Камера 1")"},
+        {R"(say "hi")", R"("say \"hi\"")"}, {R"(C:\path\)", R"("C:\\path\\")"}, {"", R"("")"}};
     for (const auto& [sText, sQuoted] : yCases) {
         EXPECT_EQ(TMPVBasePlayer::QuoteText(sText), sQuoted);
     }
@@ -326,10 +320,18 @@ TEST(TextForms, EventNames)
 TEST(LiveProfile, OnlyLiveSchemesGetTheLiveOptions)
 {
     const std::pair<const char*, bool> yCases[] = {
-        {"rtsp://cam/1", true},       {"RTSPS://u:p@cam/1", true}, {"rtmp://host/app", true},
-        {"srt://host:9000", true},    {"udp://@239.0.0.1:1234", true}, {"rtp://host:5004", true},
-        {"http://host/a.mp4", false}, {"https://host/live", false}, {"/home/me/rtsp.mp4", false},
-        {"rtspx://cam", false},       {"file:///tmp/a.mkv", false},  {"", false},
+        {"rtsp://cam/1", true},
+        {"RTSPS://u:p@cam/1", true},
+        {"rtmp://host/app", true},
+        {"srt://host:9000", true},
+        {"udp://@239.0.0.1:1234", true},
+        {"rtp://host:5004", true},
+        {"http://host/a.mp4", false},
+        {"https://host/live", false},
+        {"/home/me/rtsp.mp4", false},
+        {"rtspx://cam", false},
+        {"file:///tmp/a.mkv", false},
+        {"", false},
     };
     for (const auto& [sUrl, bLive] : yCases) {
         SCOPED_TRACE(sUrl);

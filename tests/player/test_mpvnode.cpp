@@ -70,7 +70,7 @@ void FillMixedTree(TMPVNode& cRoot)
     cRoot.AddNode("raw", std::move(cBytes));
 }
 
-}  // namespace
+} // namespace
 
 // --- Loading libmpv trees -------------------------------------------------------
 
@@ -99,11 +99,11 @@ TEST(MPVNodeLoad, CopiesATreeOfEveryFormat)
     ASSERT_TRUE(cNode.LoadFromMPVNode(&cRoot, false));
     EXPECT_EQ(cNode.Fmt(), MPV_FORMAT_NODE_MAP);
     ASSERT_EQ(cNode.Nodes().Count(), 3);
-    EXPECT_EQ(cNode.Nodes().FindNode("A")->AsInt64(), 1);  // keys match without regard to case
+    EXPECT_EQ(cNode.Nodes().FindNode("A")->AsInt64(), 1); // keys match without regard to case
     EXPECT_EQ(cNode.Nodes().FindNode("b")->AsString(), "x");
     const TMPVNode* cRaw = cNode.Nodes().FindNode("c");
     ASSERT_EQ(cRaw->ByteLength(), 3u);
-    EXPECT_NE(cRaw->BytesPtr(), static_cast<void*>(sBytes));  // a copy, not libmpv's memory
+    EXPECT_NE(cRaw->BytesPtr(), static_cast<void*>(sBytes)); // a copy, not libmpv's memory
     EXPECT_EQ(std::memcmp(cRaw->BytesPtr(), sBytes, 3), 0);
 }
 
@@ -115,7 +115,7 @@ TEST(MPVNodeLoad, EdgeCasesOfMissingParts)
     EXPECT_EQ(cNode.Fmt(), MPV_FORMAT_INT64);
     EXPECT_EQ(cNode.AsInt64(), 5);
 
-    mpv_node_list cEmpty{4, nullptr, nullptr};  // a count but no values array
+    mpv_node_list cEmpty{4, nullptr, nullptr}; // a count but no values array
     mpv_node cArray;
     cArray.format = MPV_FORMAT_NODE_ARRAY;
     cArray.u.list = &cEmpty;
@@ -142,7 +142,7 @@ struct PrintCase {
     std::vector<std::string> yLines;
 };
 
-class MPVNodePrint : public testing::TestWithParam<PrintCase> {};
+class MPVNodePrint : public testing::TestWithParam<PrintCase> { };
 
 TEST_P(MPVNodePrint, PrintsOneLinePerValue)
 {
@@ -151,10 +151,8 @@ TEST_P(MPVNodePrint, PrintsOneLinePerValue)
     EXPECT_EQ(Lines(cNode), GetParam().yLines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, MPVNodePrint,
-    testing::Values(
-        PrintCase{"Double", [](TMPVNode& n) { n.AsDouble(2.5); }, {"double:2.50"}},
+INSTANTIATE_TEST_SUITE_P(Formats, MPVNodePrint,
+    testing::Values(PrintCase{"Double", [](TMPVNode& n) { n.AsDouble(2.5); }, {"double:2.50"}},
         PrintCase{"DoubleRounds", [](TMPVNode& n) { n.AsDouble(-0.125); }, {"double:-0.12"}},
         PrintCase{"Flag", [](TMPVNode& n) { n.AsBool(true); }, {"flag:1"}},
         PrintCase{"Int64", [](TMPVNode& n) { n.AsInt64(-9000000000LL); }, {"int64:-9000000000"}},
@@ -162,18 +160,18 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"Bytes", [](TMPVNode& n) { n.NewBytes(16); }, {"bytes[16]"}},
         PrintCase{"Empty", [](TMPVNode&) {}, {}},
         PrintCase{"Map",
-                  [](TMPVNode& n) {
-                      n.AddNode("a", Int(1));
-                      n.AddNode("b", Str("x"));
-                  },
-                  {"nodes[2]", "node[0]:a", "    int64:1", "node[1]:b", "    str:x"}},
+            [](TMPVNode& n) {
+                n.AddNode("a", Int(1));
+                n.AddNode("b", Str("x"));
+            },
+            {"nodes[2]", "node[0]:a", "    int64:1", "node[1]:b", "    str:x"}},
         PrintCase{"Nested",
-                  [](TMPVNode& n) {
-                      auto cInner = std::make_unique<TMPVNode>();
-                      cInner->AddNode("", Int(3));
-                      n.AddNode("list", std::move(cInner));
-                  },
-                  {"nodes[1]", "node[0]:list", "    nodes[1]", "    node[0]:", "        int64:3"}}),
+            [](TMPVNode& n) {
+                auto cInner = std::make_unique<TMPVNode>();
+                cInner->AddNode("", Int(3));
+                n.AddNode("list", std::move(cInner));
+            },
+            {"nodes[1]", "node[0]:list", "    nodes[1]", "    node[0]:", "        int64:3"}}),
     [](const testing::TestParamInfo<PrintCase>& cInfo) { return cInfo.param.sName; });
 
 TEST(MPVNodePrint, PrefixStartsEveryLineAndSaveToFileWritesTheSameLines)
@@ -202,7 +200,7 @@ TEST(MPVNodeValue, GivesTheFieldOfTheFormat)
     EXPECT_EQ(cNode.ValueText(), "42");
     cNode.AsDouble(0.1);
     EXPECT_EQ(cNode.ValueText(), "0.1");
-    cNode.AddNode("", Int(1));  // a scalar becomes an array when a child arrives
+    cNode.AddNode("", Int(1)); // a scalar becomes an array when a child arrives
     EXPECT_EQ(cNode.ValueText(), "nodes[1]");
     cNode.NewBytes(3);
     EXPECT_EQ(cNode.ValueText(), "bytes[3]");
@@ -229,7 +227,7 @@ TEST(MPVNodeBuild, FirstChildDecidesArrayOrMap)
     cFromList.Nodes(cList);
     EXPECT_EQ(cFromList.Fmt(), MPV_FORMAT_NODE_ARRAY);
     cList.AddNode("k", Int(2));
-    cFromList.Nodes(cList);  // appends, and any key makes it a map
+    cFromList.Nodes(cList); // appends, and any key makes it a map
     EXPECT_EQ(cFromList.Fmt(), MPV_FORMAT_NODE_MAP);
     EXPECT_EQ(cFromList.Nodes().Count(), 3);
 }
@@ -260,7 +258,7 @@ TEST(MPVNodeBytes, NewBytesReusesALargeEnoughBuffer)
     for (int i = 0; i < 32; ++i) {
         ASSERT_EQ(pFirst[i], 0) << "byte " << i << " of the old buffer was not zeroed";
     }
-    EXPECT_EQ(cNode.NewBytes(0), nullptr);  // and keeps the buffer
+    EXPECT_EQ(cNode.NewBytes(0), nullptr); // and keeps the buffer
     EXPECT_EQ(cNode.BytesPtr(), pFirst);
     EXPECT_EQ(cNode.ByteLength(), 8u);
 }
@@ -274,7 +272,7 @@ TEST(MPVNodeBytes, SetBytesCopiesOrTakesOver)
     EXPECT_EQ(std::memcmp(cNode.BytesPtr(), yData, 10), 0);
 
     void* pOwned = std::malloc(5);
-    cNode.SetBytes(pOwned, 5, true);  // the node frees it (ASan reports a leak otherwise)
+    cNode.SetBytes(pOwned, 5, true); // the node frees it (ASan reports a leak otherwise)
     EXPECT_EQ(cNode.BytesPtr(), pOwned);
     EXPECT_EQ(cNode.ByteLength(), 5u);
 }
@@ -293,7 +291,7 @@ TEST(MPVNodeGenerate, RoundTripThroughALibmpvTree)
     EXPECT_STREQ(pTree->u.list->values[0].u.string, "Камера 1");
     const mpv_node& cList = pTree->u.list->values[3];
     ASSERT_EQ(cList.format, MPV_FORMAT_NODE_ARRAY);
-    EXPECT_STREQ(cList.u.list->values[1].u.string, "");  // an empty text is a one-byte buffer
+    EXPECT_STREQ(cList.u.list->values[1].u.string, ""); // an empty text is a one-byte buffer
     EXPECT_STREQ(cList.u.list->keys[0], "");
 
     TMPVNode cBack;
@@ -314,7 +312,7 @@ TEST(MPVNodeGenerate, FreeNodeClearOnlyZeroesACallersRecord)
     TMPVNode::FreeNode(nullptr, false);
 
     TMPVNode cEmptyMap;
-    cEmptyMap.Nodes();  // a child list without children: count 0, no arrays
+    cEmptyMap.Nodes(); // a child list without children: count 0, no arrays
     cEmptyMap.AddNode("k", Int(1));
     cEmptyMap.Nodes().Clear();
     mpv_node* pTree = cEmptyMap.GenerateMPVNode();
@@ -402,7 +400,7 @@ TEST_F(MPVTrackListTest, AssignFiltersByType)
     cSubs.Assign(cList, trkSub);
     ASSERT_EQ(cSubs.Count(), 1);
     EXPECT_EQ(cSubs.Items(0)->TrackID(), 2);
-    cSubs.Assign(cList, trkAudio);  // empties first
+    cSubs.Assign(cList, trkAudio); // empties first
     ASSERT_EQ(cSubs.Count(), 1);
     EXPECT_EQ(cSubs.Items(0)->Title(), "Main");
 }

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -97,7 +97,7 @@ protected:
     std::unique_ptr<LoggingPlayer> cPlayer;
 };
 
-}  // namespace
+} // namespace
 
 // --- State machine and callbacks -------------------------------------------------------
 
@@ -112,7 +112,7 @@ TEST_F(PlayerTest, FiniteClipLoadsPlaysAndEnds)
     EXPECT_EQ(yStates[1], mpsPlay);
     EXPECT_EQ(yStates.back(), mpsEnd);
     EXPECT_EQ(cRecorder.FileOpenCount(), 1);
-    EXPECT_EQ(cPlayer->FileName(), ShortClip());  // a local path keeps its path
+    EXPECT_EQ(cPlayer->FileName(), ShortClip()); // a local path keeps its path
     EXPECT_NEAR(cPlayer->TotalSeconds(), 2.0, 0.1);
     EXPECT_EQ(cPlayer->VideoWidth(), 320);
     EXPECT_EQ(cPlayer->VideoHeight(), 240);
@@ -133,12 +133,12 @@ TEST_F(PlayerTest, PauseAndResumeFollowTheStream)
 TEST_F(PlayerTest, OpeningTwiceRaisesLoadingOnce)
 {
     cPlayer->OpenFile(LiveUrl("hd"), true);
-    cPlayer->OpenFile(LiveUrl("vga"), true);  // replaces the first before it loads
+    cPlayer->OpenFile(LiveUrl("vga"), true); // replaces the first before it loads
     ASSERT_TRUE(cRecorder.WaitForState(mpsPlay));
     ASSERT_TRUE(WaitForPosition(1.0));
     const auto yStates = cRecorder.States();
     EXPECT_EQ(CountOf(yStates, mpsLoading), 1);
-    EXPECT_EQ(CountOf(yStates, mpsEnd), 0);  // the replaced file's end changes nothing
+    EXPECT_EQ(CountOf(yStates, mpsEnd), 0); // the replaced file's end changes nothing
     EXPECT_EQ(cPlayer->VideoWidth(), 640);
 }
 
@@ -205,7 +205,7 @@ TEST_F(PlayerTest, SecuredStreamWithoutCredentialsReportsTheRefusal)
     }
     EXPECT_TRUE(bFound);
     EXPECT_FALSE(cRecorder.HasState(mpsPlay));
-    EXPECT_EQ(cPlayer->GetState(), mpsLoading);  // the failed load leaves the state as it was
+    EXPECT_EQ(cPlayer->GetState(), mpsLoading); // the failed load leaves the state as it was
 }
 
 TEST_F(PlayerTest, SecuredStreamWithCredentialsPlays)
@@ -377,12 +377,12 @@ TEST_F(PlayerTest, VolumeAndSpeedWritesKeepTheirRanges)
 {
     double fValue = 0;
     cPlayer->Volume(80);
-    cPlayer->Volume(0);        // sends nothing
-    cPlayer->Volume(1000.5);   // sends nothing
+    cPlayer->Volume(0);      // sends nothing
+    cPlayer->Volume(1000.5); // sends nothing
     ASSERT_EQ(cPlayer->GetPropertyDouble("volume", fValue, true), 0);
     EXPECT_EQ(fValue, 80);
     EXPECT_EQ(cPlayer->GetVolume(), 80);
-    cPlayer->PlaybackSpeed(0);  // sends nothing
+    cPlayer->PlaybackSpeed(0); // sends nothing
     ASSERT_EQ(cPlayer->GetPropertyDouble("speed", fValue, true), 0);
     EXPECT_EQ(fValue, 1);
     cPlayer->PlaybackSpeed(100);
@@ -417,7 +417,7 @@ TEST_F(PlayerTest, FlipAndVideoOutputSwitch)
     EXPECT_EQ(cPlayer->GetVideoOutputDriver(), "gpu,xv,x11");
     ASSERT_EQ(cPlayer->StopVideoOutput(), 0);
     EXPECT_EQ(cPlayer->GetVideoOutputDriver(), "null");
-    ASSERT_EQ(cPlayer->ReparentVideo(cWindow.handle(), ""), 0);  // back to the remembered outputs
+    ASSERT_EQ(cPlayer->ReparentVideo(cWindow.handle(), ""), 0); // back to the remembered outputs
     EXPECT_EQ(cPlayer->GetVideoOutputDriver(), "gpu,xv,x11");
 }
 
@@ -452,9 +452,9 @@ TEST_F(PlayerTest, SetTrackPrefersTheFirstMatchByTitleOrID)
     TMPVNode::FreeNode(pTree, false);
 
     const std::vector<std::pair<std::string, std::string>> yCases = {
-        {"2", "5"},    // the title "2" comes before the id 2
-        {"no", "no"},  // libmpv's own words pass through
-        {"7", "7"},    // no such track: sent as the text
+        {"2", "5"},   // the title "2" comes before the id 2
+        {"no", "no"}, // libmpv's own words pass through
+        {"7", "7"},   // no such track: sent as the text
     };
     for (const auto& [sAsk, sSelected] : yCases) {
         std::string sAid;
@@ -517,7 +517,7 @@ TEST(PlayerTeardown, DestroyWhileCallbacksFire)
 TEST(PlayerPanes, FourPlayersPlayAtOnce)
 {
     ASSERT_TRUE(Server().ok());
-    struct Pane {  // the player goes first, then its recorder and window
+    struct Pane { // the player goes first, then its recorder and window
         NativeTestWindow cWindow{320, 240};
         PlayerRecorder cRecorder;
         TMPVBasePlayer cPlayer;

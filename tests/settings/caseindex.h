@@ -10,8 +10,8 @@ inline const auto caseIndex = [](const auto& info) { return "row" + std::to_stri
 inline void printLabel(const std::string& sText, std::ostream* pOut)
 {
     for (const char c : sText)
-        *pOut << ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '.'
-                          || c == ':' || c == '/' || c == '@' || c == '-' || c == '=' || c == ',' || c == '&'
-                      ? c
-                      : '_');
+        *pOut << ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '.' ||
+                    c == ':' || c == '/' || c == '@' || c == '-' || c == '=' || c == ',' || c == '&'
+                ? c
+                : '_');
 }

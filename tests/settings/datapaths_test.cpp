@@ -28,7 +28,7 @@ TEST(DataPaths, UnwritableExecutableFolderMovesThemToTheUserDataFolder)
     QFile plain(exe.filePath(QStringLiteral("file")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     // A path below a plain file is writable by nobody, root included; so is a read-only system folder.
-    for (const QString& sFolder : { plain.fileName() + QStringLiteral("/bin"), QStringLiteral("/proc/self") }) {
+    for (const QString& sFolder : {plain.fileName() + QStringLiteral("/bin"), QStringLiteral("/proc/self")}) {
         const QString sChosen = DataPaths::folderFor(sFolder);
         EXPECT_EQ(sChosen, data.path() + QStringLiteral("/zelto/"));
         EXPECT_TRUE(QFileInfo(sChosen).isDir()) << "created on demand";
@@ -64,7 +64,8 @@ TEST(DataPaths, InstalledProgramKeepsItsFilesInTheUserDataFolderThoughItCouldWri
             ASSERT_TRUE(QFile(sShare + sPage).open(QIODevice::WriteOnly));
         }
         EXPECT_EQ(DataPaths::isInstalledAt(sBin), layout.bInstalled) << layout.sName;
-        EXPECT_EQ(DataPaths::folderFor(sBin), layout.bInstalled ? data.path() + QStringLiteral("/zelto/") : sBin + QLatin1Char('/'))
+        EXPECT_EQ(DataPaths::folderFor(sBin),
+            layout.bInstalled ? data.path() + QStringLiteral("/zelto/") : sBin + QLatin1Char('/'))
             << layout.sName;
     }
 }
@@ -96,8 +97,8 @@ TEST(DataPaths, AReadOnlyProgramFolderHandsItsCatalogueAndHistoryToTheDataFolder
             CHILD_EXPECT(chosen == data.path() + QStringLiteral("/zelto/"));
             CHILD_EXPECT(contentOf(chosen + QStringLiteral("zelto.DB3")) == "content of zelto.DB3");
             CHILD_EXPECT(contentOf(chosen + QStringLiteral("history.ini")) == "content of history.ini");
-            CHILD_EXPECT(QFile::permissions(chosen + QStringLiteral("zelto.DB3"))
-                         == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser));
+            CHILD_EXPECT(QFile::permissions(chosen + QStringLiteral("zelto.DB3")) ==
+                (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser));
             const QString notice = DataPaths::takeNotice();
             std::fprintf(stderr, "notice: %s\n", notice.toUtf8().constData());
             CHILD_EXPECT(DataPaths::takeNotice().isEmpty());

@@ -31,7 +31,10 @@ protected:
         DataPaths::setFolderOverride(QString());
     }
 
-    QString logPath(const char* suffix = "") const { return m_dir.filePath(QStringLiteral("zelto.log") + QLatin1String(suffix)); }
+    QString logPath(const char* suffix = "") const
+    {
+        return m_dir.filePath(QStringLiteral("zelto.log") + QLatin1String(suffix));
+    }
     static QByteArray read(const QString& path)
     {
         QFile file(path);
@@ -72,12 +75,13 @@ TEST_F(MessageLogTest, EachPartLogsToStandardErrorAndTheFileWithPasswordsMasked)
     });
     const QByteArray file = read(logPath());
     for (const QByteArray& text : {output, file}) {
-        EXPECT_TRUE(text.contains("warning zelto.player: ffmpeg: Failed to open rtsp://admin:***@127.0.0.1:554/live\n")) << text.constData();
+        EXPECT_TRUE(text.contains("warning zelto.player: ffmpeg: Failed to open rtsp://admin:***@127.0.0.1:554/live\n"))
+            << text.constData();
         EXPECT_TRUE(text.contains("error zelto.catalogue: database is locked\n")) << text.constData();
         EXPECT_TRUE(text.contains("warning zelto.settings: bad value in 'http://u:***@h/x'\n")) << text.constData();
         EXPECT_FALSE(text.contains("p%40ss") || text.contains("s3cret")) << text.constData();
     }
-    struct stat st{};
+    struct stat st { };
     ASSERT_EQ(::stat(QFile::encodeName(logPath()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "addresses and user names are the owner's business";
 }

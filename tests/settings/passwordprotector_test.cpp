@@ -21,7 +21,14 @@ using zelto::PasswordProtector;
 namespace {
 
 const char* const kPlainValues[] = {
-    "secret", "a", "Парола123", "p@ss:w/rd?#&=;\"'", " leading and trailing ", "{zpw}", "zpw1", "==",
+    "secret",
+    "a",
+    "Парола123",
+    "p@ss:w/rd?#&=;\"'",
+    " leading and trailing ",
+    "{zpw}",
+    "zpw1",
+    "==",
     "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
 };
 
@@ -65,7 +72,8 @@ TEST_F(Protection, RoundTripsAndNeverShowsThePlainText)
 TEST_F(Protection, KeyFileIsPrivateToTheUser)
 {
     PasswordProtector::protect(QStringLiteral("x"));
-    struct stat file {}, folder {};
+    struct stat file {
+    }, folder{};
     ASSERT_EQ(::stat(QFile::encodeName(KeyFile::path()).constData(), &file), 0);
     ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(KeyFile::path()).absolutePath()).constData(), &folder), 0);
     EXPECT_EQ(file.st_mode & 0777, 0600u);
@@ -77,12 +85,13 @@ TEST_F(Protection, ValueThatCannotBeDecryptedReadsAsEmptyPassword)
 {
     const QString sStored = PasswordProtector::protect(QStringLiteral("secret"));
     QString sFlipped = sStored;
-    sFlipped[sFlipped.size() - 3] = sFlipped.at(sFlipped.size() - 3) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    sFlipped[sFlipped.size() - 3] =
+        sFlipped.at(sFlipped.size() - 3) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
 
     const QString damaged[] = {
-        sFlipped,                              // a changed byte fails authentication
-        sStored.left(sStored.size() - 10),     // cut short
-        sStored.left(6),                       // the marker alone
+        sFlipped,                          // a changed byte fails authentication
+        sStored.left(sStored.size() - 10), // cut short
+        sStored.left(6),                   // the marker alone
         sStored.left(6) + QStringLiteral("!!not base64!!"),
         sStored.left(6) + QStringLiteral("Жзи"),
     };
@@ -151,15 +160,18 @@ public:
         QFile config(sConfig);
         if (!config.open(QIODevice::WriteOnly))
             return;
-        config.write(QStringLiteral(
-            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-            "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-            "<busconfig><type>session</type><listen>unix:dir=%1</listen><servicedir>%1/none</servicedir>"
-            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n").arg(m_dir.path()).toUtf8());
+        config.write(
+            QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                           "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                           "<busconfig><type>session</type><listen>unix:dir=%1</listen><servicedir>%1/none</servicedir>"
+                           "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                .arg(m_dir.path())
+                .toUtf8());
         config.close();
-        m_bus.start(QStringLiteral("dbus-daemon"), { QStringLiteral("--config-file=") + sConfig, QStringLiteral("--nofork"),
-                                                     QStringLiteral("--print-address=1") });
+        m_bus.start(QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--config-file=") + sConfig, QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1")});
         if (!m_bus.waitForStarted(5000) || !m_bus.waitForReadyRead(5000))
             return;
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.readLine().trimmed());
@@ -168,7 +180,7 @@ public:
     ~PrivateSessionBus()
     {
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        for (QProcess* pProcess : { &m_keyring, &m_bus }) {
+        for (QProcess* pProcess : {&m_keyring, &m_bus}) {
             pProcess->terminate();
             pProcess->waitForFinished(5000);
         }
@@ -181,8 +193,8 @@ public:
         const QString sData = m_dir.filePath(QStringLiteral("data"));
         QDir().mkpath(sData);
         qputenv("XDG_DATA_HOME", QFile::encodeName(sData));
-        m_keyring.start(QStringLiteral("gnome-keyring-daemon"), { QStringLiteral("--foreground"), QStringLiteral("--unlock"),
-                                                                  QStringLiteral("--components=secrets") });
+        m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
+            {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
         if (!m_keyring.waitForStarted(5000))
             return false;
         m_keyring.write("test-login-password");
@@ -196,10 +208,11 @@ private:
     {
         for (int i = 0; i < 100; ++i) {
             QProcess check;
-            check.start(QStringLiteral("dbus-send"), { QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                                                       QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/"),
-                                                       QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-                                                       QStringLiteral("string:") + QLatin1String(pName) });
+            check.start(QStringLiteral("dbus-send"),
+                {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                    QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/"),
+                    QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                    QStringLiteral("string:") + QLatin1String(pName)});
             check.waitForFinished(5000);
             if (check.readAllStandardOutput().contains("boolean true"))
                 return true;

@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
 #include "tests/settings/caseindex.h"
 #include "tests/support/succeeded.h"
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -45,7 +45,8 @@ protected:
     void play(int nFrom, int nTo, int nLimit) const
     {
         for (int i = nFrom; i <= nTo; ++i)
-            ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("Cam%1").arg(i), QStringLiteral("rtsp://h/%1").arg(i), nLimit)));
+            ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(
+                QStringLiteral("Cam%1").arg(i), QStringLiteral("rtsp://h/%1").arg(i), nLimit)));
     }
 
     QTemporaryDir m_dir;
@@ -64,36 +65,39 @@ struct SequenceCase {
     int nCount;
 };
 
-void PrintTo(const SequenceCase& c, std::ostream* pOut) { printLabel(c.name, pOut); }
+void PrintTo(const SequenceCase& c, std::ostream* pOut)
+{
+    printLabel(c.name, pOut);
+}
 
 const SequenceCase kSequences[] = {
-    { "first play", { { "Cam", "rtsp://h/1", 20 } }, { "Cam" }, 1 },
-    { "repeat moves to top, older entries keep their places",
-      { { "A", "rtsp://a", 20 }, { "B", "rtsp://b", 20 }, { "C", "rtsp://c", 20 }, { "D", "rtsp://d", 20 }, { "B", "rtsp://b", 20 } },
-      { "B", "D", "C", "A" }, 4 },
-    { "full list drops the oldest",
-      { { "A", "rtsp://a", 3 }, { "B", "rtsp://b", 3 }, { "C", "rtsp://c", 3 }, { "D", "rtsp://d", 3 } },
-      { "D", "C", "B" }, 3 },
-    { "limit 1 keeps only the newest", { { "A", "rtsp://a", 1 }, { "B", "rtsp://b", 1 } }, { "B" }, 1 },
-    { "same address under another title is another entry",
-      { { "A", "rtsp://x", 20 }, { "B", "rtsp://x", 20 } }, { "B", "A" }, 2 },
-    { "same title with another address is another entry",
-      { { "A", "rtsp://x", 20 }, { "A", "rtsp://y", 20 } }, { "A", "A" }, 2 },
-    { "addresses compare case-sensitively", { { "A", "rtsp://x", 20 }, { "A", "RTSP://x", 20 } }, { "A", "A" }, 2 },
-    { "hotkey markers: a lone & is dropped, && leaves one; the title as the menu gives it back matches",
-      { { "A&B", "rtsp://1", 20 }, { "C&&D", "rtsp://2", 20 }, { "AB", "rtsp://1", 20 }, { "x&", "rtsp://3", 20 } },
-      { "x", "AB", "C&D" }, 3 },
-    { "Cyrillic titles", { { "Камера Вход", "rtsp://a", 20 }, { "Двор", "rtsp://b", 20 }, { "Камера Вход", "rtsp://a", 20 } },
-      { "Камера Вход", "Двор" }, 2 },
-    { "limit 0 writes an entry that no count shows", { { "A", "rtsp://a", 0 } }, {}, 0 },
+    {"first play", {{"Cam", "rtsp://h/1", 20}}, {"Cam"}, 1},
+    {"repeat moves to top, older entries keep their places",
+        {{"A", "rtsp://a", 20}, {"B", "rtsp://b", 20}, {"C", "rtsp://c", 20}, {"D", "rtsp://d", 20},
+            {"B", "rtsp://b", 20}},
+        {"B", "D", "C", "A"}, 4},
+    {"full list drops the oldest",
+        {{"A", "rtsp://a", 3}, {"B", "rtsp://b", 3}, {"C", "rtsp://c", 3}, {"D", "rtsp://d", 3}}, {"D", "C", "B"}, 3},
+    {"limit 1 keeps only the newest", {{"A", "rtsp://a", 1}, {"B", "rtsp://b", 1}}, {"B"}, 1},
+    {"same address under another title is another entry", {{"A", "rtsp://x", 20}, {"B", "rtsp://x", 20}}, {"B", "A"},
+        2},
+    {"same title with another address is another entry", {{"A", "rtsp://x", 20}, {"A", "rtsp://y", 20}}, {"A", "A"}, 2},
+    {"addresses compare case-sensitively", {{"A", "rtsp://x", 20}, {"A", "RTSP://x", 20}}, {"A", "A"}, 2},
+    {"hotkey markers: a lone & is dropped, && leaves one; the title as the menu gives it back matches",
+        {{"A&B", "rtsp://1", 20}, {"C&&D", "rtsp://2", 20}, {"AB", "rtsp://1", 20}, {"x&", "rtsp://3", 20}},
+        {"x", "AB", "C&D"}, 3},
+    {"Cyrillic titles", {{"Камера Вход", "rtsp://a", 20}, {"Двор", "rtsp://b", 20}, {"Камера Вход", "rtsp://a", 20}},
+        {"Камера Вход", "Двор"}, 2},
+    {"limit 0 writes an entry that no count shows", {{"A", "rtsp://a", 0}}, {}, 0},
 };
 
-class HistorySequence : public History, public testing::WithParamInterface<SequenceCase> {};
+class HistorySequence : public History, public testing::WithParamInterface<SequenceCase> { };
 
 TEST_P(HistorySequence, ListsNewestFirstWithoutRepeats)
 {
     for (const Play& p : GetParam().plays)
-        ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QString::fromUtf8(p.title), QString::fromUtf8(p.url), p.nLimit)));
+        ASSERT_TRUE(Succeeded(
+            PlayHistory(path()).AddToHistory(QString::fromUtf8(p.title), QString::fromUtf8(p.url), p.nLimit)));
     QStringList expected;
     for (const char* title : GetParam().titles)
         expected << QString::fromUtf8(title);
@@ -120,7 +124,7 @@ TEST_F(History, LoweredLimitAppliesAtNextNewPlayAndStaleKeysStayUntilCleared)
     EXPECT_EQ(titles().first(), QStringLiteral("Cam5"));
 
     ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("New"), QStringLiteral("rtsp://new"), 5)));
-    EXPECT_EQ(titles(), (QStringList{ "New", "Cam5", "Cam19", "Cam18", "Cam17" }));
+    EXPECT_EQ(titles(), (QStringList{"New", "Cam5", "Cam19", "Cam18", "Cam17"}));
     EXPECT_EQ(key(QStringLiteral("Count")), QStringLiteral("5"));
     EXPECT_TRUE(hasKey(QStringLiteral("Item19_URL"))) << "stale keys beyond Count stay in the file";
 
@@ -138,7 +142,8 @@ TEST_F(History, PasswordNeverPlainInFileAndReplayGivesFullAddress)
 {
     const QString sUrl = QStringLiteral("rtsp://admin:Tajna-Parola@127.0.0.1:8554/cam");
     ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("Вход"), sUrl, 20)));
-    ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("Other"), QStringLiteral("rtsp://127.0.0.1/x"), 20)));
+    ASSERT_TRUE(
+        Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("Other"), QStringLiteral("rtsp://127.0.0.1/x"), 20)));
     ASSERT_TRUE(Succeeded(PlayHistory(path()).AddToHistory(QStringLiteral("Вход"), sUrl, 20)));
 
     EXPECT_FALSE(fileBytes().contains("Tajna-Parola"));
@@ -190,8 +195,8 @@ TEST_F(History, ALargeValidFileIsReadWholeAndKeptAsItIs)
     const QByteArray tail(50000, 'x');
     QByteArray bytes = "[History]\nCount=200\n";
     for (int i = 0; i < 200; ++i)
-        bytes += "Item" + QByteArray::number(i) + "_Title=" + QStringLiteral("Камера %1").arg(i).toUtf8() + "\nItem"
-                 + QByteArray::number(i) + "_URL=rtsp://h/" + QByteArray::number(i) + "/" + tail + "\n";
+        bytes += "Item" + QByteArray::number(i) + "_Title=" + QStringLiteral("Камера %1").arg(i).toUtf8() + "\nItem" +
+            QByteArray::number(i) + "_URL=rtsp://h/" + QByteArray::number(i) + "/" + tail + "\n";
     writeFile(bytes);
     QVector<HistoryEntry> list = PlayHistory(path()).entries();
     ASSERT_EQ(list.size(), 200);
@@ -215,31 +220,43 @@ struct BrokenFileCase {
     bool bSetAside;
 };
 
-void PrintTo(const BrokenFileCase& c, std::ostream* pOut) { printLabel(c.name, pOut); }
+void PrintTo(const BrokenFileCase& c, std::ostream* pOut)
+{
+    printLabel(c.name, pOut);
+}
 
 const char kJunk[] = "\x00\xff\xfe\x01[History]\nCount=3\x00\x80\x81";
 
 const BrokenFileCase kBrokenFiles[] = {
-    { "not text", QByteArray(kJunk, sizeof kJunk - 1), 0, true },
-    { "8-bit text, not UTF-8", "[History]\nCount=1\nItem0_Title=\xca\xe0\xec\xe5\xf0\xe0\nItem0_URL=rtsp://a\n", 0, true },
-    { "one bad byte among UTF-8 titles", "[History]\nCount=3\nItem0_Title=\xd0\x9a\nItem0_URL=rtsp://a\nItem1_Title=B\xff\nItem1_URL=rtsp://b\nItem2_Title=C\nItem2_URL=rtsp://c\n", 2, true },
-    { "bad byte in Count", "[History]\nCount=2\xff\nItem0_Title=A\nItem0_URL=rtsp://a\nItem1_Title=B\nItem1_URL=rtsp://b\n", 2, true },
-    { "Count not a number", "[History]\nCount=three\nItem0_Title=A\nItem0_URL=rtsp://a\n", 0, false },
-    { "negative Count", "[History]\nCount=-4\nItem0_Title=A\nItem0_URL=rtsp://a\n", 1, false },
-    { "Count beyond any int", "[History]\nCount=2147483648\nItem0_Title=A\nItem0_URL=rtsp://a\nItem1_Title=B\nItem1_URL=rtsp://b\n", 2, false },
-    { "Count beyond any number", "[History]\nCount=99999999999999999999999\nItem0_Title=A\nItem0_URL=rtsp://a\n", 1, false },
-    { "Count far beyond the keys", "[History]\nCount=999999999\nItem0_Title=A\nItem0_URL=rtsp://a\n", 1, false },
-    { "missing keys read as empty", "[History]\nCount=2\nItem0_Title=A\nItem1_URL=rtsp://b\n", 2, false },
-    { "an index without any key is not listed", "[History]\nCount=3\nItem0_URL=rtsp://a\nItem2_URL=rtsp://c\n", 2, false },
-    { "one far entry under the largest Count", "[History]\nCount=2147483647\nItem2147483646_URL=rtsp://x/\n", 1, false },
-    { "one far entry under a negative Count", "[History]\nCount=-1\nItem99999_URL=rtsp://x/\n", 1, false },
-    { "an index beyond any int", "[History]\nCount=-1\nItem0_URL=rtsp://a\nItem2147483648_URL=rtsp://x/\n", 1, false },
-    { "an index with leading zeros", "[History]\nCount=2\nItem0_URL=rtsp://a\nItem01_URL=rtsp://x/\n", 1, false },
-    { "no section", "Count=2\nItem0_Title=A\n", 0, false },
-    { "empty file", "", 0, false },
+    {"not text", QByteArray(kJunk, sizeof kJunk - 1), 0, true},
+    {"8-bit text, not UTF-8", "[History]\nCount=1\nItem0_Title=\xca\xe0\xec\xe5\xf0\xe0\nItem0_URL=rtsp://a\n", 0,
+        true},
+    {"one bad byte among UTF-8 titles",
+        "[History]\nCount=3\nItem0_Title=\xd0\x9a\nItem0_URL=rtsp://a\nItem1_Title=B\xff\nItem1_URL=rtsp://"
+        "b\nItem2_Title=C\nItem2_URL=rtsp://c\n",
+        2, true},
+    {"bad byte in Count",
+        "[History]\nCount=2\xff\nItem0_Title=A\nItem0_URL=rtsp://a\nItem1_Title=B\nItem1_URL=rtsp://b\n", 2, true},
+    {"Count not a number", "[History]\nCount=three\nItem0_Title=A\nItem0_URL=rtsp://a\n", 0, false},
+    {"negative Count", "[History]\nCount=-4\nItem0_Title=A\nItem0_URL=rtsp://a\n", 1, false},
+    {"Count beyond any int",
+        "[History]\nCount=2147483648\nItem0_Title=A\nItem0_URL=rtsp://a\nItem1_Title=B\nItem1_URL=rtsp://b\n", 2,
+        false},
+    {"Count beyond any number", "[History]\nCount=99999999999999999999999\nItem0_Title=A\nItem0_URL=rtsp://a\n", 1,
+        false},
+    {"Count far beyond the keys", "[History]\nCount=999999999\nItem0_Title=A\nItem0_URL=rtsp://a\n", 1, false},
+    {"missing keys read as empty", "[History]\nCount=2\nItem0_Title=A\nItem1_URL=rtsp://b\n", 2, false},
+    {"an index without any key is not listed", "[History]\nCount=3\nItem0_URL=rtsp://a\nItem2_URL=rtsp://c\n", 2,
+        false},
+    {"one far entry under the largest Count", "[History]\nCount=2147483647\nItem2147483646_URL=rtsp://x/\n", 1, false},
+    {"one far entry under a negative Count", "[History]\nCount=-1\nItem99999_URL=rtsp://x/\n", 1, false},
+    {"an index beyond any int", "[History]\nCount=-1\nItem0_URL=rtsp://a\nItem2147483648_URL=rtsp://x/\n", 1, false},
+    {"an index with leading zeros", "[History]\nCount=2\nItem0_URL=rtsp://a\nItem01_URL=rtsp://x/\n", 1, false},
+    {"no section", "Count=2\nItem0_Title=A\n", 0, false},
+    {"empty file", "", 0, false},
 };
 
-class HistoryBrokenFile : public History, public testing::WithParamInterface<BrokenFileCase> {};
+class HistoryBrokenFile : public History, public testing::WithParamInterface<BrokenFileCase> { };
 
 TEST_P(HistoryBrokenFile, ReadsWhatItCanAndLosesNothingOnNextPlay)
 {
@@ -257,8 +274,10 @@ TEST_P(HistoryBrokenFile, ReadsWhatItCanAndLosesNothingOnNextPlay)
     if (GetParam().bSetAside) {
         ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
         EXPECT_EQ(aside.readAll(), GetParam().bytes) << "a file that is not text is set aside, not overwritten";
-        EXPECT_TRUE(history.setAsideNotice().contains(QStringLiteral("„%1“").arg(path()))) << qPrintable(history.setAsideNotice());
-        EXPECT_TRUE(history.setAsideNotice().contains(QStringLiteral("„%1“").arg(sAside))) << qPrintable(history.setAsideNotice());
+        EXPECT_TRUE(history.setAsideNotice().contains(QStringLiteral("„%1“").arg(path())))
+            << qPrintable(history.setAsideNotice());
+        EXPECT_TRUE(history.setAsideNotice().contains(QStringLiteral("„%1“").arg(sAside)))
+            << qPrintable(history.setAsideNotice());
     } else {
         EXPECT_EQ(history.setAsideNotice(), QString());
     }
@@ -269,8 +288,9 @@ INSTANTIATE_TEST_SUITE_P(Files, HistoryBrokenFile, testing::ValuesIn(kBrokenFile
 TEST_F(History, OneBadByteCostsOnlyItsOwnEntry)
 {
     const QByteArray bytes = QStringLiteral("[History]\nCount=3\nItem0_Title=Камера\nItem0_URL=rtsp://a\n"
-                                            "Item1_Title=Двор").toUtf8()
-                             + "\xff\nItem1_URL=rtsp://b\n" + QStringLiteral("Item2_Title=Кухня\nItem2_URL=rtsp://c\n").toUtf8();
+                                            "Item1_Title=Двор")
+                                 .toUtf8() +
+        "\xff\nItem1_URL=rtsp://b\n" + QStringLiteral("Item2_Title=Кухня\nItem2_URL=rtsp://c\n").toUtf8();
     writeFile(bytes);
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("Камера"), QStringLiteral("Кухня")}));
 
@@ -303,13 +323,15 @@ TEST_F(History, ASecondDamagedFileDoesNotReplaceTheFirstOnesCopy)
 
 TEST_F(History, OnlyTheFirstHistorySectionCountsAndOtherSectionsStayIntact)
 {
-    writeFile("[History]\nCount=1\nItem0_Title=A\nItem0_URL=rtsp://a\n\n[Other]\nkeep=1\n[history]\nItem1_Title=hidden\n");
+    writeFile(
+        "[History]\nCount=1\nItem0_Title=A\nItem0_URL=rtsp://a\n\n[Other]\nkeep=1\n[history]\nItem1_Title=hidden\n");
     play(1, 2, 20);
-    EXPECT_EQ(titles(), (QStringList{ "Cam2", "Cam1", "A" }));
+    EXPECT_EQ(titles(), (QStringList{"Cam2", "Cam1", "A"}));
     EXPECT_EQ(IniFile(path()).value(QStringLiteral("Other"), QStringLiteral("keep")), QStringLiteral("1"));
-    EXPECT_EQ(fileBytes(), QByteArray("[History]\nCount=3\nItem0_Title=Cam2\nItem0_URL=rtsp://h/2\nItem1_Title=Cam1\n"
-                                      "Item1_URL=rtsp://h/1\nItem2_Title=A\nItem2_URL=rtsp://a\n\n[Other]\nkeep=1\n"
-                                      "[history]\nItem1_Title=hidden\n"));
+    EXPECT_EQ(fileBytes(),
+        QByteArray("[History]\nCount=3\nItem0_Title=Cam2\nItem0_URL=rtsp://h/2\nItem1_Title=Cam1\n"
+                   "Item1_URL=rtsp://h/1\nItem2_Title=A\nItem2_URL=rtsp://a\n\n[Other]\nkeep=1\n"
+                   "[history]\nItem1_Title=hidden\n"));
 }
 
 TEST_F(History, ACountTooLargeForAnyListNeverOverwritesTheNewestEntry)
@@ -325,7 +347,8 @@ TEST_F(History, UnwritableFolderIsReportedWithTheFileName)
     // A folder below a plain file can be written by nobody, root included.
     writeFile("[History]\nCount=1\nItem0_Title=A\nItem0_URL=rtsp://a\n");
     const QString sBlocked = path() + QStringLiteral("/history.ini");
-    const zelto::Result<void> added = PlayHistory(sBlocked).AddToHistory(QStringLiteral("B"), QStringLiteral("rtsp://b"), 20);
+    const zelto::Result<void> added =
+        PlayHistory(sBlocked).AddToHistory(QStringLiteral("B"), QStringLiteral("rtsp://b"), 20);
     ASSERT_FALSE(added.ok());
     EXPECT_TRUE(added.error().contains(sBlocked)) << qPrintable(added.error());
     const zelto::Result<void> cleared = PlayHistory(sBlocked).clear();

@@ -1,15 +1,15 @@
 #include "settings/registrysettings.h"
-#include "settings/storeerror.h"
 #include "settings/settingchoices.h"
+#include "settings/storeerror.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
 #include "tests/settings/caseindex.h"
 #include "tests/support/succeeded.h"
+#include <gtest/gtest.h>
 
 using zelto::MainSettings;
 using zelto::RegistrySettings;
@@ -80,20 +80,23 @@ struct StoredCase {
     const char* hardwareDecoding;
 };
 
-void PrintTo(const StoredCase& c, std::ostream* pOut) { printLabel(c.file, pOut); }
+void PrintTo(const StoredCase& c, std::ostream* pOut)
+{
+    printLabel(c.file, pOut);
+}
 
 // Values as another program (or a hand) may have left them; no range checks on reading.
 const StoredCase kStored[] = {
-    { "[General]\nSingleTab=7\n", true, 20, 0, "no" },
-    { "[General]\nSingleTab=-1\nMAX_RECENT_FILES=0\nWindowState=5\n", true, 0, 5, "no" },
-    { "[General]\nSingleTab=0\nMAX_RECENT_FILES=500\nHardwareDecoding=d3d11va\n", false, 500, 0, "auto" },
-    { "[General]\nHardwareDecoding=dxva2-copy\n", false, 20, 0, "auto" },
-    { "[General]\nHardwareDecoding=vaapi-copy\n", false, 20, 0, "vaapi-copy" },
-    { "[General]\nHardwareDecoding=D3D11VA\n", false, 20, 0, "D3D11VA" },
-    { "[General]\nMAX_RECENT_FILES= 12 \nHardwareDecoding=\n", false, 12, 0, "" },
+    {"[General]\nSingleTab=7\n", true, 20, 0, "no"},
+    {"[General]\nSingleTab=-1\nMAX_RECENT_FILES=0\nWindowState=5\n", true, 0, 5, "no"},
+    {"[General]\nSingleTab=0\nMAX_RECENT_FILES=500\nHardwareDecoding=d3d11va\n", false, 500, 0, "auto"},
+    {"[General]\nHardwareDecoding=dxva2-copy\n", false, 20, 0, "auto"},
+    {"[General]\nHardwareDecoding=vaapi-copy\n", false, 20, 0, "vaapi-copy"},
+    {"[General]\nHardwareDecoding=D3D11VA\n", false, 20, 0, "D3D11VA"},
+    {"[General]\nMAX_RECENT_FILES= 12 \nHardwareDecoding=\n", false, 12, 0, ""},
 };
 
-class SettingsStored : public Settings, public testing::WithParamInterface<StoredCase> {};
+class SettingsStored : public Settings, public testing::WithParamInterface<StoredCase> { };
 
 TEST_P(SettingsStored, ReadAsStored)
 {
@@ -159,9 +162,13 @@ TEST_F(Settings, TabBoundReadsItsDefaultForAnUnusableValue)
 TEST_F(Settings, RecordSegmentOutsideItsRangeIsReportedAndTakesTheDefault)
 {
     const std::pair<const char*, int> cases[] = {
-        {"", 600}, {"RecordSegmentSeconds=30\n", 30}, {"RecordSegmentSeconds=86400\n", 86400},
-        {"RecordSegmentSeconds=0\n", 600}, {"RecordSegmentSeconds=-5\n", 600},
-        {"RecordSegmentSeconds=86401\n", 600}, {"RecordSegmentSeconds=short\n", 600},
+        {"", 600},
+        {"RecordSegmentSeconds=30\n", 30},
+        {"RecordSegmentSeconds=86400\n", 86400},
+        {"RecordSegmentSeconds=0\n", 600},
+        {"RecordSegmentSeconds=-5\n", 600},
+        {"RecordSegmentSeconds=86401\n", 600},
+        {"RecordSegmentSeconds=short\n", 600},
     };
     for (const auto& [sLine, nExpected] : cases) {
         writeFile(QByteArray("[General]\n") + sLine);
@@ -206,11 +213,17 @@ void PrintTo(const SizeCase& c, std::ostream* pOut)
 
 // Halves go to the even neighbour: 643 x 1.5 = 964.5 -> 964, 1157 x 1.5 = 1735.5 -> 1736.
 const SizeCase kSizes[] = {
-    { 643, 1.5, 964 }, { 1157, 1.5, 1736 }, { 643, 1.0, 643 }, { 1157, 1.25, 1446 }, { 643, 2.0, 1286 },
-    { 3, 0.5, 2 }, { 5, 0.5, 2 }, { 7, 0.5, 4 },
+    {643, 1.5, 964},
+    {1157, 1.5, 1736},
+    {643, 1.0, 643},
+    {1157, 1.25, 1446},
+    {643, 2.0, 1286},
+    {3, 0.5, 2},
+    {5, 0.5, 2},
+    {7, 0.5, 4},
 };
 
-class WindowSize : public testing::TestWithParam<SizeCase> {};
+class WindowSize : public testing::TestWithParam<SizeCase> { };
 
 TEST_P(WindowSize, ScalesAndRoundsHalvesToEven)
 {

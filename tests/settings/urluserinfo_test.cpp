@@ -1,8 +1,8 @@
 #include "settings/passwordprotector.h"
 #include "settings/urluserinfo.h"
 
-#include <gtest/gtest.h>
 #include "tests/settings/caseindex.h"
+#include <gtest/gtest.h>
 
 using zelto::PasswordProtector;
 using zelto::UrlUserInfo;
@@ -17,22 +17,26 @@ struct ParseCase {
     const char* masked;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* pOut) { printLabel(c.url, pOut); }
+void PrintTo(const ParseCase& c, std::ostream* pOut)
+{
+    printLabel(c.url, pOut);
+}
 
 // The user information ends at the authority's last "@"; the authority ends at the first "/", "?" or "#".
 const ParseCase kParseCases[] = {
-    { "rtsp://admin:secret@10.0.0.5:554/stream", true, true, true, "admin", "secret", "rtsp://admin:***@10.0.0.5:554/stream" },
-    { "rtsp://admin@10.0.0.5/s", true, true, false, "admin", "", "rtsp://admin@10.0.0.5/s" },
-    { "rtsp://admin:@host/s", true, true, true, "admin", "", "rtsp://admin:@host/s" },
-    { "rtsp://10.0.0.5/live?user=a@b", true, false, false, "", "", "rtsp://10.0.0.5/live?user=a@b" },
-    { "rtsp://u:p@ss:w@rd@host:554", true, true, true, "u", "p@ss:w@rd", "rtsp://u:***@host:554" },
-    { "http://u:p@h#frag@x", true, true, true, "u", "p", "http://u:***@h#frag@x" },
-    { "/home/me/video.mp4", false, false, false, "", "", "/home/me/video.mp4" },
-    { "rtsp://u:p@h/a://b", true, true, true, "u", "p", "rtsp://u:***@h/a://b" },
-    { "rtsp://Потребител:Парола@камера", true, true, true, "Потребител", "Парола", "rtsp://Потребител:***@камера" },
+    {"rtsp://admin:secret@10.0.0.5:554/stream", true, true, true, "admin", "secret",
+        "rtsp://admin:***@10.0.0.5:554/stream"},
+    {"rtsp://admin@10.0.0.5/s", true, true, false, "admin", "", "rtsp://admin@10.0.0.5/s"},
+    {"rtsp://admin:@host/s", true, true, true, "admin", "", "rtsp://admin:@host/s"},
+    {"rtsp://10.0.0.5/live?user=a@b", true, false, false, "", "", "rtsp://10.0.0.5/live?user=a@b"},
+    {"rtsp://u:p@ss:w@rd@host:554", true, true, true, "u", "p@ss:w@rd", "rtsp://u:***@host:554"},
+    {"http://u:p@h#frag@x", true, true, true, "u", "p", "http://u:***@h#frag@x"},
+    {"/home/me/video.mp4", false, false, false, "", "", "/home/me/video.mp4"},
+    {"rtsp://u:p@h/a://b", true, true, true, "u", "p", "rtsp://u:***@h/a://b"},
+    {"rtsp://Потребител:Парола@камера", true, true, true, "Потребител", "Парола", "rtsp://Потребител:***@камера"},
 };
 
-class UrlUserInfoParse : public testing::TestWithParam<ParseCase> {};
+class UrlUserInfoParse : public testing::TestWithParam<ParseCase> { };
 
 TEST_P(UrlUserInfoParse, FindsUserInformationAndMasksPassword)
 {
@@ -56,24 +60,28 @@ struct RewriteCase {
     const char* withPassword; // the password replaced by "NEW"
 };
 
-void PrintTo(const RewriteCase& c, std::ostream* pOut) { printLabel(c.url, pOut); }
+void PrintTo(const RewriteCase& c, std::ostream* pOut)
+{
+    printLabel(c.url, pOut);
+}
 
 const RewriteCase kRewriteCases[] = {
-    { "rtsp://old:bad@h/s", "admin", "good", "rtsp://admin:good@h/s", "rtsp://old:NEW@h/s" },
-    { "rtsp://h/s", "admin", "good", "rtsp://admin:good@h/s", "rtsp://h/s" },
-    { "rtsp://old@h/s", "admin", "", "rtsp://admin@h/s", "rtsp://old:NEW@h/s" },
-    { "rtsp://old:bad@h/s", "", "x", "rtsp://h/s", "rtsp://old:NEW@h/s" },
-    { "rtsp://h/p@q", "u", "p", "rtsp://u:p@h/p@q", "rtsp://h/p@q" },
-    { "no-scheme", "u", "p", "no-scheme", "no-scheme" },
+    {"rtsp://old:bad@h/s", "admin", "good", "rtsp://admin:good@h/s", "rtsp://old:NEW@h/s"},
+    {"rtsp://h/s", "admin", "good", "rtsp://admin:good@h/s", "rtsp://h/s"},
+    {"rtsp://old@h/s", "admin", "", "rtsp://admin@h/s", "rtsp://old:NEW@h/s"},
+    {"rtsp://old:bad@h/s", "", "x", "rtsp://h/s", "rtsp://old:NEW@h/s"},
+    {"rtsp://h/p@q", "u", "p", "rtsp://u:p@h/p@q", "rtsp://h/p@q"},
+    {"no-scheme", "u", "p", "no-scheme", "no-scheme"},
 };
 
-class UrlUserInfoRewrite : public testing::TestWithParam<RewriteCase> {};
+class UrlUserInfoRewrite : public testing::TestWithParam<RewriteCase> { };
 
 TEST_P(UrlUserInfoRewrite, ReplacesOnlyTheUserInformation)
 {
     const RewriteCase& c = GetParam();
     const UrlUserInfo info(QString::fromUtf8(c.url));
-    EXPECT_EQ(info.withUserInfo(QString::fromUtf8(c.user), QString::fromUtf8(c.password)), QString::fromUtf8(c.withUserInfo));
+    EXPECT_EQ(
+        info.withUserInfo(QString::fromUtf8(c.user), QString::fromUtf8(c.password)), QString::fromUtf8(c.withUserInfo));
     EXPECT_EQ(info.withPassword(QStringLiteral("NEW")), QString::fromUtf8(c.withPassword));
 }
 
@@ -93,7 +101,7 @@ TEST(UrlUserInfoProtection, PasswordIsHiddenInStoredFormAndComesBackForPlaying)
     EXPECT_EQ(stored.masked(), QStringLiteral("rtsp://admin:***@192.168.1.10:554/cam?ch=1"));
     EXPECT_EQ(UrlUserInfo(sStored).withProtectedPassword(), sStored) << "protecting twice changes nothing";
 
-    for (const char* plain : { "rtsp://10.0.0.1/s", "rtsp://u@h/s", "rtsp://u:@h/s", "/media/a.mkv" }) {
+    for (const char* plain : {"rtsp://10.0.0.1/s", "rtsp://u@h/s", "rtsp://u:@h/s", "/media/a.mkv"}) {
         const QString sPlain = QString::fromUtf8(plain);
         EXPECT_EQ(UrlUserInfo(sPlain).withProtectedPassword(), sPlain);
         EXPECT_EQ(UrlUserInfo(sPlain).withRevealedPassword(), sPlain);
@@ -111,13 +119,13 @@ TEST(UrlUserInfoText, MasksEveryAddressInALine)
         const char* text;
         const char* masked;
     } cases[] = {
-        { "Opening rtsp://u:s3cret@10.0.0.5:554/live failed", "Opening rtsp://u:***@10.0.0.5:554/live failed" },
-        { "'rtsp://u:p%40ss@h' and \"http://a:b@c/x\"", "'rtsp://u:***@h' and \"http://a:***@c/x\"" },
-        { "(rtsp://u:p@ss@h)", "(rtsp://u:***@h)" },
-        { "ends with rtsp://u:pw@h", "ends with rtsp://u:***@h" },
-        { "rtsp://user@h/x and rtsp://h/y?mail=a@b:c", "rtsp://user@h/x and rtsp://h/y?mail=a@b:c" },
-        { "no address: a:b@c", "no address: a:b@c" },
-        { "://:x@", "://:***@" },
+        {"Opening rtsp://u:s3cret@10.0.0.5:554/live failed", "Opening rtsp://u:***@10.0.0.5:554/live failed"},
+        {"'rtsp://u:p%40ss@h' and \"http://a:b@c/x\"", "'rtsp://u:***@h' and \"http://a:***@c/x\""},
+        {"(rtsp://u:p@ss@h)", "(rtsp://u:***@h)"},
+        {"ends with rtsp://u:pw@h", "ends with rtsp://u:***@h"},
+        {"rtsp://user@h/x and rtsp://h/y?mail=a@b:c", "rtsp://user@h/x and rtsp://h/y?mail=a@b:c"},
+        {"no address: a:b@c", "no address: a:b@c"},
+        {"://:x@", "://:***@"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UrlUserInfo::maskedInText(QString::fromUtf8(c.text)).toStdString(), c.masked) << c.text;

@@ -62,8 +62,7 @@ bool Exited(pid_t nPid)
 
 } // namespace
 
-DesktopSession::DesktopSession(int nWidth, int nHeight, int nDpi)
-    : m_cDir(std::make_unique<TempDir>("zelto-desktop"))
+DesktopSession::DesktopSession(int nWidth, int nHeight, int nDpi) : m_cDir(std::make_unique<TempDir>("zelto-desktop"))
 {
     if (StartServer(nWidth, nHeight, nDpi))
         StartWindowManager();
@@ -83,10 +82,11 @@ bool DesktopSession::StartServer(int nWidth, int nHeight, int nDpi)
         return false;
     }
     // The server picks a free display itself and writes its number to the pipe.
-    m_nServer = Spawn("Xvfb", {"-displayfd", std::to_string(yPipe[1]), "-screen", "0",
-                               std::to_string(nWidth) + "x" + std::to_string(nHeight) + "x24", "-dpi",
-                               std::to_string(nDpi), "-nolisten", "tcp"},
-                      yPipe[1]);
+    m_nServer = Spawn("Xvfb",
+        {"-displayfd", std::to_string(yPipe[1]), "-screen", "0",
+            std::to_string(nWidth) + "x" + std::to_string(nHeight) + "x24", "-dpi", std::to_string(nDpi), "-nolisten",
+            "tcp"},
+        yPipe[1]);
     close(yPipe[1]);
     std::string sDisplay;
     pollfd cPoll{yPipe[0], POLLIN, 0};

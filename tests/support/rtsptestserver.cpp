@@ -44,9 +44,11 @@ bool WaitForExit(pid_t nPid, int nTimeoutMs)
     return false;
 }
 
-}  // namespace
+} // namespace
 
-RtspTestServer::RtspTestServer() : RtspTestServer(kUser, kPassword) {}
+RtspTestServer::RtspTestServer() : RtspTestServer(kUser, kPassword)
+{
+}
 
 RtspTestServer::RtspTestServer(const std::string& user, const std::string& password)
 {
@@ -66,8 +68,8 @@ std::string RtspTestServer::url(const std::string& mount) const
     return "rtsp://127.0.0.1:" + std::to_string(m_nPort) + "/" + mount;
 }
 
-std::string RtspTestServer::urlWithCredentials(const std::string& mount, const std::string& user,
-                                               const std::string& password) const
+std::string RtspTestServer::urlWithCredentials(
+    const std::string& mount, const std::string& user, const std::string& password) const
 {
     return "rtsp://" + user + ":" + password + "@127.0.0.1:" + std::to_string(m_nPort) + "/" + mount;
 }
@@ -112,8 +114,8 @@ bool RtspTestServer::Start(const std::string& user, const std::string& password)
     // Started again, the peer takes the port it had, as a camera that comes back does.
     const std::string sPort = "--port=" + std::to_string(m_nPort);
     char* yArgv[] = {const_cast<char*>(kPython), const_cast<char*>(ZELTO_RTSP_PEER_SCRIPT),
-                     const_cast<char*>(sLogArgument.c_str()), const_cast<char*>(user.c_str()),
-                     const_cast<char*>(password.c_str()), const_cast<char*>(sPort.c_str()), nullptr};
+        const_cast<char*>(sLogArgument.c_str()), const_cast<char*>(user.c_str()), const_cast<char*>(password.c_str()),
+        const_cast<char*>(sPort.c_str()), nullptr};
     const int nErr = posix_spawn(&m_nPid, kPython, &cActions, nullptr, yArgv, environ);
     posix_spawn_file_actions_destroy(&cActions);
     close(yIn[0]);
@@ -135,8 +137,14 @@ void RtspTestServer::Signal(int nSignal)
     }
 }
 
-void RtspTestServer::Suspend() { Signal(SIGSTOP); }
-void RtspTestServer::Continue() { Signal(SIGCONT); }
+void RtspTestServer::Suspend()
+{
+    Signal(SIGSTOP);
+}
+void RtspTestServer::Continue()
+{
+    Signal(SIGCONT);
+}
 
 void RtspTestServer::Kill()
 {
@@ -215,7 +223,7 @@ void RtspTestServer::StopProcess()
     CloseFd(m_nStdin);
     if (m_nPid > 0) {
         kill(m_nPid, SIGTERM);
-        kill(m_nPid, SIGCONT);  // a suspended peer must run to end
+        kill(m_nPid, SIGCONT); // a suspended peer must run to end
         if (!WaitForExit(m_nPid, kStopTimeoutMs)) {
             kill(m_nPid, SIGKILL);
             waitpid(m_nPid, nullptr, 0);

@@ -21,8 +21,8 @@ public:
     // "rtsp://127.0.0.1:<port>/<mount>"
     std::string url(const std::string& mount) const;
     // The same with "user:password@" after "://".
-    std::string urlWithCredentials(const std::string& mount, const std::string& user,
-                                   const std::string& password) const;
+    std::string urlWithCredentials(
+        const std::string& mount, const std::string& user, const std::string& password) const;
 
     // Every request the peer has had so far, one line each: "<METHOD> <path> <user:password or ->",
     // and "CLOSED - -" for each client connection that has ended.
@@ -47,7 +47,7 @@ private:
     void StopProcess();
 
     pid_t m_nPid = -1;
-    int m_nStdin = -1;   // closing it tells the peer to end
+    int m_nStdin = -1; // closing it tells the peer to end
     int m_nStdout = -1;
     int m_nPort = 0;
     std::string m_sLogPath;

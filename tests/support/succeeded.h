@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 // ASSERT_TRUE(Succeeded(...)): a failure prints the text the result carried.
-template <class T>
-testing::AssertionResult Succeeded(const zelto::Result<T>& result)
+template <class T> testing::AssertionResult Succeeded(const zelto::Result<T>& result)
 {
     if (result.ok())
         return testing::AssertionSuccess();

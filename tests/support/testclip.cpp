@@ -29,7 +29,7 @@ int RunAndWait(const std::vector<std::string>& yArgs)
     return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
 }
 
-}  // namespace
+} // namespace
 
 std::string MakeTestClip(const std::string& sFolder, double fSeconds, int nWidth, int nHeight)
 {
@@ -38,8 +38,8 @@ std::string MakeTestClip(const std::string& sFolder, double fSeconds, int nWidth
     const std::string sSource =
         "testsrc=duration=" + TMPVBasePlayer::FormatNumber(fSeconds) + ":size=" + sSize + ":rate=25";
     const int nResult = RunAndWait({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", sSource,
-                                    "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", sPath});
-    struct stat cInfo {};
+        "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", sPath});
+    struct stat cInfo { };
     if (nResult != 0 || stat(sPath.c_str(), &cInfo) != 0 || cInfo.st_size == 0) {
         return "";
     }

@@ -36,11 +36,8 @@ void IsolateProcess()
     const struct {
         const char* sVar;
         const char* sSub;
-    } yFolders[] = {{"HOME", "home"},
-                    {"XDG_CONFIG_HOME", "config"},
-                    {"XDG_DATA_HOME", "data"},
-                    {"XDG_CACHE_HOME", "cache"},
-                    {"XDG_RUNTIME_DIR", "run"}};
+    } yFolders[] = {{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
+        {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "run"}};
     for (const auto& cFolder : yFolders) {
         const std::string sPath = cHome->file(cFolder.sSub);
         std::filesystem::create_directories(sPath);

@@ -25,10 +25,10 @@ inline void becomeUnprivilegedOrLockFolder(const QString& folder)
 }
 
 // A check inside the child: on failure it says which and ends the child with 1.
-#define CHILD_EXPECT(cond)                                                                     \
-    do {                                                                                       \
-        if (!(cond)) {                                                                         \
-            std::fprintf(stderr, "failed: %s\n", #cond);                                       \
-            std::exit(1);                                                                      \
-        }                                                                                      \
+#define CHILD_EXPECT(cond)                                                                                             \
+    do {                                                                                                               \
+        if (!(cond)) {                                                                                                 \
+            std::fprintf(stderr, "failed: %s\n", #cond);                                                               \
+            std::exit(1);                                                                                              \
+        }                                                                                                              \
     } while (0)

@@ -105,7 +105,8 @@ TEST_F(AboutBox, OpensInEnglishWithoutCloseBoxAtItsDesignSize)
     EXPECT_EQ(Component<QPushButton>(&dialog, "BOK")->geometry(), QRect(190, 150, 131, 35));
     EXPECT_EQ(Component<QPushButton>(&dialog, "BOK")->text(), "OK");
     EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint));
-    for (const char* sName : {"LTitle", "Label1", "LVersion", "Label2", "LAuthor", "Label3", "LEmail", "Label5", "LURL"})
+    for (const char* sName :
+        {"LTitle", "Label1", "LVersion", "Label2", "LAuthor", "Label3", "LEmail", "Label5", "LURL"})
         EXPECT_NE(dialog.findChild<QLabel*>(sName), nullptr) << sName;
 }
 
@@ -266,12 +267,12 @@ TEST_F(CredentialsPrompt, EveryWayOutGivesOkOrCancel)
         {"Cancel", [](TFrmUserPass& d) { clickButton(d, "BCancel"); }, 2},
         {"window closed", [](TFrmUserPass& d) { d.close(); }, 2},
         {"Tab to OK, Space",
-         [](TFrmUserPass& d) {
-             auto* ok = Component<QPushButton>(&d, "BOK");
-             ok->setFocus();
-             QTest::keyClick(ok, Qt::Key_Space);
-         },
-         1},
+            [](TFrmUserPass& d) {
+                auto* ok = Component<QPushButton>(&d, "BOK");
+                ok->setFocus();
+                QTest::keyClick(ok, Qt::Key_Space);
+            },
+            1},
     };
     for (const Case& c : yCases) {
         SCOPED_TRACE(c.sWay);
@@ -287,8 +288,12 @@ TEST_F(CredentialsPrompt, EnterAndEscapeDoNotCloseIt)
         Qt::Key key;
     };
     const Case yCases[] = {
-        {"EdSSHUser", Qt::Key_Return}, {"EdSSHPass", Qt::Key_Enter}, {"BOK", Qt::Key_Return},
-        {"BCancel", Qt::Key_Return}, {"EdSSHUser", Qt::Key_Escape}, {"BCancel", Qt::Key_Escape},
+        {"EdSSHUser", Qt::Key_Return},
+        {"EdSSHPass", Qt::Key_Enter},
+        {"BOK", Qt::Key_Return},
+        {"BCancel", Qt::Key_Return},
+        {"EdSSHUser", Qt::Key_Escape},
+        {"BCancel", Qt::Key_Escape},
     };
     for (const Case& c : yCases) {
         SCOPED_TRACE(std::string(c.sWhere) + " key " + std::to_string(int(c.key)));

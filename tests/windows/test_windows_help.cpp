@@ -46,7 +46,7 @@ bool runModal(TFrmShortcuts& window, std::function<void()> script)
 bool waitForPage(QSignalSpy& loads, QWebEngineView* view)
 {
     return QTest::qWaitFor([&] { return !loads.isEmpty(); }, 30000) && loads.first().first().toBool() &&
-           view->title() == QString::fromUtf8(kPageTitle);
+        view->title() == QString::fromUtf8(kPageTitle);
 }
 
 QWidget* focusedIn(QWidget* parent)

@@ -67,9 +67,15 @@ TEST(IconLists, EveryNameDrawsRealArtworkAtBothSizesAndScales)
         EXPECT_GT(SvgIconList::SVGIconImageList2(fScale).iconSize().width(), previous2.width());
         previous1 = SvgIconList::SVGIconImageList1(fScale).iconSize();
         previous2 = SvgIconList::SVGIconImageList2(fScale).iconSize();
-        for (const SvgIconList& list : {SvgIconList::SVGIconImageList1(fScale), SvgIconList::SVGIconImageList2(fScale)}) {
+        for (const SvgIconList& list :
+            {SvgIconList::SVGIconImageList1(fScale), SvgIconList::SVGIconImageList2(fScale)}) {
             for (int i = 0; i < list.count(); ++i) {
-                SCOPED_TRACE(QString("%1 px, scale %2, #%3 %4").arg(list.size()).arg(fScale).arg(i).arg(list.name(i)).toStdString());
+                SCOPED_TRACE(QString("%1 px, scale %2, #%3 %4")
+                                 .arg(list.size())
+                                 .arg(fScale)
+                                 .arg(i)
+                                 .arg(list.name(i))
+                                 .toStdString());
                 const QIcon byIndex = list.icon(i);
                 const QIcon byName = list.icon(list.name(i));
                 ASSERT_FALSE(byIndex.isNull());
@@ -106,10 +112,9 @@ TEST(IconLists, SizeFollowsScaleWithHalvesToTheEvenNeighbour)
         int nExpected;
     };
     const Case yCases[] = {
-        {32, 1.0, 32}, {16, 1.0, 16}, {32, 1.5, 48}, {16, 1.5, 24}, {16, 1.25, 20},
-        {32, 1.015625, 32}, // 32.5
-        {16, 1.03125, 16},  // 16.5
-        {16, 1.09375, 18},  // 17.5
+        {32, 1.0, 32}, {16, 1.0, 16}, {32, 1.5, 48}, {16, 1.5, 24}, {16, 1.25, 20}, {32, 1.015625, 32}, // 32.5
+        {16, 1.03125, 16},                                                                              // 16.5
+        {16, 1.09375, 18},                                                                              // 17.5
     };
     for (const Case& c : yCases) {
         SCOPED_TRACE(QString("%1 x %2").arg(c.nSize).arg(c.fScale).toStdString());
@@ -131,8 +136,8 @@ TEST(IconLists, MonochromeArtworkTakesTheSkinsInkAndColouredArtworkKeepsItsOwn)
         bool bLightOnFields;
     };
     // Office2010Black has a dark window and white fields: the same artwork needs both inks.
-    const Case yCases[] = {{"VisualStudio2013Dark", true, true}, {"Office2019White", false, false},
-                           {"Office2010Black", true, false}};
+    const Case yCases[] = {
+        {"VisualStudio2013Dark", true, true}, {"Office2019White", false, false}, {"Office2010Black", true, false}};
     for (const Case& c : yCases) {
         SCOPED_TRACE(c.sSkin);
         SkinStyler::apply(c.sSkin);

@@ -29,7 +29,7 @@ TEST(ScreenFit, FrameLiesWhollyOnTheAreaAtNoLessThanItsLeast)
         {"below its least", QRect(400, 200, 1, 643), QSize(600, 300), QRect(101, 0, 600, 540)},
         {"a negative size", QRect(480, 270, -99999999, -5), QSize(600, 300), QRect(180, 120, 600, 300)},
         {"a least larger than the area keeps the top left on it", QRect(0, 0, 1200, 700), QSize(1100, 600),
-         QRect(0, 0, 1100, 600)},
+            QRect(0, 0, 1100, 600)},
     };
     for (const FitCase& c : cases)
         EXPECT_EQ(TScreenFit::FitFrame(c.frame, c.least, area), c.expected) << c.sName;

@@ -37,7 +37,7 @@ QString signature(const QPalette& pal)
 {
     QStringList y;
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
-                                     QPalette::Button, QPalette::ButtonText, QPalette::Highlight})
+             QPalette::Button, QPalette::ButtonText, QPalette::Highlight})
         y << pal.color(role).name();
     return y.join(' ');
 }
@@ -110,11 +110,8 @@ TEST_F(Skins, TickingByNameFindsTheCaptionOrLeavesNoneTicked)
         QStringList yTicked;
     };
     const Case yCases[] = {
-        {"Office2010Blue", {"Office2019Colorful2"}},
-        {"DevExpressStyle", {"DevExpressStyle1"}},
-        {"Office2019Colorful", {"Office2019Colorful1"}},
-        {"NoSuchSkin", {}},
-        {"", {}},
+        {"Office2010Blue", {"Office2019Colorful2"}}, {"DevExpressStyle", {"DevExpressStyle1"}},
+        {"Office2019Colorful", {"Office2019Colorful1"}}, {"NoSuchSkin", {}}, {"", {}},
         {"office2010blue", {}}, // names compare exactly
     };
     QMenu menu;

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -12,6 +11,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
@@ -168,8 +168,7 @@ TEST_F(WebCameraWindow, ListsDevicesPreviewsTheChosenOneAndStopsOnClose)
 {
     auto window = Open();
     auto* cams = Component<QComboBox>(window.get(), "CBCamsNew");
-    EXPECT_EQ(listed(cams), (QStringList{QString::fromStdString(kBars.sName),
-                                                      QString::fromStdString(kBall.sName)}));
+    EXPECT_EQ(listed(cams), (QStringList{QString::fromStdString(kBars.sName), QString::fromStdString(kBall.sName)}));
     EXPECT_EQ(cams->currentIndex(), 0);
     EXPECT_EQ(Component<QSpinBox>(window.get(), "SECompresion")->value(), 90);
     EXPECT_EQ(Component<QComboBox>(window.get(), "ComboFormatNew")->currentText(), QStringLiteral("JPEG"));
@@ -281,7 +280,8 @@ TEST_F(WebCameraWindow, BrokenSourceReportsItsErrorAndNoDeviceStaysBlack)
         ModalAnswers answers(closeAnything);
         click(*window, "SBStart");
         ASSERT_EQ(answers.yTexts.size(), 1);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral(".+ \\(0x[0-9a-f]{8}\\)$")).match(answers.yTexts.first()).hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral(".+ \\(0x[0-9a-f]{8}\\)$")).match(answers.yTexts.first()).hasMatch())
             << answers.yTexts.first().toStdString();
         EXPECT_TRUE(window->FilterGraph()->isActive()) << "the pipeline stays as it is";
     }

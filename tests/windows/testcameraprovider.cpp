@@ -36,7 +36,7 @@ static GstElement* zelto_test_device_create_element(GstDevice* device, const gch
     g_object_set(source, "is-live", TRUE, nullptr);
     GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, camera.nWidth, "height", G_TYPE_INT,
-                                        camera.nHeight, "framerate", GST_TYPE_FRACTION, 30, 1, nullptr);
+        camera.nHeight, "framerate", GST_TYPE_FRACTION, 30, 1, nullptr);
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
     gst_bin_add_many(GST_BIN(bin), source, filter, nullptr);
@@ -80,8 +80,7 @@ static GList* zelto_test_provider_probe(GstDeviceProvider*)
     for (const TestCamera& camera : g_yCameras) {
         GstCaps* caps = gst_caps_new_empty_simple("video/x-raw");
         auto* device = static_cast<ZeltoTestDevice*>(g_object_new(zelto_test_device_get_type(), "display-name",
-                                                                  camera.sName.c_str(), "device-class",
-                                                                  "Video/Source", "caps", caps, nullptr));
+            camera.sName.c_str(), "device-class", "Video/Source", "caps", caps, nullptr));
         gst_caps_unref(caps);
         device->pCamera = new TestCamera(camera);
         devices = g_list_append(devices, gst_object_ref_sink(device));
@@ -93,18 +92,20 @@ static void zelto_test_provider_class_init(ZeltoTestProviderClass* klass)
 {
     auto* provider = GST_DEVICE_PROVIDER_CLASS(klass);
     provider->probe = zelto_test_provider_probe;
-    gst_device_provider_class_set_static_metadata(provider, "Zelto test cameras", "Source/Video",
-                                                  "Video sources made of test patterns", "ZELTO Player tests");
+    gst_device_provider_class_set_static_metadata(
+        provider, "Zelto test cameras", "Source/Video", "Video sources made of test patterns", "ZELTO Player tests");
 }
 
-static void zelto_test_provider_init(ZeltoTestProvider*) {}
+static void zelto_test_provider_init(ZeltoTestProvider*)
+{
+}
 
 void RegisterTestCameraProvider()
 {
     static const bool s_bRegistered = [] {
         gst_init(nullptr, nullptr);
-        return gst_device_provider_register(nullptr, "zeltotestcameras", GST_RANK_PRIMARY + 1,
-                                            zelto_test_provider_get_type());
+        return gst_device_provider_register(
+            nullptr, "zeltotestcameras", GST_RANK_PRIMARY + 1, zelto_test_provider_get_type());
     }();
     (void)s_bRegistered;
 }

@@ -21,11 +21,11 @@
 
 #include "settings/datapaths.h"
 #include "settings/logcategories.h"
-#include "windows/capture/capturedevices.h"
-#include "windows/capture/capturepipeline.h"
-#include "widgets/uitexts.h"
 #include "widgets/iconlists.h"
 #include "widgets/screenfit.h"
+#include "widgets/uitexts.h"
+#include "windows/capture/capturedevices.h"
+#include "windows/capture/capturepipeline.h"
 
 namespace {
 
@@ -65,8 +65,9 @@ zelto::Result<QString> screenshotsFolder()
 } // namespace
 
 TFrmWebCamera::TFrmWebCamera(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                         Qt::WindowCloseButtonHint)
+    : QDialog(owner,
+          Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+              Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmWebCamera"));
     setWindowTitle(zelto::UiTexts::WebCamera());
@@ -82,7 +83,7 @@ TFrmWebCamera::TFrmWebCamera(QWidget* owner)
     CreateComponents();
     // Narrower, the controls kept at the right edge would cover the ones on the left.
     setMinimumWidth(SBFullScreen->geometry().right() + 1 + kLabelGap + LabelJPEGQuality->width() + kLabelGap +
-                    kClientWidth - kQualityPlace.nLeft);
+        kClientWidth - kQualityPlace.nLeft);
     FormCreate();
 }
 
@@ -191,8 +192,9 @@ void TFrmWebCamera::PlaceRightEdgeControls()
     ComboFormatNew->setGeometry(rightEdgeRect(kFormatPlace, nWidth));
     SBSnapshot->setGeometry(rightEdgeRect(kSnapshotPlace, nWidth));
     for (auto [label, control] : {std::pair<QLabel*, QWidget*>{LabelJPEGQuality, SECompresion},
-                                  std::pair<QLabel*, QWidget*>{LabelFormat, ComboFormatNew}})
-        label->move(control->x() - kLabelGap - label->width(), control->y() + (control->height() - label->height()) / 2);
+             std::pair<QLabel*, QWidget*>{LabelFormat, ComboFormatNew}})
+        label->move(
+            control->x() - kLabelGap - label->width(), control->y() + (control->height() - label->height()) / 2);
 }
 
 bool TFrmWebCamera::eventFilter(QObject* watched, QEvent* event)

@@ -95,8 +95,7 @@ void TFindBar::showResult(const QWebEngineFindTextResult& result)
         return; // the answer to clearing the highlighting
     m_nMatches = result.numberOfMatches();
     m_nActive = result.activeMatch();
-    LMatches->setText(m_nMatches == 0 ? tr("Няма съвпадения")
-                                      : tr("%1 от %2").arg(m_nActive).arg(m_nMatches));
+    LMatches->setText(m_nMatches == 0 ? tr("Няма съвпадения") : tr("%1 от %2").arg(m_nActive).arg(m_nMatches));
     emit resultChanged(m_nActive, m_nMatches);
 }
 

@@ -12,10 +12,10 @@
 #include <QWebEngineView>
 
 #include "settings/logcategories.h"
-#include "windows/help/findbar.h"
-#include "windows/help/helppage.h"
 #include "widgets/iconlists.h"
 #include "widgets/screenfit.h"
+#include "windows/help/findbar.h"
+#include "windows/help/helppage.h"
 #include "windows/help/webviewsetup.h"
 
 namespace {
@@ -27,8 +27,9 @@ constexpr int kPanelHeight = 52;
 } // namespace
 
 TFrmShortcuts::TFrmShortcuts(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                         Qt::WindowCloseButtonHint),
+    : QDialog(owner,
+          Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+              Qt::WindowCloseButtonHint),
       PagePath(zelto::HelpPage::path())
 {
     setObjectName(QStringLiteral("FrmShortcuts"));

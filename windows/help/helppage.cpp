@@ -29,11 +29,12 @@ QString HelpPage::path()
 
 QString HelpPage::missingPageHtml(const QString& sPath)
 {
-    return QCoreApplication::translate("HelpPage", "<!DOCTYPE html><html lang=\"bg\"><head><meta charset=\"utf-8\">"
-                                                   "<title>ZELTO Player – Помощ</title></head><body style=\"font-family: sans-serif\">"
-                                                   "<h2>Страницата с помощ липсва</h2>"
-                                                   "<p>Файлът „%1“ не е намерен или не може да бъде прочетен. "
-                                                   "Инсталирайте програмата отново, за да го възстановите.</p></body></html>")
+    return QCoreApplication::translate("HelpPage",
+        "<!DOCTYPE html><html lang=\"bg\"><head><meta charset=\"utf-8\">"
+        "<title>ZELTO Player – Помощ</title></head><body style=\"font-family: sans-serif\">"
+        "<h2>Страницата с помощ липсва</h2>"
+        "<p>Файлът „%1“ не е намерен или не може да бъде прочетен. "
+        "Инсталирайте програмата отново, за да го възстановите.</p></body></html>")
         .arg(QDir::toNativeSeparators(sPath).toHtmlEscaped());
 }
 
