@@ -4,12 +4,12 @@
 #include <iostream>
 
 #include "app/commandline.h"
-#include "app/displaycheck.h"
 #include "app/instanceclient.h"
 #include "app/instanceserver.h"
-#include "app/programstart.h"
 #include "app/signalwatcher.h"
 #include "app/singleinstancelock.h"
+#include "app/startup/displaycheck.h"
+#include "app/startup/programstart.h"
 #include "catalogue/ui/frmcamerasettings.h"
 #include "catalogue/ui/frmmulticam.h"
 #include "mainwindow/frmzeltoplayer.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/programstart.h"
+#include "app/startup/programstart.h"
 
 class RtspTestServer;
 class TempDir;

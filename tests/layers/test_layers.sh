@@ -2,7 +2,7 @@
 # Layers include only downwards: a source may include headers of its own folder and of the folders
 # listed for it, never of a layer above. The engine uses no Qt at all.
 # From the bottom: engine → settings → catalogue core → live connection logic → shared widgets →
-# dialogs, help window, capture window → catalogue windows → main window → program.
+# dialogs, help window, capture window → catalogue windows → main window → program (its start-up, app/startup/, sits just above the shared widgets).
 # Usage: test_layers.sh SOURCE-DIR
 set -euo pipefail
 cd "$1"
@@ -17,7 +17,8 @@ declare -A allowed=(
   [windows/capture]="windows/capture widgets settings"
   [catalogue/ui]="catalogue/ui catalogue widgets windows settings player live"
   [mainwindow]="mainwindow catalogue/ui windows windows/help windows/capture catalogue widgets live settings player"
-  [app]="app mainwindow catalogue/ui windows windows/help windows/capture catalogue widgets live settings player"
+  [app/startup]="app/startup widgets live settings player"
+  [app]="app app/startup mainwindow catalogue/ui windows windows/help windows/capture catalogue widgets live settings player"
 )
 # The folder a path belongs to: the longest listed folder it lies in.
 folder_of() {

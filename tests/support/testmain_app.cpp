@@ -1,5 +1,5 @@
 // Test entry with the application object made and set up as the program makes it.
-#include "app/programstart.h"
+#include "app/startup/programstart.h"
 #include "tests/support/testmain.h"
 
 int main(int argc, char** argv)

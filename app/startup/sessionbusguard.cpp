@@ -1,4 +1,4 @@
-#include "app/sessionbusguard.h"
+#include "app/startup/sessionbusguard.h"
 
 #include <QAccessible>
 

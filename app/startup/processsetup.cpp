@@ -1,4 +1,4 @@
-#include "app/processsetup.h"
+#include "app/startup/processsetup.h"
 
 #include <QApplication>
 #include <QFile>

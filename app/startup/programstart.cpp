@@ -1,7 +1,7 @@
-#include "app/programstart.h"
+#include "app/startup/programstart.h"
 
-#include "app/displaycheck.h"
-#include "app/processsetup.h"
+#include "app/startup/displaycheck.h"
+#include "app/startup/processsetup.h"
 #include "widgets/zeltoapplication.h"
 
 namespace zelto {

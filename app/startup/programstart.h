@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/sessionbusguard.h"
+#include "app/startup/sessionbusguard.h"
 
 class TZeltoApplication;
 

@@ -1,4 +1,4 @@
-#include "app/displaycheck.h"
+#include "app/startup/displaycheck.h"
 
 #include <QtGlobal>
 
