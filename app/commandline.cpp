@@ -25,12 +25,13 @@ CommandLine CommandLine::Parse(const QStringList& yArgs, const QString& sWorking
             line.m_sError = QStringLiteral("unknown option '%1'").arg(sArg);
             return line;
         } else {
-            QString sAddress;
-            if (!AddressText::Normalize(sArg, sWorkingFolder, sAddress, line.m_sError)) {
+            const Result<QString> address = AddressText::Normalize(sArg, sWorkingFolder);
+            if (!address.ok()) {
                 line.m_eAction = Action::Error;
+                line.m_sError = address.error();
                 return line;
             }
-            line.m_yAddresses.append(sAddress);
+            line.m_yAddresses.append(address.value());
         }
     }
     return line;

@@ -35,29 +35,23 @@ bool AddressText::IsPlain(const QString& sAddress)
         (hasScheme(sAddress) || QDir::isAbsolutePath(sAddress));
 }
 
-bool AddressText::Normalize(const QString& sText, const QString& sWorkingFolder, QString& sAddress, QString& sProblem)
+Result<QString> AddressText::Normalize(const QString& sText, const QString& sWorkingFolder)
 {
     if (sText.isEmpty() || hasControlCharacter(sText)) {
         // Not echoed: control characters would reach the terminal.
-        sProblem = QStringLiteral("an empty address, or one with control characters, cannot be played");
-        return false;
+        return Failure{QStringLiteral("an empty address, or one with control characters, cannot be played")};
     }
     QString sPath = sText;
     if (hasScheme(sText)) {
         const QUrl url(sText);
-        if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) {
-            sAddress = sText; // its escapes stay as the user wrote them
-            return true;
-        }
+        if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
+            return sText; // its escapes stay as the user wrote them
         sPath = url.toLocalFile();
     }
     const QFileInfo file(QDir(sWorkingFolder).absoluteFilePath(sPath));
-    if (!file.isFile()) {
-        sProblem = QStringLiteral("no such file: %1").arg(sText);
-        return false;
-    }
-    sAddress = QDir::cleanPath(file.absoluteFilePath());
-    return true;
+    if (!file.isFile())
+        return Failure{QStringLiteral("no such file: %1").arg(sText)};
+    return QDir::cleanPath(file.absoluteFilePath());
 }
 
 QString AddressText::Title(const QString& sAddress)
@@ -79,12 +73,13 @@ QStringList AddressText::FromMimeData(const QMimeData* data)
     }
     QStringList yAddresses;
     for (const QString& sText : yTexts) {
-        QString sAddress, sProblem;
         // Only absolute names: a drop has no working folder of its own.
         const QString sTrimmed = sText.trimmed();
-        if ((hasScheme(sTrimmed) || QDir::isAbsolutePath(sTrimmed)) &&
-            Normalize(sTrimmed, QDir::rootPath(), sAddress, sProblem))
-            yAddresses.append(sAddress);
+        if (!hasScheme(sTrimmed) && !QDir::isAbsolutePath(sTrimmed))
+            continue;
+        const Result<QString> address = Normalize(sTrimmed, QDir::rootPath());
+        if (address.ok())
+            yAddresses.append(address.value());
     }
     return yAddresses;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "settings/result.h"
+
 class QMimeData;
 
 namespace zelto {
@@ -12,8 +14,8 @@ namespace zelto {
 // local file, made absolute so that it still names the same file in another process.
 class AddressText {
 public:
-    // On success sAddress is the address to play; otherwise sProblem says why sText is refused.
-    static bool Normalize(const QString& sText, const QString& sWorkingFolder, QString& sAddress, QString& sProblem);
+    // The address to play, or why sText is refused.
+    static Result<QString> Normalize(const QString& sText, const QString& sWorkingFolder);
     // True for a text that another process may hand over as it is: a URL or an absolute path,
     // without line breaks or other control characters.
     static bool IsPlain(const QString& sAddress);
