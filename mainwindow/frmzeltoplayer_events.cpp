@@ -55,6 +55,14 @@ QString readString(TMPVBasePlayer* player, const char* sName)
     return QString::fromStdString(sValue);
 }
 
+QString readAspect(TMPVBasePlayer* player)
+{
+    std::string sValue;
+    if (player->GetVideoAspect(sValue) != 0)
+        return QString();
+    return QString::fromStdString(sValue);
+}
+
 } // namespace
 
 // Hand-over ------------------------------------------------------------------------------------
@@ -186,7 +194,7 @@ void Tfrmzeltoplayer::SyncUIWithPlayer()
     if (bMute)
         SBVolume->setValue(0);
 
-    TickAspectItem(zelto::AspectLabel(readString(cPlayer, mpvname::kVideoAspect)));
+    TickAspectItem(zelto::AspectLabel(readAspect(cPlayer)));
 
     double fZoom = 0;
     if (cPlayer->GetPropertyDouble(mpvname::kVideoZoom, fZoom, false) != 0)
@@ -217,7 +225,7 @@ void Tfrmzeltoplayer::Timer1Timer()
     if (!cPlayer || !(cPlayer->CurrentSeconds() > 1.0))
         return;
     if (readString(cPlayer, mpvname::kVideo) != QLatin1String("no")) {
-        const QString sAspect = readString(cPlayer, mpvname::kVideoAspect);
+        const QString sAspect = readAspect(cPlayer);
         const std::int64_t nWidth = readInt64(cPlayer, mpvname::kWidth);
         const std::int64_t nHeight = readInt64(cPlayer, mpvname::kHeight);
         TTabData* data = GetTabData();

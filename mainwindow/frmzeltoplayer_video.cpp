@@ -255,11 +255,10 @@ void Tfrmzeltoplayer::A1Click(QAction* Sender)
     if (Sender == A1) {
         // Before the picture's shape is known libmpv takes no empty value; "-1" restores its own shape.
         if (TTabData* data = GetTabData())
-            cPlayer->SetPropertyString(mpvname::kVideoAspect,
+            cPlayer->SetVideoAspect(
                 data->DefaultAspect.isEmpty() ? std::string(mpvname::kOwnAspect) : data->DefaultAspect.toStdString());
     } else {
-        cPlayer->SetPropertyString(
-            mpvname::kVideoAspect, QString(Sender->text()).remove(QLatin1Char('&')).toStdString());
+        cPlayer->SetVideoAspect(QString(Sender->text()).remove(QLatin1Char('&')).toStdString());
     }
     TickOnly(PopupAspectRatio, Sender);
 }

@@ -31,6 +31,8 @@ enum TReplyID : std::uint64_t {
     ridAudioDeviceList = 36,
 };
 
+constexpr const char* kGetDoubleLabel = "mpv_get_property(dbl): ";
+
 // How far before the duration a position counts as the end of the file.
 constexpr double kEndMargin = 0.12;
 // How much further back a position must be to count as playing again.
@@ -406,7 +408,11 @@ int TMPVBasePlayer::DoEventFileLoaded()
     m_fLenInSec.store(-1.0);
     m_fLenMax.store(0);
     double fLen = -1.0;
-    GetPropertyDouble(mpvname::kDuration, fLen, true);
+    // A live stream has no duration; only a failure to read one is worth a line in the log.
+    const int nLenResult = GetPropertyDouble(mpvname::kDuration, fLen, false);
+    if (nLenResult != MPV_ERROR_PROPERTY_UNAVAILABLE) {
+        CheckError(nLenResult, std::string(kGetDoubleLabel) + mpvname::kDuration);
+    }
     m_fLenInSec.store(fLen);
     if (fLen > 0) {
         m_fLenMax.store(fLen - kEndMargin);
@@ -802,7 +808,7 @@ int TMPVBasePlayer::GetPropertyInt64(const std::string& sName, std::int64_t& Val
 int TMPVBasePlayer::GetPropertyDouble(const std::string& sName, double& Value, bool bLogError)
 {
     double fValue = 0;
-    const int nResult = GetProperty(sName, MPV_FORMAT_DOUBLE, &fValue, bLogError, "mpv_get_property(dbl): ");
+    const int nResult = GetProperty(sName, MPV_FORMAT_DOUBLE, &fValue, bLogError, kGetDoubleLabel);
     if (nResult == 0) {
         Value = fValue;
     }
@@ -1082,6 +1088,43 @@ int TMPVBasePlayer::FlipVideo(int nFlip)
 {
     const char* sFilter = nFlip == 1 ? mpvname::kVFlip : nFlip == 2 ? mpvname::kHFlip : "";
     return SetPropertyString(mpvname::kVf, sFilter);
+}
+
+// What libmpv 0.35 still answers for its old "video-aspect", which warns in every player that reads it.
+int TMPVBasePlayer::GetVideoAspect(std::string& sValue)
+{
+    using namespace mpvname;
+    std::string sChosen;
+    const int nResult = GetPropertyString(kVideoAspectOverride, sChosen, false);
+    if (nResult != 0) {
+        return nResult;
+    }
+    double fChosen = 0;
+    std::from_chars(sChosen.data(), sChosen.data() + sChosen.size(), fChosen);
+    sValue = sChosen;
+    if (fChosen > 0) {
+        return 0;
+    }
+    const auto ReadSize = [this](const char* sWidth, const char* sHeight, std::int64_t& nW, std::int64_t& nH) {
+        return GetPropertyInt64(sWidth, nW, false) == 0 && GetPropertyInt64(sHeight, nH, false) == 0 && nW > 0 &&
+            nH > 0;
+    };
+    std::int64_t nW = 0;
+    std::int64_t nH = 0;
+    if (ReadSize(kVideoParamsDWidth, kVideoParamsDHeight, nW, nH) ||
+        ReadSize(kVideoTrackDemuxWidth, kVideoTrackDemuxHeight, nW, nH)) {
+        // Worked out in single precision and written with six decimals, as libmpv does.
+        const double fOwn = static_cast<float>(nW) / static_cast<float>(nH);
+        char yBuf[64];
+        const auto cRes = std::to_chars(yBuf, yBuf + sizeof(yBuf), fOwn, std::chars_format::fixed, 6);
+        sValue.assign(yBuf, cRes.ptr);
+    }
+    return 0;
+}
+
+int TMPVBasePlayer::SetVideoAspect(const std::string& sValue)
+{
+    return SetPropertyString(mpvname::kVideoAspectOverride, sValue);
 }
 
 int TMPVBasePlayer::GetBrightness(std::int64_t& nValue)

@@ -143,6 +143,12 @@ public:
     int RotateVideo(int nValue);
     int GetRotate(double& fValue);
     int FlipVideo(int nFlip); // 1 vertical, 2 horizontal, other values none
+    // The shape the picture is shown with, written as libmpv writes it ("1.777778"): the chosen
+    // one, or the picture's own while none is chosen (-1 or 0); the chosen value while the
+    // picture's shape is not known.
+    int GetVideoAspect(std::string& sValue);
+    // "16:9", "1.6", or kOwnAspect for the picture's own shape.
+    int SetVideoAspect(const std::string& sValue);
     int GetBrightness(std::int64_t& nValue);
     int SetBrightness(std::int64_t nValue);
     int GetContrast(std::int64_t& nValue);

@@ -43,7 +43,13 @@ constexpr const char* kDWidth = "dwidth";
 constexpr const char* kDHeight = "dheight";
 constexpr const char* kHwdec = "hwdec";
 constexpr const char* kVideo = "video";
-constexpr const char* kVideoAspect = "video-aspect";
+// The shape the user chose; "video-aspect" is libmpv's old name for it.
+constexpr const char* kVideoAspectOverride = "video-aspect-override";
+// The decoded picture's display size, and the size the stream describes before a picture comes.
+constexpr const char* kVideoParamsDWidth = "video-params/dw";
+constexpr const char* kVideoParamsDHeight = "video-params/dh";
+constexpr const char* kVideoTrackDemuxWidth = "current-tracks/video/demux-w";
+constexpr const char* kVideoTrackDemuxHeight = "current-tracks/video/demux-h";
 constexpr const char* kVideoZoom = "video-zoom";
 constexpr const char* kStreamRecord = "stream-record";
 constexpr const char* kVideoRotate = "video-rotate";
@@ -106,7 +112,7 @@ constexpr const char* kYes = "yes";
 constexpr const char* kNo = "no";
 constexpr const char* kAuto = "auto";
 constexpr const char* kNull = "null";
-constexpr const char* kOwnAspect = "-1"; // "video-aspect": the picture's own shape
+constexpr const char* kOwnAspect = "-1"; // "video-aspect-override": the picture's own shape
 constexpr const char* kVFlip = "vflip";
 constexpr const char* kHFlip = "hflip";
 constexpr const char* kLogLevel = "terminal-default";

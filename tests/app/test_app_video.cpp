@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -68,6 +69,13 @@ QString ReadText(TMPVBasePlayer* player, const char* sName)
     std::string sValue;
     player->GetPropertyString(sName, sValue, false);
     return QString::fromStdString(sValue);
+}
+
+std::string ReadAspect(TMPVBasePlayer* player)
+{
+    std::string sValue;
+    player->GetVideoAspect(sValue);
+    return sValue;
 }
 
 struct Probe {
@@ -238,7 +246,7 @@ TEST_F(StreamTest, RotationAndAspectItemsSetThePictureAndTickOneItem)
 
     struct Aspect {
         const char* sItem;
-        const char* sRead; // "video-aspect" as libmpv reads it back afterwards
+        const char* sRead; // the shape as the player reads it back afterwards
     };
     const Aspect aspects[] = {{"N41", "1.333333"}, {"N21", "2.350000"}, {"N11", "1.000000"}, {"N1491", "1.600000"},
         {"A1", "1.777778"}, {"N541", "1.375000"}};
@@ -247,8 +255,8 @@ TEST_F(StreamTest, RotationAndAspectItemsSetThePictureAndTickOneItem)
         ASSERT_NE(item, nullptr) << aspect.sItem;
         item->trigger();
         // libmpv applies the shape with the next picture.
-        EXPECT_TRUE(WaitUntil([&] { return ReadText(player, "video-aspect") == QLatin1String(aspect.sRead); }, 5000))
-            << aspect.sItem << " reads " << ReadText(player, "video-aspect").toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return ReadAspect(player) == aspect.sRead; }, 5000))
+            << aspect.sItem << " reads " << ReadAspect(player);
         EXPECT_EQ(Ticked(Component<QMenu>(w, "PopupAspectRatio")), QStringList{QString::fromLatin1(aspect.sItem)});
     }
 
@@ -257,7 +265,7 @@ TEST_F(StreamTest, RotationAndAspectItemsSetThePictureAndTickOneItem)
     ASSERT_TRUE(WaitUntil([&] { return !Component<QTimer>(w, "Timer1")->isActive(); }));
     EXPECT_EQ(ActiveTabData(w)->DefaultAspect, QStringLiteral("1.777778"));
     Component<QAction>(w, "A1")->trigger();
-    EXPECT_EQ(ReadText(player, "video-aspect"), QStringLiteral("1.777778"));
+    EXPECT_EQ(ReadAspect(player), "1.777778");
     EXPECT_EQ(Ticked(Component<QMenu>(w, "PopupAspectRatio")), QStringList{QStringLiteral("A1")});
 }
 
@@ -591,4 +599,51 @@ TEST_F(StreamTest, AScreenshotsFolderThatCannotBeMadeIsReported)
     EXPECT_TRUE(responder.texts().first().endsWith(QLatin1Char('\n') + DataFile(QStringLiteral("screenshots"))))
         << responder.texts().first().toStdString();
     EXPECT_TRUE(QFileInfo(DataFile(QStringLiteral("screenshots"))).isFile());
+}
+
+// The program's log -------------------------------------------------------------------------------------------
+
+// The lines of the program's log that read as a fault: errors, and libmpv's notes on names it is dropping.
+QStringList Alarms(const QList<QByteArray>& yLines)
+{
+    QStringList yAlarms;
+    for (const QByteArray& line : yLines) {
+        const QString sLine = QString::fromUtf8(line);
+        const QString sLevel = sLine.section(QLatin1Char(' '), 1, 1);
+        if (sLevel == QLatin1String("error") || sLevel == QLatin1String("fatal") ||
+            sLine.contains(QLatin1String("deprecated"), Qt::CaseInsensitive) ||
+            sLine.contains(QLatin1String("was replaced")))
+            yAlarms << sLine;
+    }
+    return yAlarms;
+}
+
+// A camera that plays well leaves nothing in the log that reads as a fault, so that a real one stands out:
+// it has no duration, and its shape is read and set through the aspect menu. Its failure is logged. One
+// player's libmpv lines come in order, so whatever the play logged is in before the failure.
+TEST_F(StreamTest, APlayingCameraLogsNoFaultAndAFailingOneDoes)
+{
+    ASSERT_TRUE(Succeeded(zelto::RegistrySettings().WriteRegSingleTab(true))); // one tab, one player
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("L"));
+    ASSERT_TRUE(WaitPlaying());
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer->CurrentSeconds() > 3.0; }));
+    ASSERT_TRUE(WaitUntil([&] { return !Component<QTimer>(w, "Timer1")->isActive(); })); // the shape is read
+    for (const char* sItem : {"N41", "A1"})
+        Component<QMenu>(w, "PopupAspectRatio")->findChild<QAction*>(QString::fromLatin1(sItem))->trigger();
+    EXPECT_EQ(Ticked(Component<QMenu>(w, "PopupAspectRatio")), QStringList{QStringLiteral("A1")});
+
+    w->PlayFile(QStringLiteral("rtsp://127.0.0.1:1/nothing"), QStringLiteral("L"));
+    QList<QByteArray> yLines;
+    qsizetype nFailure = -1;
+    ASSERT_TRUE(WaitUntil([&] {
+        QFile log(DataFile(QStringLiteral("zelto.log")));
+        yLines = log.open(QIODevice::ReadOnly) ? log.readAll().split('\n') : QList<QByteArray>();
+        nFailure = std::find_if(yLines.cbegin(), yLines.cend(), [](const QByteArray& line) {
+            return line.contains("127.0.0.1:1");
+        }) - yLines.cbegin();
+        return nFailure < yLines.size();
+    }));
+    EXPECT_EQ(Alarms(yLines.mid(0, nFailure)).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(Alarms(yLines.mid(nFailure, 1)).size(), 1) << yLines[nFailure].constData();
 }

@@ -153,6 +153,8 @@ TEST_F(PlayerTest, LiveStreamKeepsPlaying)
     EXPECT_EQ(cPlayer->VideoHeight(), 576);
     // A network address is shown by the stream's title, never with the address.
     EXPECT_EQ(cPlayer->FileName().find("rtsp://"), std::string::npos);
+    // It has no duration, which is no failure.
+    EXPECT_EQ(cPlayer->ErrorLines(), std::vector<std::string>{});
 }
 
 // Cameras whose description leaves the short probe without what it would look for: the
@@ -402,6 +404,27 @@ TEST_F(PlayerTest, SetVolumeUnmutesOnlyForASound)
     ASSERT_EQ(cPlayer->SetVolume(50), 0);
     ASSERT_EQ(cPlayer->GetPropertyBool("mute", bMute, true), 0);
     EXPECT_FALSE(bMute);
+}
+
+TEST_F(PlayerTest, VideoAspectIsTheChosenShapeOrThePicturesOwn)
+{
+    const auto Aspect = [&] {
+        std::string sValue;
+        EXPECT_EQ(cPlayer->GetVideoAspect(sValue), 0);
+        return sValue;
+    };
+    EXPECT_EQ(Aspect(), "-1.000000"); // no picture yet
+    cPlayer->OpenFile(LiveUrl("pal"), true);
+    ASSERT_TRUE(WaitForPosition(0.5));
+    const std::pair<const char*, const char*> yCases[] = {
+        {"-1", "1.250000"}, {"16:9", "1.777778"}, {"0", "1.250000"}, {"2.35:1", "2.350000"}, {"1.6", "1.600000"}};
+    for (const auto& [sChosen, sRead] : yCases) {
+        ASSERT_EQ(cPlayer->SetVideoAspect(sChosen), 0);
+        EXPECT_EQ(Aspect(), sRead) << sChosen;
+    }
+    EXPECT_EQ(cPlayer->SetVideoAspect("wide"), MPV_ERROR_PROPERTY_FORMAT);
+    EXPECT_EQ(cPlayer->ErrorLines(),
+        std::vector<std::string>{"mpv_set_property(str)=" + std::to_string(MPV_ERROR_PROPERTY_FORMAT)});
 }
 
 TEST_F(PlayerTest, FlipAndVideoOutputSwitch)
