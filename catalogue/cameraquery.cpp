@@ -4,6 +4,7 @@
 #include "catalogue/sqlitestatement.h"
 #include "catalogue/streamaddress.h"
 #include "settings/passwordprotector.h"
+#include "settings/urluserinfo.h"
 
 #include <QRegularExpression>
 
@@ -58,24 +59,35 @@ const int kNewRowHeight = 720;
 const QString kDuplicateKeyError = QStringLiteral("UNIQUE constraint failed: zelto.NAME");
 
 // The ordering line is the one piece of SQL not made of bound values, so it may only ever hold
-// one of the grid's six column names and a direction.
+// one of the grid's column names and a direction.
 const QRegularExpression& orderingLinePattern()
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
-                                                "order by (NAME|PROTOCOL|URL|USERNAME|PASSWORD|COMMENT) (ASC|DESC)")),
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(
+            QStringLiteral("order by (NAME|PROTOCOL|URL|USERNAME|PASSWORD|COMMENT|SUBURL) (ASC|DESC)")),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
+// A file that could not take the sub stream column is written without it (the second forms).
 const QString kInsertStatement =
+    QStringLiteral("insert into zelto (NAME, PROTOCOL, URL, username, password, width, height, COMMENT, SUBURL) "
+                   "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+const QString kInsertWithoutSubStatement =
     QStringLiteral("insert into zelto (NAME, PROTOCOL, URL, username, password, width, height, COMMENT) "
                    "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
 const QString kUpdateStatement =
     QStringLiteral("update zelto set NAME = ?1, PROTOCOL = ?2, URL = ?3, username = ?4, password = ?5, "
-                   "width = ?6, height = ?7, COMMENT = ?8 where NAME is ?9");
+                   "width = ?6, height = ?7, COMMENT = ?8, SUBURL = ?9 where NAME is ?10");
+const QString kUpdateWithoutSubStatement =
+    QStringLiteral("update zelto set NAME = ?1, PROTOCOL = ?2, URL = ?3, username = ?4, password = ?5, "
+                   "width = ?6, height = ?7, COMMENT = ?8 where NAME is ?10");
 const QString kDeleteStatement = QStringLiteral("delete from zelto where NAME is ?1");
+const int kStoredNameParameter = 10;
 
-void bindRecord(SqliteStatement& st, const CameraRecord& rec, const QString& sStoredPassword)
+// sStoredSubUrl is bound only when the statement names the sub stream column (it is not null then).
+void bindRecord(
+    SqliteStatement& st, const CameraRecord& rec, const QString& sStoredPassword, const QString* sStoredSubUrl)
 {
     st.bindText(1, rec.NAME);
     st.bindText(2, rec.PROTOCOL);
@@ -85,6 +97,8 @@ void bindRecord(SqliteStatement& st, const CameraRecord& rec, const QString& sSt
     st.bindInteger(6, rec.width);
     st.bindInteger(7, rec.height);
     st.bindText(8, rec.COMMENT);
+    if (sStoredSubUrl)
+        st.bindText(9, *sStoredSubUrl);
 }
 
 void bindStoredName(SqliteStatement& st, int nIndex, const QString& sName, bool bNull)
@@ -205,6 +219,9 @@ Result<void> TCameraQuery::readRows()
             } else if (field == TCameraField::Password) {
                 row.storedPassword = select.columnText(i);
                 row.rec.password = PasswordProtector::reveal(row.storedPassword);
+            } else if (field == TCameraField::SubUrl) {
+                row.storedSubUrl = select.columnText(i);
+                row.rec.SUBURL = UrlUserInfo(row.storedSubUrl).withRevealedPassword();
             } else {
                 CameraFields::setText(row.rec, field, select.columnText(i));
                 if (field == TCameraField::Name)
@@ -405,14 +422,16 @@ Result<void> TCameraQuery::post()
         return ready;
     Row& row = m_yRows[size_t(m_nCurrent)];
     QString storedPassword;
-    Result<void> written = m_eState == TQueryState::Insert ? insertRow(m_cPending, storedPassword)
-                                                           : updateRow(row, m_cPending, storedPassword);
+    QString storedSubUrl;
+    Result<void> written = m_eState == TQueryState::Insert ? insertRow(m_cPending, storedPassword, storedSubUrl)
+                                                           : updateRow(row, m_cPending, storedPassword, storedSubUrl);
     if (!written.ok())
         return written;
     row.rec = m_cPending;
     row.storedName = m_cPending.NAME;
     row.storedNameNull = false;
     row.storedPassword = storedPassword;
+    row.storedSubUrl = storedSubUrl;
     setState(TQueryState::Browse);
     notifyRowChanged(m_nCurrent);
     return {};
@@ -512,6 +531,15 @@ QString TCameraQuery::passwordToStore(const Row* row, const CameraRecord& rec) c
     return PasswordProtector::protect(rec.password);
 }
 
+QString TCameraQuery::subUrlToStore(const Row* row, const CameraRecord& rec) const
+{
+    // As with the password: an unchanged address keeps the protected password it was stored with.
+    if (row && rec.SUBURL == row->rec.SUBURL &&
+        PasswordProtector::isProtected(UrlUserInfo(row->storedSubUrl).password()))
+        return row->storedSubUrl;
+    return UrlUserInfo(rec.SUBURL).withProtectedPassword();
+}
+
 Result<void> TCameraQuery::runStatement(const QString& sSql)
 {
     SqliteStatement statement(m_cDb.handle(), sSql);
@@ -553,22 +581,27 @@ Result<void> TCameraQuery::writeOneRow(SqliteStatement& statement, bool bNoRowIs
     return reportDatabaseError(written.error());
 }
 
-Result<void> TCameraQuery::insertRow(const CameraRecord& rec, QString& sStoredPassword)
+Result<void> TCameraQuery::insertRow(const CameraRecord& rec, QString& sStoredPassword, QString& sStoredSubUrl)
 {
     sStoredPassword = passwordToStore(nullptr, rec);
-    SqliteStatement insert(m_cDb.handle(), kInsertStatement);
+    sStoredSubUrl = subUrlToStore(nullptr, rec);
+    const bool bSubUrl = storesField(TCameraField::SubUrl);
+    SqliteStatement insert(m_cDb.handle(), bSubUrl ? kInsertStatement : kInsertWithoutSubStatement);
     if (insert.isPrepared())
-        bindRecord(insert, rec, sStoredPassword);
+        bindRecord(insert, rec, sStoredPassword, bSubUrl ? &sStoredSubUrl : nullptr);
     return writeOneRow(insert, false);
 }
 
-Result<void> TCameraQuery::updateRow(const Row& row, const CameraRecord& rec, QString& sStoredPassword)
+Result<void> TCameraQuery::updateRow(
+    const Row& row, const CameraRecord& rec, QString& sStoredPassword, QString& sStoredSubUrl)
 {
     sStoredPassword = passwordToStore(&row, rec);
-    SqliteStatement update(m_cDb.handle(), kUpdateStatement);
+    sStoredSubUrl = subUrlToStore(&row, rec);
+    const bool bSubUrl = storesField(TCameraField::SubUrl);
+    SqliteStatement update(m_cDb.handle(), bSubUrl ? kUpdateStatement : kUpdateWithoutSubStatement);
     if (update.isPrepared()) {
-        bindRecord(update, rec, sStoredPassword);
-        bindStoredName(update, 9, row.storedName, row.storedNameNull);
+        bindRecord(update, rec, sStoredPassword, bSubUrl ? &sStoredSubUrl : nullptr);
+        bindStoredName(update, kStoredNameParameter, row.storedName, row.storedNameNull);
     }
     return writeOneRow(update, false);
 }
@@ -587,6 +620,11 @@ Result<void> TCameraQuery::deleteStoredRow(const Row& row)
 bool TCameraQuery::hasField(const QString& sName) const
 {
     return CameraFields::byName(sName).has_value();
+}
+
+bool TCameraQuery::storesField(TCameraField eField) const
+{
+    return m_cDb.hasColumn(eField);
 }
 
 CameraRecord TCameraQuery::currentRecord() const

@@ -7,7 +7,7 @@ namespace zelto {
 bool CameraRecord::operator==(const CameraRecord& o) const
 {
     return NAME == o.NAME && PROTOCOL == o.PROTOCOL && URL == o.URL && username == o.username &&
-        password == o.password && width == o.width && height == o.height && COMMENT == o.COMMENT;
+        password == o.password && width == o.width && height == o.height && COMMENT == o.COMMENT && SUBURL == o.SUBURL;
 }
 
 const std::array<TCameraFieldInfo, CameraFields::Count>& CameraFields::all()
@@ -21,6 +21,7 @@ const std::array<TCameraFieldInfo, CameraFields::Count>& CameraFields::all()
         {TCameraField::Width, "width", QT_TRANSLATE_NOOP("CameraFields", "Ширина"), 0, 0, true},
         {TCameraField::Height, "height", QT_TRANSLATE_NOOP("CameraFields", "Височина"), 0, 0, true},
         {TCameraField::Comment, "COMMENT", QT_TRANSLATE_NOOP("CameraFields", "Забележка"), 50, 500, false},
+        {TCameraField::SubUrl, "SUBURL", QT_TRANSLATE_NOOP("CameraFields", "Подпоток"), 50, 1024, false},
     }};
     return fields;
 }
@@ -58,6 +59,8 @@ QString CameraFields::text(const CameraRecord& row, TCameraField field)
         return QString::number(row.height);
     case TCameraField::Comment:
         return row.COMMENT;
+    case TCameraField::SubUrl:
+        return row.SUBURL;
     }
     return {};
 }
@@ -100,6 +103,9 @@ void CameraFields::setText(CameraRecord& row, TCameraField field, const QString&
         break;
     case TCameraField::Comment:
         row.COMMENT = value;
+        break;
+    case TCameraField::SubUrl:
+        row.SUBURL = value;
         break;
     }
 }
