@@ -46,7 +46,7 @@ QString createTableStatement()
         QStringLiteral("width Integer,"),
         QStringLiteral("height Integer,"),
         QStringLiteral("COMMENT CHAR(500),"),
-        QStringLiteral("SUBURL Char(1024))"),
+        QStringLiteral("SUBSTREAM Char(1024))"),
     }
         .join(QLatin1Char('\n'));
 }
@@ -128,7 +128,7 @@ Result<void> TCameraDatabase::addMissingColumns()
         }
         // Every camera still plays without its sub stream, so a file that cannot take that column
         // (read-only, another user's) is better opened without it than not at all.
-        if (info.field != TCameraField::SubUrl)
+        if (info.field != TCameraField::SubStream)
             return added;
         m_yMissing.append(info.field);
         qCWarning(lcCatalogue).noquote() << m_sPath << "column" << info.name

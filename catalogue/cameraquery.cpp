@@ -59,35 +59,36 @@ const int kNewRowHeight = 720;
 const QString kDuplicateKeyError = QStringLiteral("UNIQUE constraint failed: zelto.NAME");
 
 // The ordering line is the one piece of SQL not made of bound values, so it may only ever hold
-// one of the grid's column names and a direction.
+// one of the grid's column names and a direction. A column added later must not hold another's
+// name: a title click finds the current direction by looking for the name in the line.
 const QRegularExpression& orderingLinePattern()
 {
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(
-            QStringLiteral("order by (NAME|PROTOCOL|URL|USERNAME|PASSWORD|COMMENT|SUBURL) (ASC|DESC)")),
+            QStringLiteral("order by (NAME|PROTOCOL|URL|USERNAME|PASSWORD|COMMENT|SUBSTREAM) (ASC|DESC)")),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
 // A file that could not take the sub stream column is written without it (the second forms).
 const QString kInsertStatement =
-    QStringLiteral("insert into zelto (NAME, PROTOCOL, URL, username, password, width, height, COMMENT, SUBURL) "
+    QStringLiteral("insert into zelto (NAME, PROTOCOL, URL, username, password, width, height, COMMENT, SUBSTREAM) "
                    "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
 const QString kInsertWithoutSubStatement =
     QStringLiteral("insert into zelto (NAME, PROTOCOL, URL, username, password, width, height, COMMENT) "
                    "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
 const QString kUpdateStatement =
     QStringLiteral("update zelto set NAME = ?1, PROTOCOL = ?2, URL = ?3, username = ?4, password = ?5, "
-                   "width = ?6, height = ?7, COMMENT = ?8, SUBURL = ?9 where NAME is ?10");
+                   "width = ?6, height = ?7, COMMENT = ?8, SUBSTREAM = ?9 where NAME is ?10");
 const QString kUpdateWithoutSubStatement =
     QStringLiteral("update zelto set NAME = ?1, PROTOCOL = ?2, URL = ?3, username = ?4, password = ?5, "
                    "width = ?6, height = ?7, COMMENT = ?8 where NAME is ?10");
 const QString kDeleteStatement = QStringLiteral("delete from zelto where NAME is ?1");
 const int kStoredNameParameter = 10;
 
-// sStoredSubUrl is bound only when the statement names the sub stream column (it is not null then).
+// sStoredSubStream is bound only when the statement names the sub stream column (it is not null then).
 void bindRecord(
-    SqliteStatement& st, const CameraRecord& rec, const QString& sStoredPassword, const QString* sStoredSubUrl)
+    SqliteStatement& st, const CameraRecord& rec, const QString& sStoredPassword, const QString* sStoredSubStream)
 {
     st.bindText(1, rec.NAME);
     st.bindText(2, rec.PROTOCOL);
@@ -97,8 +98,8 @@ void bindRecord(
     st.bindInteger(6, rec.width);
     st.bindInteger(7, rec.height);
     st.bindText(8, rec.COMMENT);
-    if (sStoredSubUrl)
-        st.bindText(9, *sStoredSubUrl);
+    if (sStoredSubStream)
+        st.bindText(9, *sStoredSubStream);
 }
 
 void bindStoredName(SqliteStatement& st, int nIndex, const QString& sName, bool bNull)
@@ -219,9 +220,9 @@ Result<void> TCameraQuery::readRows()
             } else if (field == TCameraField::Password) {
                 row.storedPassword = select.columnText(i);
                 row.rec.password = PasswordProtector::reveal(row.storedPassword);
-            } else if (field == TCameraField::SubUrl) {
-                row.storedSubUrl = select.columnText(i);
-                row.rec.SUBURL = UrlUserInfo(row.storedSubUrl).withRevealedPassword();
+            } else if (field == TCameraField::SubStream) {
+                row.storedSubStream = select.columnText(i);
+                row.rec.SUBSTREAM = UrlUserInfo(row.storedSubStream).withRevealedPassword();
             } else {
                 CameraFields::setText(row.rec, field, select.columnText(i));
                 if (field == TCameraField::Name)
@@ -422,16 +423,17 @@ Result<void> TCameraQuery::post()
         return ready;
     Row& row = m_yRows[size_t(m_nCurrent)];
     QString storedPassword;
-    QString storedSubUrl;
-    Result<void> written = m_eState == TQueryState::Insert ? insertRow(m_cPending, storedPassword, storedSubUrl)
-                                                           : updateRow(row, m_cPending, storedPassword, storedSubUrl);
+    QString storedSubStream;
+    Result<void> written = m_eState == TQueryState::Insert
+        ? insertRow(m_cPending, storedPassword, storedSubStream)
+        : updateRow(row, m_cPending, storedPassword, storedSubStream);
     if (!written.ok())
         return written;
     row.rec = m_cPending;
     row.storedName = m_cPending.NAME;
     row.storedNameNull = false;
     row.storedPassword = storedPassword;
-    row.storedSubUrl = storedSubUrl;
+    row.storedSubStream = storedSubStream;
     setState(TQueryState::Browse);
     notifyRowChanged(m_nCurrent);
     return {};
@@ -531,13 +533,13 @@ QString TCameraQuery::passwordToStore(const Row* row, const CameraRecord& rec) c
     return PasswordProtector::protect(rec.password);
 }
 
-QString TCameraQuery::subUrlToStore(const Row* row, const CameraRecord& rec) const
+QString TCameraQuery::subStreamToStore(const Row* row, const CameraRecord& rec) const
 {
     // As with the password: an unchanged address keeps the protected password it was stored with.
-    if (row && rec.SUBURL == row->rec.SUBURL &&
-        PasswordProtector::isProtected(UrlUserInfo(row->storedSubUrl).password()))
-        return row->storedSubUrl;
-    return UrlUserInfo(rec.SUBURL).withProtectedPassword();
+    if (row && rec.SUBSTREAM == row->rec.SUBSTREAM &&
+        PasswordProtector::isProtected(UrlUserInfo(row->storedSubStream).password()))
+        return row->storedSubStream;
+    return UrlUserInfo(rec.SUBSTREAM).withProtectedPassword();
 }
 
 Result<void> TCameraQuery::runStatement(const QString& sSql)
@@ -581,26 +583,26 @@ Result<void> TCameraQuery::writeOneRow(SqliteStatement& statement, bool bNoRowIs
     return reportDatabaseError(written.error());
 }
 
-Result<void> TCameraQuery::insertRow(const CameraRecord& rec, QString& sStoredPassword, QString& sStoredSubUrl)
+Result<void> TCameraQuery::insertRow(const CameraRecord& rec, QString& sStoredPassword, QString& sStoredSubStream)
 {
     sStoredPassword = passwordToStore(nullptr, rec);
-    sStoredSubUrl = subUrlToStore(nullptr, rec);
-    const bool bSubUrl = storesField(TCameraField::SubUrl);
-    SqliteStatement insert(m_cDb.handle(), bSubUrl ? kInsertStatement : kInsertWithoutSubStatement);
+    sStoredSubStream = subStreamToStore(nullptr, rec);
+    const bool bSubStream = storesField(TCameraField::SubStream);
+    SqliteStatement insert(m_cDb.handle(), bSubStream ? kInsertStatement : kInsertWithoutSubStatement);
     if (insert.isPrepared())
-        bindRecord(insert, rec, sStoredPassword, bSubUrl ? &sStoredSubUrl : nullptr);
+        bindRecord(insert, rec, sStoredPassword, bSubStream ? &sStoredSubStream : nullptr);
     return writeOneRow(insert, false);
 }
 
 Result<void> TCameraQuery::updateRow(
-    const Row& row, const CameraRecord& rec, QString& sStoredPassword, QString& sStoredSubUrl)
+    const Row& row, const CameraRecord& rec, QString& sStoredPassword, QString& sStoredSubStream)
 {
     sStoredPassword = passwordToStore(&row, rec);
-    sStoredSubUrl = subUrlToStore(&row, rec);
-    const bool bSubUrl = storesField(TCameraField::SubUrl);
-    SqliteStatement update(m_cDb.handle(), bSubUrl ? kUpdateStatement : kUpdateWithoutSubStatement);
+    sStoredSubStream = subStreamToStore(&row, rec);
+    const bool bSubStream = storesField(TCameraField::SubStream);
+    SqliteStatement update(m_cDb.handle(), bSubStream ? kUpdateStatement : kUpdateWithoutSubStatement);
     if (update.isPrepared()) {
-        bindRecord(update, rec, sStoredPassword, bSubUrl ? &sStoredSubUrl : nullptr);
+        bindRecord(update, rec, sStoredPassword, bSubStream ? &sStoredSubStream : nullptr);
         bindStoredName(update, kStoredNameParameter, row.storedName, row.storedNameNull);
     }
     return writeOneRow(update, false);

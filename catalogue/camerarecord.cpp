@@ -7,7 +7,8 @@ namespace zelto {
 bool CameraRecord::operator==(const CameraRecord& o) const
 {
     return NAME == o.NAME && PROTOCOL == o.PROTOCOL && URL == o.URL && username == o.username &&
-        password == o.password && width == o.width && height == o.height && COMMENT == o.COMMENT && SUBURL == o.SUBURL;
+        password == o.password && width == o.width && height == o.height && COMMENT == o.COMMENT &&
+        SUBSTREAM == o.SUBSTREAM;
 }
 
 const std::array<TCameraFieldInfo, CameraFields::Count>& CameraFields::all()
@@ -21,7 +22,7 @@ const std::array<TCameraFieldInfo, CameraFields::Count>& CameraFields::all()
         {TCameraField::Width, "width", QT_TRANSLATE_NOOP("CameraFields", "Ширина"), 0, 0, true},
         {TCameraField::Height, "height", QT_TRANSLATE_NOOP("CameraFields", "Височина"), 0, 0, true},
         {TCameraField::Comment, "COMMENT", QT_TRANSLATE_NOOP("CameraFields", "Забележка"), 50, 500, false},
-        {TCameraField::SubUrl, "SUBURL", QT_TRANSLATE_NOOP("CameraFields", "Подпоток"), 50, 1024, false},
+        {TCameraField::SubStream, "SUBSTREAM", QT_TRANSLATE_NOOP("CameraFields", "Подпоток"), 50, 1024, false},
     }};
     return fields;
 }
@@ -59,8 +60,8 @@ QString CameraFields::text(const CameraRecord& row, TCameraField field)
         return QString::number(row.height);
     case TCameraField::Comment:
         return row.COMMENT;
-    case TCameraField::SubUrl:
-        return row.SUBURL;
+    case TCameraField::SubStream:
+        return row.SUBSTREAM;
     }
     return {};
 }
@@ -104,8 +105,8 @@ void CameraFields::setText(CameraRecord& row, TCameraField field, const QString&
     case TCameraField::Comment:
         row.COMMENT = value;
         break;
-    case TCameraField::SubUrl:
-        row.SUBURL = value;
+    case TCameraField::SubStream:
+        row.SUBSTREAM = value;
         break;
     }
 }

@@ -18,15 +18,15 @@ struct CameraRecord {
     int width = 0;
     int height = 0;
     QString COMMENT;
-    // The camera's second, lower-resolution stream; empty when it has none.
-    QString SUBURL;
+    // The address of the camera's second, lower-resolution stream; empty when it has none.
+    QString SUBSTREAM;
 
     bool operator==(const CameraRecord& o) const;
     bool operator!=(const CameraRecord& o) const { return !(*this == o); }
 };
 
-// The columns of the table, in table order. SubUrl came later: a file that cannot take it opens without it.
-enum class TCameraField { Name, Protocol, Url, Username, Password, Width, Height, Comment, SubUrl };
+// The columns of the table, in table order. SubStream came later: a file that cannot take it opens without it.
+enum class TCameraField { Name, Protocol, Url, Username, Password, Width, Height, Comment, SubStream };
 
 struct TCameraFieldInfo {
     TCameraField field;
