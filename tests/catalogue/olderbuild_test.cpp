@@ -5,13 +5,8 @@
 #include "catalogue/sqlitestatement.h"
 #include "settings/passwordprotector.h"
 #include "tests/support/succeeded.h"
-#include "tests/support/unprivilegedchild.h"
 
-#include <QFile>
 #include <QMap>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,12 +44,6 @@ const char* const kOlderColumnsDump = "select quote(NAME) || ',' || quote(PROTOC
                                       "quote(height) || ',' || quote(COMMENT) from zelto order by rowid";
 const char* const kSchemaDump = "select name || ' ' || type || ' ' || \"notnull\" || ' ' || pk "
                                 "from pragma_table_info('zelto') order by cid";
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class OlderBuildTest : public CatalogueTest {
 protected:
@@ -204,14 +193,11 @@ TEST_F(OlderBuildTest, TheOlderBuildReadsAndWritesANewFileAndLeavesTheSubStreams
 TEST_F(OlderBuildTest, AReadOnlyOlderFileOpensWithoutTheSubStreamAndLosesNothing)
 {
     makeOlderFile();
-    ::chmod(QFile::encodeName(m_cDir.path()).constData(), 0755);
-    ::chmod(QFile::encodeName(dbPath()).constData(), 0644);
-    const QByteArray before = readAll(dbPath());
+    shareCatalogueForReading();
+    const QByteArray before = storedBytes();
     EXPECT_EXIT(
         {
-            becomeUnprivilegedOrLockFolder(m_cDir.path());
-            if (geteuid() != 0)
-                ::chmod(QFile::encodeName(dbPath()).constData(), 0444);
+            becomeCatalogueReader();
             openCatalogue();
             CHILD_EXPECT(!QSelect->storesField(TCameraField::SubStream));
             CHILD_EXPECT(QSelect->recordCount() == 3);
@@ -226,7 +212,7 @@ TEST_F(OlderBuildTest, AReadOnlyOlderFileOpensWithoutTheSubStreamAndLosesNothing
         ::testing::ExitedWithCode(0),
         "column SUBSTREAM could not be added, sub streams are off: attempt to write a readonly database.*"
         "error: attempt to write a readonly database\n");
-    EXPECT_EQ(readAll(dbPath()), before);
+    EXPECT_EQ(storedBytes(), before);
 }
 
 } // namespace
