@@ -45,7 +45,8 @@ QString createTableStatement()
         QStringLiteral("password Char(256),"),
         QStringLiteral("width Integer,"),
         QStringLiteral("height Integer,"),
-        QStringLiteral("COMMENT CHAR(500))"),
+        QStringLiteral("COMMENT CHAR(500),"),
+        QStringLiteral("SUBSTREAM Char(1024))"),
     }
         .join(QLatin1Char('\n'));
 }
@@ -120,9 +121,18 @@ Result<void> TCameraDatabase::addMissingColumns()
     for (const TCameraFieldInfo& info : CameraFields::all()) {
         if (present.contains(QString::fromLatin1(info.name).toUpper()))
             continue;
-        if (Result<void> added = run(addColumnStatement(info)); !added.ok())
+        Result<void> added = run(addColumnStatement(info));
+        if (added.ok()) {
+            qCInfo(lcCatalogue).noquote() << m_sPath << "column added:" << info.name;
+            continue;
+        }
+        // Every camera still plays without its sub stream, so a file that cannot take that column
+        // (read-only, another user's) is better opened without it than not at all.
+        if (info.field != TCameraField::SubStream)
             return added;
-        qCInfo(lcCatalogue).noquote() << m_sPath << "column added:" << info.name;
+        m_yMissing.append(info.field);
+        qCWarning(lcCatalogue).noquote() << m_sPath << "column" << info.name
+                                         << "could not be added, sub streams are off:" << added.error();
     }
     return {};
 }
@@ -138,6 +148,7 @@ void TCameraDatabase::close()
     if (m_hDb)
         sqlite3_close_v2(m_hDb);
     m_hDb = nullptr;
+    m_yMissing.clear();
 }
 
 } // namespace zelto

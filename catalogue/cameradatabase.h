@@ -1,7 +1,9 @@
 #pragma once
 
+#include "catalogue/camerarecord.h"
 #include "settings/result.h"
 
+#include <QList>
 #include <QString>
 
 struct sqlite3;
@@ -19,13 +21,16 @@ public:
 
     // Opens (creating when missing) the catalogue file in the program's data folder and makes sure
     // the table exists with every column. On failure, with the database's own message, the
-    // connection stays closed.
+    // connection stays closed. A file that cannot take the sub stream column (read-only) still
+    // opens, without it: see hasColumn.
     Result<void> CONNSqlLiteDB();
     void close();
 
     bool isOpen() const { return m_hDb != nullptr; }
     sqlite3* handle() const { return m_hDb; }
     QString path() const { return m_sPath; }
+    // False only for a column the open file lacks and could not be given.
+    bool hasColumn(TCameraField eField) const { return !m_yMissing.contains(eField); }
     // A message about the catalogue as the user is shown it: with the file it is about.
     QString aboutFile(const QString& sMessage) const;
 
@@ -39,6 +44,7 @@ private:
 
     sqlite3* m_hDb = nullptr;
     QString m_sPath;
+    QList<TCameraField> m_yMissing;
 };
 
 } // namespace zelto

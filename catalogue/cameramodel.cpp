@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "catalogue/cameraquery.h"
+#include "catalogue/streamaddress.h"
 
 namespace zelto {
 
@@ -71,6 +72,8 @@ QVariant TCameraModel::data(const QModelIndex& index, int role) const
         return CameraFields::integer(row, field);
     if (field == TCameraField::Password && role == Qt::DisplayRole)
         return QString(row.password.size(), QLatin1Char('*'));
+    if (field == TCameraField::SubStream && role == Qt::DisplayRole)
+        return MaskPasswordInURL(row.SUBSTREAM);
     return CameraFields::text(row, field);
 }
 

@@ -11,6 +11,7 @@ class TCameraQuery;
 
 // The catalogue query as a table for the camera list and the editor grid: one column per field
 // in table order. The password column shows one "*" per character; its edit value is the password.
+// The sub stream address shows a password it carries as "***"; its edit value is the whole address.
 // The query's current row and a bound view's current row follow each other.
 class TCameraModel : public QAbstractTableModel {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "catalogue/sqlitestatement.h"
 #include "catalogue/streamaddress.h"
 #include "settings/passwordprotector.h"
+#include "settings/urluserinfo.h"
 
 #include <QRegularExpression>
 
@@ -58,24 +59,36 @@ const int kNewRowHeight = 720;
 const QString kDuplicateKeyError = QStringLiteral("UNIQUE constraint failed: zelto.NAME");
 
 // The ordering line is the one piece of SQL not made of bound values, so it may only ever hold
-// one of the grid's six column names and a direction.
+// one of the grid's column names and a direction. A column added later must not hold another's
+// name: a title click finds the current direction by looking for the name in the line.
 const QRegularExpression& orderingLinePattern()
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
-                                                "order by (NAME|PROTOCOL|URL|USERNAME|PASSWORD|COMMENT) (ASC|DESC)")),
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(
+            QStringLiteral("order by (NAME|PROTOCOL|URL|USERNAME|PASSWORD|COMMENT|SUBSTREAM) (ASC|DESC)")),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
+// A file that could not take the sub stream column is written without it (the second forms).
 const QString kInsertStatement =
+    QStringLiteral("insert into zelto (NAME, PROTOCOL, URL, username, password, width, height, COMMENT, SUBSTREAM) "
+                   "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+const QString kInsertWithoutSubStatement =
     QStringLiteral("insert into zelto (NAME, PROTOCOL, URL, username, password, width, height, COMMENT) "
                    "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
 const QString kUpdateStatement =
     QStringLiteral("update zelto set NAME = ?1, PROTOCOL = ?2, URL = ?3, username = ?4, password = ?5, "
-                   "width = ?6, height = ?7, COMMENT = ?8 where NAME is ?9");
+                   "width = ?6, height = ?7, COMMENT = ?8, SUBSTREAM = ?9 where NAME is ?10");
+const QString kUpdateWithoutSubStatement =
+    QStringLiteral("update zelto set NAME = ?1, PROTOCOL = ?2, URL = ?3, username = ?4, password = ?5, "
+                   "width = ?6, height = ?7, COMMENT = ?8 where NAME is ?10");
 const QString kDeleteStatement = QStringLiteral("delete from zelto where NAME is ?1");
+const int kStoredNameParameter = 10;
 
-void bindRecord(SqliteStatement& st, const CameraRecord& rec, const QString& sStoredPassword)
+// sStoredSubStream is bound only when the statement names the sub stream column (it is not null then).
+void bindRecord(
+    SqliteStatement& st, const CameraRecord& rec, const QString& sStoredPassword, const QString* sStoredSubStream)
 {
     st.bindText(1, rec.NAME);
     st.bindText(2, rec.PROTOCOL);
@@ -85,6 +98,8 @@ void bindRecord(SqliteStatement& st, const CameraRecord& rec, const QString& sSt
     st.bindInteger(6, rec.width);
     st.bindInteger(7, rec.height);
     st.bindText(8, rec.COMMENT);
+    if (sStoredSubStream)
+        st.bindText(9, *sStoredSubStream);
 }
 
 void bindStoredName(SqliteStatement& st, int nIndex, const QString& sName, bool bNull)
@@ -205,6 +220,9 @@ Result<void> TCameraQuery::readRows()
             } else if (field == TCameraField::Password) {
                 row.storedPassword = select.columnText(i);
                 row.rec.password = PasswordProtector::reveal(row.storedPassword);
+            } else if (field == TCameraField::SubStream) {
+                row.storedSubStream = select.columnText(i);
+                row.rec.SUBSTREAM = UrlUserInfo(row.storedSubStream).withRevealedPassword();
             } else {
                 CameraFields::setText(row.rec, field, select.columnText(i));
                 if (field == TCameraField::Name)
@@ -405,14 +423,17 @@ Result<void> TCameraQuery::post()
         return ready;
     Row& row = m_yRows[size_t(m_nCurrent)];
     QString storedPassword;
-    Result<void> written = m_eState == TQueryState::Insert ? insertRow(m_cPending, storedPassword)
-                                                           : updateRow(row, m_cPending, storedPassword);
+    QString storedSubStream;
+    Result<void> written = m_eState == TQueryState::Insert
+        ? insertRow(m_cPending, storedPassword, storedSubStream)
+        : updateRow(row, m_cPending, storedPassword, storedSubStream);
     if (!written.ok())
         return written;
     row.rec = m_cPending;
     row.storedName = m_cPending.NAME;
     row.storedNameNull = false;
     row.storedPassword = storedPassword;
+    row.storedSubStream = storedSubStream;
     setState(TQueryState::Browse);
     notifyRowChanged(m_nCurrent);
     return {};
@@ -512,6 +533,15 @@ QString TCameraQuery::passwordToStore(const Row* row, const CameraRecord& rec) c
     return PasswordProtector::protect(rec.password);
 }
 
+QString TCameraQuery::subStreamToStore(const Row* row, const CameraRecord& rec) const
+{
+    // As with the password: an unchanged address keeps the protected password it was stored with.
+    if (row && rec.SUBSTREAM == row->rec.SUBSTREAM &&
+        PasswordProtector::isProtected(UrlUserInfo(row->storedSubStream).password()))
+        return row->storedSubStream;
+    return UrlUserInfo(rec.SUBSTREAM).withProtectedPassword();
+}
+
 Result<void> TCameraQuery::runStatement(const QString& sSql)
 {
     SqliteStatement statement(m_cDb.handle(), sSql);
@@ -553,22 +583,27 @@ Result<void> TCameraQuery::writeOneRow(SqliteStatement& statement, bool bNoRowIs
     return reportDatabaseError(written.error());
 }
 
-Result<void> TCameraQuery::insertRow(const CameraRecord& rec, QString& sStoredPassword)
+Result<void> TCameraQuery::insertRow(const CameraRecord& rec, QString& sStoredPassword, QString& sStoredSubStream)
 {
     sStoredPassword = passwordToStore(nullptr, rec);
-    SqliteStatement insert(m_cDb.handle(), kInsertStatement);
+    sStoredSubStream = subStreamToStore(nullptr, rec);
+    const bool bSubStream = storesField(TCameraField::SubStream);
+    SqliteStatement insert(m_cDb.handle(), bSubStream ? kInsertStatement : kInsertWithoutSubStatement);
     if (insert.isPrepared())
-        bindRecord(insert, rec, sStoredPassword);
+        bindRecord(insert, rec, sStoredPassword, bSubStream ? &sStoredSubStream : nullptr);
     return writeOneRow(insert, false);
 }
 
-Result<void> TCameraQuery::updateRow(const Row& row, const CameraRecord& rec, QString& sStoredPassword)
+Result<void> TCameraQuery::updateRow(
+    const Row& row, const CameraRecord& rec, QString& sStoredPassword, QString& sStoredSubStream)
 {
     sStoredPassword = passwordToStore(&row, rec);
-    SqliteStatement update(m_cDb.handle(), kUpdateStatement);
+    sStoredSubStream = subStreamToStore(&row, rec);
+    const bool bSubStream = storesField(TCameraField::SubStream);
+    SqliteStatement update(m_cDb.handle(), bSubStream ? kUpdateStatement : kUpdateWithoutSubStatement);
     if (update.isPrepared()) {
-        bindRecord(update, rec, sStoredPassword);
-        bindStoredName(update, 9, row.storedName, row.storedNameNull);
+        bindRecord(update, rec, sStoredPassword, bSubStream ? &sStoredSubStream : nullptr);
+        bindStoredName(update, kStoredNameParameter, row.storedName, row.storedNameNull);
     }
     return writeOneRow(update, false);
 }
@@ -587,6 +622,11 @@ Result<void> TCameraQuery::deleteStoredRow(const Row& row)
 bool TCameraQuery::hasField(const QString& sName) const
 {
     return CameraFields::byName(sName).has_value();
+}
+
+bool TCameraQuery::storesField(TCameraField eField) const
+{
+    return m_cDb.hasColumn(eField);
 }
 
 CameraRecord TCameraQuery::currentRecord() const

@@ -47,7 +47,7 @@ public:
     // The two-line statement; only the ordering line can change.
     QStringList SQL() const;
     QString orderingLine() const { return m_sOrderingLine; }
-    // Accepts only "order by <NAME|PROTOCOL|URL|USERNAME|PASSWORD|COMMENT> <asc|desc>" (any case);
+    // Accepts only "order by <NAME|PROTOCOL|URL|USERNAME|PASSWORD|COMMENT|SUBSTREAM> <asc|desc>" (any case);
     // the new order applies from the next open.
     bool setOrderingLine(const QString& sLine);
     // A click on a grid title: ascending, or descending when already ordered ascending by that field.
@@ -86,6 +86,8 @@ public:
 
     // Field names are looked up without regard to letter case.
     bool hasField(const QString& sName) const;
+    // False for a field the open file has no column for: it is then neither read nor written.
+    bool storesField(TCameraField eField) const;
     QString fieldText(const QString& sName) const;
     int fieldInt(const QString& sName) const;
     // Writing to a stored row starts editing it.
@@ -150,7 +152,8 @@ private:
         CameraRecord rec;
         QString storedName; // the key the row has in the table
         bool storedNameNull = false;
-        QString storedPassword; // the column as stored, kept so an unchanged password is written back as it was
+        QString storedPassword;  // the column as stored, kept so an unchanged password is written back as it was
+        QString storedSubStream; // likewise for the password inside the sub stream address
         TBookmark id = 0;
     };
 
@@ -161,10 +164,12 @@ private:
     Result<void> readRows();
     Result<void> runStatement(const QString& sSql);
     Result<void> writeOneRow(SqliteStatement& statement, bool bNoRowIsFine);
-    Result<void> insertRow(const CameraRecord& rec, QString& sStoredPassword);
-    Result<void> updateRow(const Row& row, const CameraRecord& rec, QString& sStoredPassword);
+    Result<void> insertRow(const CameraRecord& rec, QString& sStoredPassword, QString& sStoredSubStream);
+    Result<void> updateRow(
+        const Row& row, const CameraRecord& rec, QString& sStoredPassword, QString& sStoredSubStream);
     Result<void> deleteStoredRow(const Row& row);
     QString passwordToStore(const Row* row, const CameraRecord& rec) const;
+    QString subStreamToStore(const Row* row, const CameraRecord& rec) const;
     Failure reportDatabaseError(QString sMessage);
     Result<void> databaseReady();
 

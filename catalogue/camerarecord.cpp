@@ -7,7 +7,8 @@ namespace zelto {
 bool CameraRecord::operator==(const CameraRecord& o) const
 {
     return NAME == o.NAME && PROTOCOL == o.PROTOCOL && URL == o.URL && username == o.username &&
-        password == o.password && width == o.width && height == o.height && COMMENT == o.COMMENT;
+        password == o.password && width == o.width && height == o.height && COMMENT == o.COMMENT &&
+        SUBSTREAM == o.SUBSTREAM;
 }
 
 const std::array<TCameraFieldInfo, CameraFields::Count>& CameraFields::all()
@@ -21,6 +22,7 @@ const std::array<TCameraFieldInfo, CameraFields::Count>& CameraFields::all()
         {TCameraField::Width, "width", QT_TRANSLATE_NOOP("CameraFields", "Ширина"), 0, 0, true},
         {TCameraField::Height, "height", QT_TRANSLATE_NOOP("CameraFields", "Височина"), 0, 0, true},
         {TCameraField::Comment, "COMMENT", QT_TRANSLATE_NOOP("CameraFields", "Забележка"), 50, 500, false},
+        {TCameraField::SubStream, "SUBSTREAM", QT_TRANSLATE_NOOP("CameraFields", "Подпоток"), 50, 1024, false},
     }};
     return fields;
 }
@@ -58,6 +60,8 @@ QString CameraFields::text(const CameraRecord& row, TCameraField field)
         return QString::number(row.height);
     case TCameraField::Comment:
         return row.COMMENT;
+    case TCameraField::SubStream:
+        return row.SUBSTREAM;
     }
     return {};
 }
@@ -100,6 +104,9 @@ void CameraFields::setText(CameraRecord& row, TCameraField field, const QString&
         break;
     case TCameraField::Comment:
         row.COMMENT = value;
+        break;
+    case TCameraField::SubStream:
+        row.SUBSTREAM = value;
         break;
     }
 }

@@ -18,13 +18,15 @@ struct CameraRecord {
     int width = 0;
     int height = 0;
     QString COMMENT;
+    // The address of the camera's second, lower-resolution stream; empty when it has none.
+    QString SUBSTREAM;
 
     bool operator==(const CameraRecord& o) const;
     bool operator!=(const CameraRecord& o) const { return !(*this == o); }
 };
 
-// The columns of the table, in table order.
-enum class TCameraField { Name, Protocol, Url, Username, Password, Width, Height, Comment };
+// The columns of the table, in table order. SubStream came later: a file that cannot take it opens without it.
+enum class TCameraField { Name, Protocol, Url, Username, Password, Width, Height, Comment, SubStream };
 
 struct TCameraFieldInfo {
     TCameraField field;
@@ -37,7 +39,7 @@ struct TCameraFieldInfo {
 
 class CameraFields {
 public:
-    static constexpr int Count = 8;
+    static constexpr int Count = 9;
     static const std::array<TCameraFieldInfo, Count>& all();
     static const TCameraFieldInfo& info(TCameraField field);
     // "protocol", "url" and "Name" find PROTOCOL, URL and NAME.

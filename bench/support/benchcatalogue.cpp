@@ -13,8 +13,10 @@ namespace {
 bool InsertRows(sqlite3* db, int nCameras, const QString& urlPattern)
 {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "insert into zelto values (?1, 'rtsp', ?2, 'admin', ?3, 1920, 1080, 'bench')", -1, &st,
-            nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db,
+            "insert into zelto (NAME, PROTOCOL, URL, username, password, width, height, COMMENT) "
+            "values (?1, 'rtsp', ?2, 'admin', ?3, 1920, 1080, 'bench')",
+            -1, &st, nullptr) != SQLITE_OK)
         return false;
     const QByteArray password = PasswordProtector::protect(QStringLiteral("s3cret-password")).toUtf8();
     bool ok = true;

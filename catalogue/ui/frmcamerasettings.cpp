@@ -70,7 +70,7 @@ const int kCommentColumnWidth = 243;
 
 // The grid's columns, left to right; width and height have none.
 const TCameraField kGridFields[] = {TCameraField::Name, TCameraField::Protocol, TCameraField::Url,
-    TCameraField::Username, TCameraField::Password, TCameraField::Comment};
+    TCameraField::Username, TCameraField::Password, TCameraField::Comment, TCameraField::SubStream};
 
 } // namespace
 
@@ -245,11 +245,14 @@ void TFrmCameraSettings::CreateGrid()
 
     DBSelect->setColumnHidden(TCameraModel::columnOfField(TCameraField::Width), true);
     DBSelect->setColumnHidden(TCameraModel::columnOfField(TCameraField::Height), true);
+    // A catalogue file that could not take the column (logged at opening) has no sub streams to edit.
+    DBSelect->setColumnHidden(
+        TCameraModel::columnOfField(TCameraField::SubStream), !m_cQuery.storesField(TCameraField::SubStream));
     const int charWidth = DBSelect->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (TCameraField field : kGridFields) {
         const int column = TCameraModel::columnOfField(field);
         int width = CameraFields::info(field).displayWidth * charWidth + Scaled(4);
-        if (field == TCameraField::Url)
+        if (field == TCameraField::Url || field == TCameraField::SubStream)
             width = Scaled(kUrlColumnWidth);
         else if (field == TCameraField::Comment)
             width = Scaled(kCommentColumnWidth);

@@ -18,12 +18,6 @@ namespace {
 
 using BadInputTest = CatalogueTest;
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST_F(BadInputTest, AFileThatIsNotADatabaseIsReportedAndLeftAlone)
 {
     const QByteArray garbage = QByteArray("this is a text file, not a catalogue\n").repeated(200);
@@ -34,7 +28,7 @@ TEST_F(BadInputTest, AFileThatIsNotADatabaseIsReportedAndLeftAlone)
     }
     EXPECT_EQ(DB.CONNSqlLiteDB().error(), QStringLiteral("file is not a database"));
     EXPECT_FALSE(DB.isOpen());
-    EXPECT_EQ(readAll(dbPath()), garbage);
+    EXPECT_EQ(storedBytes(), garbage);
 
     TCameraQuery query(DB);
     QStringList errors;
@@ -66,15 +60,12 @@ TEST_F(BadInputTest, AReadOnlyCatalogueReadsAndRefusesWritesWithoutLosingTheEdit
     addCamera(QStringLiteral("cam"));
     ASSERT_TRUE(Succeeded(QSelect->close()));
     DB.close();
-    ::chmod(QFile::encodeName(m_cDir.path()).constData(), 0755);
-    ::chmod(QFile::encodeName(dbPath()).constData(), 0644);
-    const QByteArray before = readAll(dbPath());
+    shareCatalogueForReading();
+    const QByteArray before = storedBytes();
 
     EXPECT_EXIT(
         {
-            becomeUnprivilegedOrLockFolder(m_cDir.path());
-            if (geteuid() != 0)
-                ::chmod(QFile::encodeName(dbPath()).constData(), 0444);
+            becomeCatalogueReader();
             openCatalogue();
             CHILD_EXPECT(QSelect->recordCount() == 1);
             QSelect->setFieldText(QStringLiteral("COMMENT"), QStringLiteral("edited"));
@@ -86,7 +77,7 @@ TEST_F(BadInputTest, AReadOnlyCatalogueReadsAndRefusesWritesWithoutLosingTheEdit
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "error: attempt to write a readonly database");
-    EXPECT_EQ(readAll(dbPath()), before);
+    EXPECT_EQ(storedBytes(), before);
 }
 
 TEST_F(BadInputTest, AForeignTableWithNullsAndOverLongTextLosesNothing)
@@ -188,13 +179,10 @@ TEST_F(BadInputTest, ATableThatCannotTakeTheMissingColumnsIsReportedAndNotOpened
 TEST_F(BadInputTest, AReadOnlyOlderCatalogueIsReportedAtOpen)
 {
     runForeignSql("create table zelto (NAME Char(256) NOT NULL PRIMARY KEY, URL Char(1024));");
-    ::chmod(QFile::encodeName(m_cDir.path()).constData(), 0755);
-    ::chmod(QFile::encodeName(dbPath()).constData(), 0644);
+    shareCatalogueForReading();
     EXPECT_EXIT(
         {
-            becomeUnprivilegedOrLockFolder(m_cDir.path());
-            if (geteuid() != 0)
-                ::chmod(QFile::encodeName(dbPath()).constData(), 0444);
+            becomeCatalogueReader();
             const zelto::Result<void> opened = DB.CONNSqlLiteDB();
             const QString result = opened.ok() ? QStringLiteral("OK") : opened.error();
             std::fprintf(stderr, "result: %s\n", result.toUtf8().constData());

@@ -67,7 +67,7 @@ TEST_F(ModelTest, ShowsThePasswordMaskedAndEditsItPlain)
     addCamera(QStringLiteral("Вход"), QStringLiteral("h/s"), QStringLiteral("rtsp"), QStringLiteral("admin"),
         QStringLiteral("пар0ла"));
     EXPECT_EQ(model->rowCount(), 1);
-    EXPECT_EQ(model->columnCount(), 8);
+    EXPECT_EQ(model->columnCount(), 9);
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Име"));
     EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("URL"));
     EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Парола"));
@@ -83,6 +83,15 @@ TEST_F(ModelTest, ShowsThePasswordMaskedAndEditsItPlain)
     EXPECT_EQ(changed.count(), 1);
     ASSERT_TRUE(Succeeded(QSelect->post()));
     EXPECT_EQ(QSelect->fieldText(QStringLiteral("password")), QStringLiteral("new"));
+
+    // The sub stream address, the last column, shows a password it carries masked and edits it plain.
+    EXPECT_EQ(model->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Подпоток"));
+    const QString sub = QStringLiteral("rtsp://op:Tajna-5@h/sub");
+    ASSERT_TRUE(model->setData(cell(0, TCameraField::SubStream), sub));
+    EXPECT_EQ(cell(0, TCameraField::SubStream).data(Qt::DisplayRole).toString(), QStringLiteral("rtsp://op:***@h/sub"));
+    EXPECT_EQ(cell(0, TCameraField::SubStream).data(Qt::EditRole).toString(), sub);
+    ASSERT_TRUE(Succeeded(QSelect->post()));
+    EXPECT_EQ(QSelect->fieldText(QStringLiteral("substream")), sub);
 }
 
 TEST_F(ModelTest, CurrentRowFollowsBothWays)

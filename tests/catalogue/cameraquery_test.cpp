@@ -2,9 +2,12 @@
 
 #include "catalogue/streamaddress.h"
 #include "settings/passwordprotector.h"
+#include "settings/urluserinfo.h"
 #include "tests/support/succeeded.h"
 
 #include <QFileInfo>
+
+#include <utility>
 
 using zelto::TCameraField;
 using zelto::TCameraQuery;
@@ -223,6 +226,11 @@ TEST_F(QueryTest, SortingTogglesTheDirectionAndOnlyKnownColumnsReachTheStatement
     addCamera(QStringLiteral("a"), QStringLiteral("h/1"), QStringLiteral("rtsp"));
     addCamera(QStringLiteral("b"), QStringLiteral("h/2"), QStringLiteral("http"));
     addCamera(QStringLiteral("c"), QStringLiteral("h/3"), QStringLiteral("mms"));
+    for (const auto& [name, sub] : {std::pair{"a", "h/1/sub"}, std::pair{"b", "h/0/sub"}}) {
+        ASSERT_TRUE(QSelect->locate(QString::fromLatin1(name)));
+        QSelect->setField(TCameraField::SubStream, QString::fromLatin1(sub));
+    }
+    ASSERT_TRUE(QSelect->first());
 
     const struct {
         const char* clicked;
@@ -233,6 +241,10 @@ TEST_F(QueryTest, SortingTogglesTheDirectionAndOnlyKnownColumnsReachTheStatement
         {"PROTOCOL", "order by PROTOCOL asc", {"b", "c", "a"}},
         {"protocol", "order by PROTOCOL desc", {"a", "c", "b"}},
         {"PROTOCOL", "order by PROTOCOL asc", {"b", "c", "a"}},
+        {"SUBSTREAM", "order by SUBSTREAM asc", {"c", "b", "a"}},
+        {"URL", "order by URL asc", {"a", "b", "c"}}, // the sub stream's name does not hold "URL"
+        {"substream", "order by SUBSTREAM asc", {"c", "b", "a"}},
+        {"SUBSTREAM", "order by SUBSTREAM desc", {"a", "b", "c"}},
     };
     for (const auto& click : clicks) {
         ASSERT_TRUE(QSelect->SortByField(QString::fromLatin1(click.clicked))) << click.clicked;
@@ -332,8 +344,9 @@ TEST_F(QueryTest, PasswordIsProtectedAtRestAndPlainOldValuesStillPlay)
     EXPECT_FALSE(stored.contains(QStringLiteral("s3cret"))) << stored.toStdString();
     EXPECT_TRUE(zelto::PasswordProtector::isProtected(stored));
 
-    runForeignSql("insert into zelto values ('old', 'rtsp', 'h/o', 'admin', 'plain', 1280, 720, '');"
-                  "insert into zelto values ('alien', 'rtsp', 'h/x', 'admin', '{zpw1}not-decryptable', 1280, 720, '')");
+    runForeignSql("insert into zelto (NAME, PROTOCOL, URL, username, password, width, height, COMMENT) values "
+                  "('old', 'rtsp', 'h/o', 'admin', 'plain', 1280, 720, ''),"
+                  "('alien', 'rtsp', 'h/x', 'admin', '{zpw1}not-decryptable', 1280, 720, '')");
     ASSERT_TRUE(Succeeded(QSelect->open()));
     ASSERT_TRUE(QSelect->locate(QStringLiteral("new")));
     EXPECT_EQ(zelto::PlayRow(QSelect->currentRecord()), QStringLiteral("rtsp://admin:s3cret@h/s"));
@@ -351,6 +364,56 @@ TEST_F(QueryTest, PasswordIsProtectedAtRestAndPlainOldValuesStillPlay)
     EXPECT_EQ(passwords.value(0), QStringLiteral("alien|{zpw1}not-decryptable"));
     EXPECT_FALSE(passwords.value(2).contains(QStringLiteral("plain")));
     EXPECT_TRUE(zelto::PasswordProtector::isProtected(passwords.value(2).section(QLatin1Char('|'), 1)));
+}
+
+// The sub stream address may carry its own login; its password is kept as the camera's password is.
+TEST_F(QueryTest, SubStreamAddressIsKeptWithItsPasswordProtected)
+{
+    openCatalogue();
+    const struct {
+        const char* name;
+        const char* typed;
+        bool protectedInFile; // else the file holds it as typed
+    } cases[] = {
+        {"none", "", false},
+        {"plain", "rtsp://10.0.0.5:554/sub", false},
+        {"user only", "rtsp://op@10.0.0.5/sub", false},
+        {"login", "rtsp://op:Tajna-9@10.0.0.5/sub", true},
+        {"scheme left out", "10.0.0.5/Streaming/Channels/102", false},
+    };
+    for (const auto& c : cases) {
+        addCamera(QString::fromLatin1(c.name));
+        QSelect->setField(TCameraField::SubStream, QString::fromUtf8(c.typed));
+        ASSERT_TRUE(Succeeded(QSelect->post())) << c.name;
+    }
+    ASSERT_TRUE(Succeeded(QSelect->close()));
+    DB.close();
+    openCatalogue();
+    const QStringList stored = storedColumn("SUBSTREAM");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QSelect->locate(QString::fromLatin1(c.name)));
+        EXPECT_EQ(QSelect->currentRecord().SUBSTREAM, QString::fromUtf8(c.typed));
+        EXPECT_EQ(zelto::PlayRow(QSelect->currentRecord()), QStringLiteral("rtsp://192.168.0.10:554/live"));
+        const QString inFile =
+            stored.filter(QString::fromLatin1(c.name) + QLatin1Char('|')).value(0).section(QLatin1Char('|'), 1);
+        if (!c.protectedInFile) {
+            EXPECT_EQ(inFile, QString::fromUtf8(c.typed));
+        } else {
+            EXPECT_FALSE(inFile.contains(QStringLiteral("Tajna"))) << inFile.toStdString();
+            EXPECT_TRUE(zelto::PasswordProtector::isProtected(zelto::UrlUserInfo(inFile).password()));
+            EXPECT_TRUE(inFile.startsWith(QStringLiteral("rtsp://op:"))) << inFile.toStdString();
+        }
+    }
+
+    // A password this user cannot decrypt reads as "" and survives a change to another field.
+    runForeignSql("update zelto set SUBSTREAM = 'rtsp://op:{zpw1}not-decryptable@h/sub' where NAME = 'login'");
+    ASSERT_TRUE(Succeeded(QSelect->open()));
+    ASSERT_TRUE(QSelect->locate(QStringLiteral("login")));
+    EXPECT_EQ(QSelect->currentRecord().SUBSTREAM, QStringLiteral("rtsp://op:@h/sub"));
+    QSelect->setField(TCameraField::Comment, QStringLiteral("seen"));
+    ASSERT_TRUE(Succeeded(QSelect->post()));
+    EXPECT_TRUE(storedColumn("SUBSTREAM").contains(QStringLiteral("login|rtsp://op:{zpw1}not-decryptable@h/sub")));
 }
 
 } // namespace

@@ -74,6 +74,7 @@ void CatalogueUiTest::AddCamera(const TestCamera& camera)
     query.setField(zelto::TCameraField::Username, camera.user);
     query.setField(zelto::TCameraField::Password, camera.password);
     query.setField(zelto::TCameraField::Comment, camera.comment);
+    query.setField(zelto::TCameraField::SubStream, camera.subStream);
     ASSERT_TRUE(Succeeded(query.post())) << camera.name.toStdString();
 }
 
@@ -134,6 +135,11 @@ QStringList SelectColumn(const QString& sPath, const char* sSql)
 QStringList CatalogueUiTest::StoredNames() const
 {
     return SelectColumn(DataFile(QStringLiteral("zelto.DB3")), "select NAME from zelto order by NAME");
+}
+
+QStringList CatalogueUiTest::StoredSubStreams() const
+{
+    return SelectColumn(DataFile(QStringLiteral("zelto.DB3")), "select ifnull(SUBSTREAM, '') from zelto order by NAME");
 }
 
 QString CatalogueUiTest::StoredPassword(const QString& sName) const

@@ -26,6 +26,7 @@ struct TestCamera {
     QString user = QString();
     QString password = QString();
     QString comment = QString();
+    QString subStream = QString();
 };
 
 // Records every text a style is asked to draw in item views and as plain text, so a test can tell
@@ -63,6 +64,7 @@ protected:
     QStringList ListNames() const;
     QStringList StoredNames() const; // straight from the database file, in name order
     QString StoredPassword(const QString& sName) const;
+    QStringList StoredSubStreams() const; // the sub stream column straight from the file, in name order
     // "title|address" of every tab, left to right.
     QStringList Tabs() const;
 

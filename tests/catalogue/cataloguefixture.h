@@ -4,9 +4,11 @@
 #include "catalogue/cameraquery.h"
 #include "settings/datapaths.h"
 #include "tests/support/succeeded.h"
+#include "tests/support/unprivilegedchild.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -90,6 +92,27 @@ protected:
         sqlite3_finalize(st);
         sqlite3_close(db);
         return values;
+    }
+
+    // The file's bytes, to show that nothing was written to it.
+    QByteArray storedBytes() const
+    {
+        QFile file(dbPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A death-test child that may only read the catalogue: the parent leaves the folder and the file
+    // readable by anyone, then the child gives up writing to them.
+    void shareCatalogueForReading() const
+    {
+        ::chmod(QFile::encodeName(m_cDir.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(dbPath()).constData(), 0644);
+    }
+    void becomeCatalogueReader() const
+    {
+        becomeUnprivilegedOrLockFolder(m_cDir.path());
+        if (geteuid() != 0)
+            ::chmod(QFile::encodeName(dbPath()).constData(), 0444);
     }
 
     // Runs SQL on the file the way another tool would.

@@ -174,8 +174,9 @@ TEST_F(CameraSettingsTest, WindowCarriesEveryComponentWithItsTexts)
         if (!grid->isColumnHidden(column))
             titles << grid->model()->headerData(column, Qt::Horizontal).toString();
     }
-    EXPECT_EQ(titles, QStringList({"Име", "Протокол", "URL", "Потребител", "Парола", "Забележка"}));
+    EXPECT_EQ(titles, QStringList({"Име", "Протокол", "URL", "Потребител", "Парола", "Забележка", "Подпоток"}));
     EXPECT_EQ(grid->columnWidth(ColumnOf(TCameraField::Url)), zelto::scaled(338, m_cWindow->Scale));
+    EXPECT_EQ(grid->columnWidth(ColumnOf(TCameraField::SubStream)), zelto::scaled(338, m_cWindow->Scale));
     EXPECT_EQ(grid->columnWidth(ColumnOf(TCameraField::Comment)), zelto::scaled(243, m_cWindow->Scale));
     EXPECT_GT(grid->columnWidth(ColumnOf(TCameraField::Name)), grid->columnWidth(ColumnOf(TCameraField::Protocol)));
 
@@ -280,7 +281,8 @@ TEST_F(CameraSettingsTest, DuplicateNameOnAddOrRenameIsRefusedAndStaysPending)
 
 TEST_F(CameraSettingsTest, CopyKeepsEveryFieldAndASecondCopyIsADuplicate)
 {
-    TFrmCameraSettings* editor = Open({{"Вход", "10.0.0.5/live", "http", "admin", "tajna", "до вратата"}});
+    TFrmCameraSettings* editor =
+        Open({{"Вход", "10.0.0.5/live", "http", "admin", "tajna", "до вратата", "rtsp://admin:tajna@10.0.0.5/sub"}});
     Query().setField(TCameraField::Width, QStringLiteral("640"));
     Query().setField(TCameraField::Height, QStringLiteral("480"));
     ASSERT_TRUE(Succeeded(Query().post()));
@@ -294,6 +296,7 @@ TEST_F(CameraSettingsTest, CopyKeepsEveryFieldAndASecondCopyIsADuplicate)
     EXPECT_TRUE(copy == expected);
     EXPECT_EQ(copy.width, 640);
     EXPECT_EQ(copy.height, 480);
+    EXPECT_EQ(copy.SUBSTREAM, QStringLiteral("rtsp://admin:tajna@10.0.0.5/sub"));
     EXPECT_EQ(StoredNames(), QStringList({"Вход", "Копие на Вход"}));
 
     GoTo(QStringLiteral("Вход"));
@@ -550,13 +553,18 @@ TEST_F(CameraSettingsTest, GridSearchSkipsTheStartingRowFindsPasswordsAndWraps)
 
 TEST_F(CameraSettingsTest, PasswordIsMaskedInEveryCellAndInItsEditor)
 {
-    TFrmCameraSettings* editor = Open({{"A", "h/1", "rtsp", "u", "Tajna-1"}, {"B", "h/2", "rtsp", "u", "Tajna-22"}});
+    TFrmCameraSettings* editor = Open(
+        {{"A", "h/1", "rtsp", "u", "Tajna-1", "", "rtsp://u:Tajna-3@h/1s"}, {"B", "h/2", "rtsp", "u", "Tajna-22"}});
     auto* recorder = new PaintedTextRecorder;
     recorder->setParent(Grid(editor));
     Grid(editor)->setStyle(recorder);
     Grid(editor)->viewport()->repaint();
     ASSERT_TRUE(recorder->texts().contains(QStringLiteral("*******")));
     ASSERT_TRUE(recorder->texts().contains(QStringLiteral("********")));
+    const QModelIndex subCell = Grid(editor)->model()->index(0, ColumnOf(TCameraField::SubStream));
+    Grid(editor)->scrollTo(subCell);
+    Grid(editor)->viewport()->repaint();
+    ASSERT_TRUE(recorder->texts().contains(QStringLiteral("rtsp://u:***@h/1s")));
     for (const QString& text : recorder->texts())
         EXPECT_FALSE(text.contains(QStringLiteral("Tajna"))) << text.toStdString();
 
@@ -573,6 +581,21 @@ TEST_F(CameraSettingsTest, PasswordIsMaskedInEveryCellAndInItsEditor)
     Click(editor, "SBSave");
     EXPECT_EQ(Query().record(0).password, QStringLiteral("Novo 9"));
     EXPECT_FALSE(StoredPassword(QStringLiteral("A")).contains(QStringLiteral("Novo")));
+
+    // The sub stream address is edited whole, as the URL is, and its password goes to the file protected.
+    Grid(editor)->setCurrentIndex(subCell);
+    Grid(editor)->edit(subCell);
+    auto* subEdit = qobject_cast<QLineEdit*>(Grid(editor)->openEditor());
+    ASSERT_NE(subEdit, nullptr);
+    EXPECT_EQ(subEdit->text(), QStringLiteral("rtsp://u:Tajna-3@h/1s"));
+    subEdit->clear();
+    QTest::keyClicks(subEdit, QStringLiteral("rtsp://u:Novo-7@h/2s"));
+    Click(editor, "SBSave");
+    ASSERT_TRUE(Succeeded(Query().open()));
+    EXPECT_EQ(Query().record(0).SUBSTREAM, QStringLiteral("rtsp://u:Novo-7@h/2s"));
+    const QStringList stored = StoredSubStreams();
+    EXPECT_TRUE(stored.value(0).startsWith(QStringLiteral("rtsp://u:"))) << stored.join(' ').toStdString();
+    EXPECT_FALSE(stored.join(' ').contains(QStringLiteral("Novo"))) << stored.join(' ').toStdString();
 }
 
 // Play, pause, stop --------------------------------------------------------------------------------------

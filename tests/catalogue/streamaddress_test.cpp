@@ -93,7 +93,7 @@ TEST(MaskPasswordInURLTest, HidesAPasswordWithReservedCharactersWhole)
     for (const char* password : {"p@ss", "a:b", "a/b", "a?b", "a#b", "a%41", "парола", "@:/?#%ж"}) {
         const QString plain = QString::fromUtf8(password);
         const CameraRecord row{QStringLiteral("cam"), QStringLiteral("rtsp"), QStringLiteral("10.0.0.5/live"),
-            QStringLiteral("admin"), plain, 1280, 720, QString()};
+            QStringLiteral("admin"), plain, 1280, 720, QString(), QString()};
         for (const QString& address :
             {PlayRow(row), AddCredentialsToURL(QStringLiteral("rtsp://10.0.0.5/live"), row.username, plain)}) {
             EXPECT_EQ(MaskPasswordInURL(address).toStdString(), "rtsp://admin:***@10.0.0.5/live") << password;
@@ -105,7 +105,7 @@ TEST(MaskPasswordInURLTest, HidesAPasswordWithReservedCharactersWhole)
 TEST(MaskPasswordInURLTest, HidesOnlyThePassword)
 {
     const CameraRecord row{QStringLiteral("cam"), QStringLiteral("rtsp"), QStringLiteral("10.0.0.5/live"),
-        QStringLiteral("admin"), QStringLiteral("s3cret"), 1280, 720, QString()};
+        QStringLiteral("admin"), QStringLiteral("s3cret"), 1280, 720, QString(), QString()};
     const QString masked = MaskPasswordInURL(PlayRow(row));
     EXPECT_FALSE(masked.contains(QStringLiteral("s3cret"))) << masked.toStdString();
     EXPECT_TRUE(masked.startsWith(QStringLiteral("rtsp://admin:"))) << masked.toStdString();
