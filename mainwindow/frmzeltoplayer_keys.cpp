@@ -7,6 +7,9 @@
 #include <QTreeView>
 #include <QWheelEvent>
 
+#include <functional>
+#include <utility>
+
 #include "player/mpvbaseplayer.h"
 #include "widgets/videopanel.h"
 
@@ -35,44 +38,32 @@ bool Tfrmzeltoplayer::PictureWheelTurned(QWidget* widget, QWheelEvent* wheel)
 void Tfrmzeltoplayer::RunKeyOperation(TPlayerKeys::Operation eOperation)
 {
     using Operation = TPlayerKeys::Operation;
-    switch (eOperation) {
-    case Operation::PauseOrResume:
-        PauseOrResume();
-        break;
-    case Operation::FullScreen:
-        SBFullScreenClick();
-        break;
-    case Operation::Mute:
-        SBMuteClick();
-        break;
-    case Operation::VolumeUp:
-        StepVolume(1);
-        break;
-    case Operation::VolumeDown:
-        StepVolume(-1);
-        break;
-    case Operation::NextTab:
-        StepTab(1);
-        break;
-    case Operation::PreviousTab:
-        StepTab(-1);
-        break;
-    case Operation::CloseTab:
-        if (cxPageVideo->count() > 0)
-            C1Click();
-        break;
-    case Operation::Quit:
-        SBExitClick();
-        break;
-    case Operation::PlayCamera:
-        if (cxDBCamera->currentIndex().isValid())
-            SBPlayClick();
-        break;
-    case Operation::Search:
-        cxSearchDXClick();
-        break;
-    case Operation::Nothing:
-        break;
+    const std::pair<Operation, std::function<void()>> operations[] = {
+        {Operation::PauseOrResume, [this] { PauseOrResume(); }},
+        {Operation::FullScreen, [this] { SBFullScreenClick(); }},
+        {Operation::Mute, [this] { SBMuteClick(); }},
+        {Operation::VolumeUp, [this] { StepVolume(1); }},
+        {Operation::VolumeDown, [this] { StepVolume(-1); }},
+        {Operation::NextTab, [this] { StepTab(1); }},
+        {Operation::PreviousTab, [this] { StepTab(-1); }},
+        {Operation::CloseTab,
+            [this] {
+                if (cxPageVideo->count() > 0)
+                    C1Click();
+            }},
+        {Operation::Quit, [this] { SBExitClick(); }},
+        {Operation::PlayCamera,
+            [this] {
+                if (cxDBCamera->currentIndex().isValid())
+                    SBPlayClick();
+            }},
+        {Operation::Search, [this] { cxSearchDXClick(); }},
+    };
+    for (const auto& operation : operations) {
+        if (operation.first == eOperation) {
+            operation.second();
+            return;
+        }
     }
 }
 
