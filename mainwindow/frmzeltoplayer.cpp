@@ -75,7 +75,8 @@ Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : QWidget(parent)
     CreateComponents();
     m_cKeys = std::make_unique<TPlayerKeys>(cxDBCamera, edSearch);
     m_cPlacement->SetLeastClientSize(QSize(zelto::scaled(kLeastWidth, Scale), zelto::scaled(kLeastHeight, Scale)));
-    // Keyboard preview: Esc typed into any control of this window leaves full screen.
+    // Keyboard preview: Esc typed into any control of this window leaves full screen, and the player's
+    // keys are judged before the control sees them.
     qApp->installEventFilter(this);
     FormCreate();
     CentreOnScreen();
