@@ -125,6 +125,7 @@ TEST_F(StreamTest, EachPlayerKeyDoesItsOneThing)
         {"Ctrl+Q", Qt::Key_Q, kCtrl, {false, false, false, 0, -1, 0, false, "Сила на звука: 95%"}},
     };
     for (const Case& c : cases) {
+        tabBar->setFocus();
         QTest::keyClick(tabBar, c.eKey, c.eMods);
         if (w->isVisible()) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << c.sKey;
@@ -191,24 +192,40 @@ TEST_F(KeysTest, TextBoxesAndTheCameraListKeepTheirKeysAndEnterPlaysOrSearches)
 
     // Enter on a camera in the list plays it.
     list->setCurrentIndex(list->model()->index(0, 0));
+    list->setFocus();
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_EQ(Tabs(w)->count(), 1);
     EXPECT_EQ(Tabs(w)->tabText(0), QStringLiteral("Farm yard"));
     ASSERT_TRUE(WaitPlaying());
 
     // Typed into the search box, Space, F and M are text.
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w; }));
+    search->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), search);
     QTest::keyClicks(search, QStringLiteral("m f"));
     EXPECT_EQ(search->text(), QStringLiteral("m f"));
     EXPECT_FALSE(Paused(w->cPlayer));
     EXPECT_FALSE(FullScreen(w));
     EXPECT_FALSE(w->cPlayer->Mute());
 
+    // A click on the picture takes the keys: Space pauses and resumes again.
+    TVideoPanel* panel = ActiveTab(w)->VideoPanel();
+    QTest::mouseClick(panel, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), panel);
+    QTest::keyClick(panel, Qt::Key_Space);
+    EXPECT_TRUE(Paused(w->cPlayer));
+    QTest::keyClick(panel, Qt::Key_Space);
+    EXPECT_FALSE(Paused(w->cPlayer));
+
     // Enter in the search box searches; Enter in the list then plays the camera found.
     search->clear();
+    search->setFocus();
     QTest::keyClicks(search, QStringLiteral("mil"));
     QTest::keyClick(search, Qt::Key_Enter, Qt::KeypadModifier);
     ASSERT_TRUE(list->currentIndex().isValid());
     EXPECT_EQ(list->currentIndex().row(), 1);
+    list->setFocus();
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_EQ(Tabs(w)->count(), 2);
     EXPECT_EQ(Tabs(w)->tabText(Tabs(w)->currentIndex()), QStringLiteral("Mill"));
@@ -217,6 +234,7 @@ TEST_F(KeysTest, TextBoxesAndTheCameraListKeepTheirKeysAndEnterPlaysOrSearches)
     QTest::keyClick(list, Qt::Key_Up);
     EXPECT_EQ(list->currentIndex().row(), 0);
     const int nHistory = history->value();
+    history->setFocus();
     QTest::keyClick(history, Qt::Key_Down);
     EXPECT_EQ(history->value(), nHistory - 1);
     QTest::keyClick(history, Qt::Key_Up);
