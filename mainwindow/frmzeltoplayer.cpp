@@ -73,8 +73,10 @@ Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : QWidget(parent)
     m_cPlacement = new TWindowPlacement(this);
     Scale = CurrentScale(); // the toolbar is built at the screen's scale
     CreateComponents();
+    m_cKeys = std::make_unique<TPlayerKeys>(cxDBCamera, edSearch);
     m_cPlacement->SetLeastClientSize(QSize(zelto::scaled(kLeastWidth, Scale), zelto::scaled(kLeastHeight, Scale)));
-    // Keyboard preview: Esc typed into any control of this window leaves full screen.
+    // Keyboard preview: Esc typed into any control of this window leaves full screen, and the player's
+    // keys are judged before the control sees them.
     qApp->installEventFilter(this);
     FormCreate();
     CentreOnScreen();
@@ -592,8 +594,13 @@ bool Tfrmzeltoplayer::eventFilter(QObject* watched, QEvent* event)
             auto* keyEvent = static_cast<QKeyEvent*>(event);
             if (keyEvent->key() == Qt::Key_Escape)
                 FormKeyPress(QChar(27));
+            else if (PlayerKeyTyped(widget, keyEvent))
+                return true;
         }
     }
+    if (event->type() == QEvent::Wheel && watched->isWidgetType() &&
+        PictureWheelTurned(static_cast<QWidget*>(watched), static_cast<QWheelEvent*>(event)))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -16,11 +16,14 @@
 #include "live/refusalmatcher.h"
 #include "mainwindow/frmzeltoplayerform.h"
 #include "mainwindow/loginfailure.h"
+#include "mainwindow/playerkeys.h"
 #include "mainwindow/screenshotnames.h"
 #include "player/mpvplayerstate.h"
 
 class QAction;
 class QIcon;
+class QKeyEvent;
+class QWheelEvent;
 class QMenu;
 class QToolButton;
 class QTreeView;
@@ -97,6 +100,8 @@ public:
 signals:
     // The window caption was put on a player's picture (it reached the playing state).
     void playerCaptionShown(const QString& sCaption);
+    // A short text was put on the current player's picture (the volume after a key or the wheel).
+    void pictureTextShown(const QString& sText);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -236,6 +241,15 @@ private:
     void SetUpCameraList();
     void FormKeyPress(QChar Key);
 
+    // The player's keys and the wheel over the picture; true when the event was used.
+    bool PlayerKeyTyped(QWidget* widget, QKeyEvent* key);
+    bool PictureWheelTurned(QWidget* widget, QWheelEvent* wheel);
+    void RunKeyOperation(TPlayerKeys::Operation eOperation);
+    void PauseOrResume();
+    void StepVolume(int nSteps);
+    void StepTab(int nStep);
+    void ShowOnPicture(const QString& sText, int nDuration);
+
     // Camera connections
     void WatchConnection(TTabSheet* sheet);
     void RetryConnectionNow(TTabSheet* sheet);
@@ -307,6 +321,7 @@ private:
     TToggleGroup* m_cFSBarGroup = nullptr;
     std::unique_ptr<TCatalogueHandles> m_cCatalogue;
     TWindowPlacement* m_cPlacement = nullptr;
+    std::unique_ptr<TPlayerKeys> m_cKeys;
     TToolbarFit* m_cToolbarFit = nullptr;
     bool m_bFormShown = false;
     bool m_bUnattended = false;

@@ -247,6 +247,18 @@ void Tfrmzeltoplayer::ResumeIfPaused()
         cPlayer->Resume();
 }
 
+void Tfrmzeltoplayer::PauseOrResume()
+{
+    if (!cPlayer)
+        return;
+    if (!readBool(cPlayer, mpvname::kPause)) {
+        SBPauseClick();
+        return;
+    }
+    cPlayer->Resume();
+    m_cPlayGroup->press(SBPlay);
+}
+
 void Tfrmzeltoplayer::SBPauseClick()
 {
     if (!cPlayer)

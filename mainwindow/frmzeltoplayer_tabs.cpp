@@ -143,6 +143,8 @@ void Tfrmzeltoplayer::CreateTab(const QString& url, const QString& Title)
     sheet->Data = std::make_unique<TTabData>(url, Title);
     TTabData* data = sheet->Data.get();
     TVideoPanel* panel = sheet->VideoPanel();
+    // A click on the picture takes the keys away from the search box, so Space pauses again.
+    panel->setFocusPolicy(Qt::ClickFocus);
     connect(panel, &TVideoPanel::doubleClicked, this, &Tfrmzeltoplayer::PVideoDblClick);
     connect(panel, &TVideoPanel::mouseMoved, this, [this, panel](int nX, int nY) { FSBarMouseMove(panel, nX, nY); });
 

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -34,6 +35,8 @@ namespace {
 
 const double kZoomStep = 0.1;
 const int kScreenShotNoticeMs = 6000;
+const int kVolumeStep = 5;
+const int kVolumeNoticeMs = 2000;
 const int kFSBarShowMargin = 80;
 const int kFSBarHideMargin = 200;
 const char* const kVideoFilterName = QT_TRANSLATE_NOOP("Tfrmzeltoplayer", "Video Files (mp4)");
@@ -337,6 +340,22 @@ void Tfrmzeltoplayer::SBVolumeScroll(int ScrollPos)
     const bool bMuted = fVolume <= 1.0;
     cPlayer->Mute(bMuted);
     SetMuteIcon(bMuted);
+}
+
+void Tfrmzeltoplayer::StepVolume(int nSteps)
+{
+    if (!cPlayer || nSteps == 0)
+        return;
+    const int nVolume = std::clamp(SBVolume->value() + nSteps * kVolumeStep, SBVolume->minimum(), SBVolume->maximum());
+    SBVolume->setValue(nVolume);
+    if (nVolume > 0) {
+        SBVolumeScroll(nVolume);
+    } else {
+        // The bar's own 0 keeps the last volume audible; stepped down to 0 the sound goes.
+        cPlayer->Mute(true);
+        SetMuteIcon(true);
+    }
+    ShowOnPicture(tr("Сила на звука: %1%").arg(nVolume), kVolumeNoticeMs);
 }
 
 // Recording -----------------------------------------------------------------------------------------------

@@ -1,0 +1,244 @@
+// The player's keys and the wheel over the picture against the RTSP peer, and the keys a text box,
+// a spin box or the camera list keeps for itself.
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWheelEvent>
+
+#include "catalogue/cameraquery.h"
+#include "mainwindow/frmzeltoplayer.h"
+#include "player/mpvbaseplayer.h"
+#include "tests/app/apptestsupport.h"
+#include "tests/support/component.h"
+#include "tests/support/succeeded.h"
+#include "widgets/tabsheet.h"
+#include "widgets/videopanel.h"
+
+using zelto::test::Component;
+
+namespace {
+
+bool Paused(TMPVBasePlayer* player)
+{
+    bool bPaused = false;
+    return player && player->GetPropertyBool("pause", bPaused, false) == 0 && bPaused;
+}
+
+bool FullScreen(Tfrmzeltoplayer* w)
+{
+    return !Component<QFrame>(w, "PHead")->isVisibleTo(w);
+}
+
+int VolumeBar(Tfrmzeltoplayer* w)
+{
+    return Component<QScrollBar>(w, "SBVolume")->value();
+}
+
+QString LastPictureText(const QSignalSpy& spy)
+{
+    return spy.isEmpty() ? QString() : spy.last().at(0).toString();
+}
+
+void Wheel(QWidget* panel, int nDelta)
+{
+    const QPointF point(panel->width() / 2.0, panel->height() / 2.0);
+    QWheelEvent wheel(point, panel->mapToGlobal(point), QPoint(), QPoint(0, nDelta), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(panel, &wheel);
+}
+
+class KeysTest : public StreamTest {
+protected:
+    // Two cameras in the catalogue; a search for "MIL" finds the second.
+    void AddCameras()
+    {
+        zelto::TCameraQuery* query = Catalogue(m_cWindow.get());
+        ASSERT_NE(query, nullptr);
+        const std::pair<const char*, const char*> cameras[] = {{"Farm yard", "hd"}, {"Mill", "vga"}};
+        for (const auto& camera : cameras) {
+            ASSERT_TRUE(query->append());
+            query->setFieldText(QStringLiteral("NAME"), QString::fromLatin1(camera.first));
+            query->setFieldText(QStringLiteral("PROTOCOL"), QStringLiteral("rtsp"));
+            query->setFieldText(QStringLiteral("URL"), Url(camera.second).mid(7)); // after "rtsp://"
+            ASSERT_TRUE(Succeeded(query->post()));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(StreamTest, EachPlayerKeyDoesItsOneThing)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("A"));
+    ASSERT_TRUE(WaitPlaying());
+    w->PlayFile(Url("vga"), QStringLiteral("B"));
+    ASSERT_TRUE(WaitPlaying());
+    QSignalSpy pictureTexts(w, &Tfrmzeltoplayer::pictureTextShown);
+    QWidget* tabBar = Tabs(w)->tabBar();
+
+    struct Effect {
+        bool bPaused;
+        bool bFullScreen;
+        bool bMuted;
+        int nVolume; // the bar, and the player's volume while not muted
+        int nTab;
+        int nTabs;
+        bool bOpen;
+        const char* sPictureText; // the last text put on the picture
+    };
+    struct Case {
+        const char* sKey;
+        Qt::Key eKey;
+        Qt::KeyboardModifiers eMods;
+        Effect after;
+    };
+    const Qt::KeyboardModifiers kNone = Qt::NoModifier;
+    const Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+    const Case cases[] = {
+        {"Space", Qt::Key_Space, kNone, {true, false, false, 100, 1, 2, true, ""}},
+        {"Space", Qt::Key_Space, kNone, {false, false, false, 100, 1, 2, true, ""}},
+        {"F", Qt::Key_F, kNone, {false, true, false, 100, 1, 2, true, ""}},
+        {"F", Qt::Key_F, kNone, {false, false, false, 100, 1, 2, true, ""}},
+        {"F11", Qt::Key_F11, kNone, {false, true, false, 100, 1, 2, true, ""}},
+        {"Esc", Qt::Key_Escape, kNone, {false, false, false, 100, 1, 2, true, ""}},
+        {"M", Qt::Key_M, kNone, {false, false, true, 0, 1, 2, true, ""}},
+        {"M", Qt::Key_M, kNone, {false, false, false, 100, 1, 2, true, ""}},
+        {"Down", Qt::Key_Down, kNone, {false, false, false, 95, 1, 2, true, "Сила на звука: 95%"}},
+        {"Down", Qt::Key_Down, kNone, {false, false, false, 90, 1, 2, true, "Сила на звука: 90%"}},
+        {"Up", Qt::Key_Up, kNone, {false, false, false, 95, 1, 2, true, "Сила на звука: 95%"}},
+        {"Ctrl+PgUp", Qt::Key_PageUp, kCtrl, {false, false, false, 100, 0, 2, true, "Сила на звука: 95%"}},
+        {"Ctrl+PgDown", Qt::Key_PageDown, kCtrl, {false, false, false, 95, 1, 2, true, "Сила на звука: 95%"}},
+        {"Ctrl+Tab", Qt::Key_Tab, kCtrl, {false, false, false, 100, 0, 2, true, "Сила на звука: 95%"}},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, kCtrl | Qt::ShiftModifier,
+            {false, false, false, 95, 1, 2, true, "Сила на звука: 95%"}},
+        {"Ctrl+W", Qt::Key_W, kCtrl, {false, false, false, 100, 0, 1, true, "Сила на звука: 95%"}},
+        {"Ctrl+Q", Qt::Key_Q, kCtrl, {false, false, false, 0, -1, 0, false, "Сила на звука: 95%"}},
+    };
+    for (const Case& c : cases) {
+        tabBar->setFocus();
+        QTest::keyClick(tabBar, c.eKey, c.eMods);
+        if (w->isVisible()) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << c.sKey;
+        }
+        const Effect& e = c.after;
+        EXPECT_EQ(Paused(w->cPlayer), e.bPaused) << c.sKey;
+        EXPECT_EQ(FullScreen(w), e.bFullScreen) << c.sKey;
+        EXPECT_EQ(Tabs(w)->currentIndex(), e.nTab) << c.sKey;
+        EXPECT_EQ(Tabs(w)->count(), e.nTabs) << c.sKey;
+        EXPECT_EQ(w->isVisible(), e.bOpen) << c.sKey;
+        EXPECT_EQ(LastPictureText(pictureTexts), QString::fromUtf8(c.after.sPictureText)) << c.sKey;
+        if (!w->cPlayer)
+            continue;
+        EXPECT_EQ(VolumeBar(w), e.nVolume) << c.sKey;
+        EXPECT_TRUE(WaitUntil([&] { return w->cPlayer->Mute() == e.bMuted; })) << c.sKey;
+        if (!e.bMuted) {
+            EXPECT_TRUE(WaitUntil([&] { return w->cPlayer->Volume() == e.nVolume; })) << c.sKey;
+        }
+    }
+}
+
+TEST_F(StreamTest, TheWheelOverThePictureStepsTheVolume)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("W"));
+    ASSERT_TRUE(WaitPlaying());
+    QSignalSpy pictureTexts(w, &Tfrmzeltoplayer::pictureTextShown);
+    TVideoPanel* panel = ActiveTab(w)->VideoPanel();
+
+    struct Turn {
+        int nDelta; // eighths of a degree, as the wheel reports them
+        int nVolume;
+        int nTexts; // texts put on the picture so far
+    };
+    const Turn turns[] = {
+        {-120, 95, 1}, // one notch down
+        {-240, 85, 2}, // two at once
+        {60, 85, 2},   // half a notch of a fine wheel does nothing yet
+        {60, 90, 3},   // the other half does
+        {120 * 30, 100, 4},
+    };
+    for (const Turn& turn : turns) {
+        Wheel(panel, turn.nDelta);
+        EXPECT_EQ(VolumeBar(w), turn.nVolume) << turn.nDelta;
+        ASSERT_TRUE(WaitUntil([&] { return w->cPlayer->Volume() == turn.nVolume; })) << turn.nDelta;
+        EXPECT_EQ(pictureTexts.count(), turn.nTexts) << turn.nDelta;
+    }
+    EXPECT_EQ(LastPictureText(pictureTexts), QStringLiteral("Сила на звука: 100%"));
+
+    // Down to nothing: the sound goes.
+    Wheel(panel, -120 * 30);
+    EXPECT_EQ(VolumeBar(w), 0);
+    EXPECT_TRUE(WaitUntil([&] { return w->cPlayer->Mute(); }));
+    EXPECT_EQ(LastPictureText(pictureTexts), QStringLiteral("Сила на звука: 0%"));
+}
+
+TEST_F(KeysTest, TextBoxesAndTheCameraListKeepTheirKeysAndEnterPlaysOrSearches)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    AddCameras();
+    auto* list = Component<QTreeView>(w, "cxDBCamera");
+    auto* search = Component<QLineEdit>(w, "edSearch");
+    auto* history = Component<QSpinBox>(w, "cxMAX_RECENT_FILES");
+
+    // Enter on a camera in the list plays it.
+    list->setCurrentIndex(list->model()->index(0, 0));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(Tabs(w)->count(), 1);
+    EXPECT_EQ(Tabs(w)->tabText(0), QStringLiteral("Farm yard"));
+    ASSERT_TRUE(WaitPlaying());
+
+    // Typed into the search box, Space, F and M are text.
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w; }));
+    search->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    QTest::keyClicks(search, QStringLiteral("m f"));
+    EXPECT_EQ(search->text(), QStringLiteral("m f"));
+    EXPECT_FALSE(Paused(w->cPlayer));
+    EXPECT_FALSE(FullScreen(w));
+    EXPECT_FALSE(w->cPlayer->Mute());
+
+    // A click on the picture takes the keys: Space pauses and resumes again.
+    TVideoPanel* panel = ActiveTab(w)->VideoPanel();
+    QTest::mouseClick(panel, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), panel);
+    QTest::keyClick(panel, Qt::Key_Space);
+    EXPECT_TRUE(Paused(w->cPlayer));
+    QTest::keyClick(panel, Qt::Key_Space);
+    EXPECT_FALSE(Paused(w->cPlayer));
+
+    // Enter in the search box searches; Enter in the list then plays the camera found.
+    search->clear();
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("mil"));
+    QTest::keyClick(search, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(list->currentIndex().isValid());
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(Tabs(w)->count(), 2);
+    EXPECT_EQ(Tabs(w)->tabText(Tabs(w)->currentIndex()), QStringLiteral("Mill"));
+
+    // Up and Down move in the list and step the spin box; the volume stays.
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    const int nHistory = history->value();
+    history->setFocus();
+    QTest::keyClick(history, Qt::Key_Down);
+    EXPECT_EQ(history->value(), nHistory - 1);
+    QTest::keyClick(history, Qt::Key_Up);
+    QTest::keyClick(history, Qt::Key_Up);
+    EXPECT_EQ(history->value(), nHistory + 1);
+    EXPECT_EQ(VolumeBar(w), 100);
+}
