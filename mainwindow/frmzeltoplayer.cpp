@@ -1,5 +1,6 @@
 #include "mainwindow/frmzeltoplayer.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -232,6 +233,10 @@ void Tfrmzeltoplayer::CreateToolbar()
     for (int i = 0; i < CBHwdNew->count(); ++i)
         CBHwdNew->setItemData(i, zelto::hardwareDecodingDescription(CBHwdNew->itemText(i)), Qt::ToolTipRole);
     CBHwdNew->setItemDelegate(new TDescribedEntries(CBHwdNew));
+    // The open list is as wide as the descriptions; the closed box keeps its width in the toolbar.
+    QAbstractItemView* hwdList = CBHwdNew->view();
+    hwdList->setMinimumWidth(hwdList->sizeHintForColumn(0) + 2 * hwdList->frameWidth() +
+        hwdList->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     CBHwdNew->setCurrentIndex(0);
     auto* label2 = new TElidedLabel(tr("Макс възпроизвеждания"), PHead);
     Label2 = label2;

@@ -357,9 +357,12 @@ TEST_F(MainWindowTest, DecodingModesAreDescribedWhileTheStoreKeepsTheModeName)
     for (const auto& [sMode, sDescription] : described)
         EXPECT_EQ(decoding->itemData(decoding->findText(sMode), Qt::ToolTipRole).toString(), sDescription) << sMode;
     // The open list is wide enough for the description beside the mode.
+    decoding->showPopup();
+    ASSERT_TRUE(WaitUntil([&] { return decoding->view()->isVisible(); }));
     const QFontMetrics metrics(decoding->view()->font());
-    EXPECT_GE(decoding->view()->sizeHintForColumn(0),
-        metrics.horizontalAdvance(QStringLiteral("auto — автоматично, само надеждните")));
+    EXPECT_GT(decoding->view()->viewport()->width(),
+        metrics.horizontalAdvance(QStringLiteral("auto-unsafe — автоматично, всички")));
+    decoding->hidePopup();
 
     const int nAuto = decoding->findData(QStringLiteral("автоматично, само надеждните"), Qt::ToolTipRole);
     ASSERT_GE(nAuto, 0);
