@@ -16,6 +16,8 @@ QStringList hardwareDecodingChoices()
 
 QString hardwareDecodingDescription(const QString& sMode)
 {
+    if (!hardwareDecodingChoices().contains(sMode))
+        return QString();
     // A "-copy" mode is its base mode with the pictures copied back to the main memory.
     const bool bCopy = sMode.endsWith(QStringLiteral("-copy"));
     const QString sBase = bCopy ? sMode.chopped(5) : sMode;
@@ -32,10 +34,7 @@ QString hardwareDecodingDescription(const QString& sMode)
         {QStringLiteral("cuda"), QT_TRANSLATE_NOOP("HardwareDecoding", "NVIDIA през CUDA")},
         {QStringLiteral("crystalhd"), QT_TRANSLATE_NOOP("HardwareDecoding", "Broadcom Crystal HD")},
     };
-    const char* sText = s_descriptions.value(sBase);
-    if (!sText || (bCopy && !hardwareDecodingChoices().contains(sMode)))
-        return QString();
-    const QString sDescription = QCoreApplication::translate("HardwareDecoding", sText);
+    const QString sDescription = QCoreApplication::translate("HardwareDecoding", s_descriptions.value(sBase));
     return bCopy ? QCoreApplication::translate("HardwareDecoding", "%1, с копиране в паметта").arg(sDescription)
                  : sDescription;
 }
