@@ -1,5 +1,6 @@
 #include "mainwindow/frmzeltoplayer.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -38,6 +40,7 @@
 #include "settings/scaling.h"
 #include "settings/settingchoices.h"
 #include "widgets/elidedlabel.h"
+#include "widgets/emptyviewhint.h"
 #include "widgets/tabsheet.h"
 #include "widgets/togglegroup.h"
 #include "widgets/uitexts.h"
@@ -61,6 +64,22 @@ const int kVolumeLeastWidth = 100;
 // may make it narrower still, and that size is kept.
 const int kLeastWidth = 400;
 const int kLeastHeight = 300;
+
+// The open list of a combo box shows each entry's description (its tooltip) beside its text; the closed
+// box and the entry's text stay as they are.
+class TDescribedEntries : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString sDescription = index.data(Qt::ToolTipRole).toString();
+        if (!sDescription.isEmpty())
+            option->text += QStringLiteral(" — ") + sDescription;
+    }
+};
 
 } // namespace
 
@@ -213,6 +232,13 @@ void Tfrmzeltoplayer::CreateToolbar()
     CBHwdNew = new QComboBox(PHead);
     CBHwdNew->setObjectName(QStringLiteral("CBHwdNew"));
     CBHwdNew->addItems(zelto::hardwareDecodingChoices());
+    for (int i = 0; i < CBHwdNew->count(); ++i)
+        CBHwdNew->setItemData(i, zelto::hardwareDecodingDescription(CBHwdNew->itemText(i)), Qt::ToolTipRole);
+    CBHwdNew->setItemDelegate(new TDescribedEntries(CBHwdNew));
+    // The open list is as wide as the descriptions; the closed box keeps its width in the toolbar.
+    QAbstractItemView* hwdList = CBHwdNew->view();
+    hwdList->setMinimumWidth(hwdList->sizeHintForColumn(0) + 2 * hwdList->frameWidth() +
+        hwdList->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     CBHwdNew->setCurrentIndex(0);
     auto* label2 = new TElidedLabel(tr("Макс възпроизвеждания"), PHead);
     Label2 = label2;
@@ -293,6 +319,8 @@ void Tfrmzeltoplayer::CreateCameraPanel()
     cxDBCamera->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cxDBCamera, &QTreeView::customContextMenuRequested, this,
         [this](const QPoint& point) { PopupMenu1->popup(cxDBCamera->viewport()->mapToGlobal(point)); });
+    auto* hint = new TEmptyViewHint(cxDBCamera, tr("Няма камери.\nДобавете камера с бутона „+“ отдолу."));
+    hint->setObjectName(QStringLiteral("LNoCameras"));
     SBAdd = new QToolButton(PanelCameras);
     SBAdd->setObjectName(QStringLiteral("SBAdd"));
     SBAdd->setToolTip(zelto::UiTexts::Add());
@@ -319,8 +347,14 @@ void Tfrmzeltoplayer::CreateTabControl()
     cxPageVideo->setDocumentMode(true);
     cxPageVideo->setContextMenuPolicy(Qt::CustomContextMenu);
     new TTabDropTarget(cxPageVideo, [this](const QStringList& yAddresses) { PlayAddresses(yAddresses); });
-    connect(cxPageVideo, &QTabWidget::customContextMenuRequested, this,
-        [this](const QPoint& point) { PopupClose->popup(cxPageVideo->mapToGlobal(point)); });
+    connect(cxPageVideo, &QTabWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        // The menu's items act on the active tab: the tab under the pointer becomes it first.
+        QTabBar* bar = cxPageVideo->tabBar();
+        const int nIndex = bar->tabAt(bar->mapFrom(cxPageVideo, point));
+        if (nIndex >= 0)
+            cxPageVideo->setCurrentIndex(nIndex);
+        PopupClose->popup(cxPageVideo->mapToGlobal(point));
+    });
     connect(cxPageVideo, &QTabWidget::currentChanged, this, [this](int) { cxPageVideoChange(); });
     connect(cxPageVideo, &QTabWidget::tabCloseRequested, this, [this](int nIndex) {
         bool bCanClose = true;

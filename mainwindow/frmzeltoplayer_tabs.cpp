@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "catalogue/ui/cameralist.h"
 #include "live/connectionstate.h"
 #include "live/recording.h"
 #include "player/mpvbaseplayer.h"
@@ -318,4 +319,6 @@ void Tfrmzeltoplayer::cxPageVideoChange()
     }
     ShowConnectionText();
     DecodeShownTabOnly();
+    if (m_cCameraList)
+        m_cCameraList->SelectCurrentRowOnly(); // rows played together no longer all look like the shown one
 }

@@ -1,5 +1,8 @@
 #include "settings/settingchoices.h"
 
+#include <QCoreApplication>
+#include <QHash>
+
 namespace zelto {
 
 QStringList hardwareDecodingChoices()
@@ -9,6 +12,31 @@ QStringList hardwareDecodingChoices()
         QStringLiteral("drm-copy"), QStringLiteral("v4l2m2m"), QStringLiteral("v4l2m2m-copy"), QStringLiteral("nvdec"),
         QStringLiteral("nvdec-copy"), QStringLiteral("vulkan"), QStringLiteral("vulkan-copy"), QStringLiteral("cuda"),
         QStringLiteral("cuda-copy"), QStringLiteral("crystalhd")};
+}
+
+QString hardwareDecodingDescription(const QString& sMode)
+{
+    if (!hardwareDecodingChoices().contains(sMode))
+        return QString();
+    // A "-copy" mode is its base mode with the pictures copied back to the main memory.
+    const bool bCopy = sMode.endsWith(QStringLiteral("-copy"));
+    const QString sBase = bCopy ? sMode.chopped(5) : sMode;
+    static const QHash<QString, const char*> s_descriptions = {
+        {QStringLiteral("no"), QT_TRANSLATE_NOOP("HardwareDecoding", "без, само процесорът")},
+        {QStringLiteral("auto"), QT_TRANSLATE_NOOP("HardwareDecoding", "автоматично, само надеждните")},
+        {QStringLiteral("auto-unsafe"), QT_TRANSLATE_NOOP("HardwareDecoding", "автоматично, всички")},
+        {QStringLiteral("vaapi"), QT_TRANSLATE_NOOP("HardwareDecoding", "VA-API: Intel, AMD")},
+        {QStringLiteral("vdpau"), QT_TRANSLATE_NOOP("HardwareDecoding", "VDPAU: по-стари NVIDIA, AMD")},
+        {QStringLiteral("drm"), QT_TRANSLATE_NOOP("HardwareDecoding", "DRM: вградени платки (ARM)")},
+        {QStringLiteral("v4l2m2m"), QT_TRANSLATE_NOOP("HardwareDecoding", "V4L2: вградени платки (ARM)")},
+        {QStringLiteral("nvdec"), QT_TRANSLATE_NOOP("HardwareDecoding", "NVIDIA")},
+        {QStringLiteral("vulkan"), QT_TRANSLATE_NOOP("HardwareDecoding", "Vulkan")},
+        {QStringLiteral("cuda"), QT_TRANSLATE_NOOP("HardwareDecoding", "NVIDIA през CUDA")},
+        {QStringLiteral("crystalhd"), QT_TRANSLATE_NOOP("HardwareDecoding", "Broadcom Crystal HD")},
+    };
+    const QString sDescription = QCoreApplication::translate("HardwareDecoding", s_descriptions.value(sBase));
+    return bCopy ? QCoreApplication::translate("HardwareDecoding", "%1, с копиране в паметта").arg(sDescription)
+                 : sDescription;
 }
 
 QString linuxHardwareDecoding(const QString& sStored)

@@ -9,6 +9,8 @@ namespace zelto {
 
 // The entries of CBHwdNew.
 QStringList hardwareDecodingChoices();
+// A short description of one of those modes for the user; empty for any other text.
+QString hardwareDecodingDescription(const QString& sMode);
 // A stored mode as this platform reads it: a Windows-only mode becomes "auto", anything else is kept.
 QString linuxHardwareDecoding(const QString& sStored);
 

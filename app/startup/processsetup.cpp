@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 #include <malloc.h>
 
@@ -57,6 +59,20 @@ void ConnectPlayerLog()
     });
 }
 
+// Qt's own dialogs and standard buttons speak the program's language. Debian ships Qt's Bulgarian in
+// its translations package; without it they stay in English, which is noted once.
+void LoadQtTranslations()
+{
+    const QString sFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_bg"), sFolder)) {
+        qCWarning(lcApp).noquote() << "Qt's Bulgarian translations were not found in" << sFolder;
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+}
+
 QIcon ProgramIcon()
 {
     registerProgramResources();
@@ -80,6 +96,7 @@ void SetUpApplication()
     SkinStyler::applyBaseLook();
     MessageLog::install();
     ConnectPlayerLog();
+    LoadQtTranslations();
 }
 
 } // namespace zelto

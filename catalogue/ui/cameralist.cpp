@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTableView>
 #include <QToolButton>
@@ -157,10 +159,23 @@ void TCameraList::PlaySelectedCameras()
     if (names.isEmpty())
         return;
     zelto::TCameraQuery::RefreshSuspension suspended(m_cQuery);
+    const QScopedValueRollback<bool> playing(m_bPlayingSelection, true);
     for (const QString& name : names) {
         if (m_cQuery.locate(name))
             m_cOwner->SBPlayClick(); // the located row's address and name, then resume when paused
     }
+}
+
+void TCameraList::SelectCurrentRowOnly()
+{
+    if (m_bPlayingSelection)
+        return;
+    QItemSelectionModel* selection = m_cList->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid())
+        selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        selection->clearSelection();
 }
 
 // Adding and editing --------------------------------------------------------------------------------

@@ -28,6 +28,8 @@ public:
     void PlaySelectedCameras();
     void SBAddClick();
     void cxSearchDXClick();
+    // Leaves the current row alone selected, unless the selected rows are being played together.
+    void SelectCurrentRowOnly();
 
     // Find-next over the list's rows by name; true when a row was found and focused.
     bool FindNextInTreeList(const QString& Text, QTreeView* TreeList);
@@ -54,4 +56,5 @@ private:
     QTreeView* m_cList;
     TCameraListModel* m_cModel;
     TCameraButtonDelegate* m_cButtons;
+    bool m_bPlayingSelection = false;
 };

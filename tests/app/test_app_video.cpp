@@ -527,7 +527,7 @@ TEST_F(RecordingTest, AFailedRecordingIsReportedOnce)
     w->PlayFile(Url("hd"), QStringLiteral("Rec"));
     ASSERT_TRUE(WaitPlaying());
     for (const Case& c : cases) {
-        QStringList yShown; // message boxes other than the question about replacing a file
+        QStringList yShown; // message boxes other than Qt's question about replacing a file, in Bulgarian
         {
             ModalResponder responder(ModalResponder::SaveAs(c.sFile, c.sFilter));
             Component<QToolButton>(w, "SBRecord")->click();
@@ -536,7 +536,7 @@ TEST_F(RecordingTest, AFailedRecordingIsReportedOnce)
             QTest::qWait(1000); // room for a second report, which must not come
             for (int i = 0; i < responder.count(); ++i)
                 if (responder.classes()[i] == QLatin1String("QMessageBox") &&
-                    !responder.texts()[i].contains(QLatin1String("already exists")))
+                    !responder.texts()[i].contains(QStringLiteral("вече съществува")))
                     yShown << responder.texts()[i];
         }
         std::string sRecorded;

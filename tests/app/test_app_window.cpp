@@ -1,4 +1,5 @@
 // The main window without streams: layout, start-up, settings, single instance, About.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -6,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -338,6 +340,37 @@ TEST_F(MainWindowTest, EachSettingIsStoredAndReadBackAtTheNextStart)
     QMenu* skins = Component<QMenu>(w, "PopupDevExSkin");
     EXPECT_EQ(CheckedItem(skins), skins->actions().at(9));
     EXPECT_EQ(w->frameGeometry().size(), outer);
+}
+
+TEST_F(MainWindowTest, DecodingModesAreDescribedWhileTheStoreKeepsTheModeName)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    auto* decoding = Component<QComboBox>(w, "CBHwdNew");
+    for (int i = 0; i < decoding->count(); ++i)
+        EXPECT_FALSE(decoding->itemData(i, Qt::ToolTipRole).toString().isEmpty())
+            << decoding->itemText(i).toStdString();
+    const std::pair<const char*, QString> described[] = {
+        {"no", QStringLiteral("без, само процесорът")},
+        {"auto", QStringLiteral("автоматично, само надеждните")},
+        {"vaapi-copy", QStringLiteral("VA-API: Intel, AMD, с копиране в паметта")},
+    };
+    for (const auto& [sMode, sDescription] : described)
+        EXPECT_EQ(decoding->itemData(decoding->findText(sMode), Qt::ToolTipRole).toString(), sDescription) << sMode;
+    // The open list is wide enough for the description beside the mode.
+    decoding->showPopup();
+    ASSERT_TRUE(WaitUntil([&] { return decoding->view()->isVisible(); }));
+    const QFontMetrics metrics(decoding->view()->font());
+    EXPECT_GT(decoding->view()->viewport()->width(),
+        metrics.horizontalAdvance(QStringLiteral("auto-unsafe — автоматично, всички")));
+    decoding->hidePopup();
+
+    const int nAuto = decoding->findData(QStringLiteral("автоматично, само надеждните"), Qt::ToolTipRole);
+    ASSERT_GE(nAuto, 0);
+    decoding->setCurrentIndex(nAuto);
+    emit decoding->activated(nAuto);
+    EXPECT_EQ(StoredText("HardwareDecoding"), QStringLiteral("auto"));
+    EXPECT_EQ(w->HardwareDecoding, QStringLiteral("auto"));
+    EXPECT_EQ(decoding->currentText(), QStringLiteral("auto"));
 }
 
 TEST_F(MainWindowTest, HistoryLimitNeedsTheConfirmButton)

@@ -109,7 +109,7 @@ deb=$(ls "$work"/pkg/zelto_"$project_version"_*.deb)
 info=$(dpkg-deb --info "$deb")
 echo "$info" | grep -E '^ (Package|Version|Section|Depends):'
 for dep in libmpv2 libqt6widgets6 libqt6webenginewidgets6 libsqlite3-0 libqt6webenginecore6-bin \
-           gstreamer1.0-plugins-good gstreamer1.0-x qt6-qpa-plugins; do
+           gstreamer1.0-plugins-good gstreamer1.0-x qt6-qpa-plugins qt6-translations-l10n; do
   grep -qE "^ Depends:.*\b$dep\b" <<<"$info" || fail "package does not depend on $dep"
 done
 grep -q "Възпроизвеждането" <<<"$info" || fail "no Bulgarian description"
