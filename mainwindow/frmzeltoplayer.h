@@ -91,7 +91,7 @@ public:
     void SBPauseClick() override;
     void SBStopClick() override;
     // Plays url in the pane named exactly "Cam1" ... "Cam4"; any other pane is left alone.
-    void PlayCam(const QString& url, QWidget* Pvideo) override;
+    void PlayCam(const QString& url, QWidget* Pvideo, const QString& sName) override;
     // Frees cPlayer1 ... cPlayer4 in that order.
     void FreePanePlayers() override;
     TfrmMulticam* Multicam() const override;
@@ -102,6 +102,8 @@ signals:
     void playerCaptionShown(const QString& sCaption);
     // A short text was put on the current player's picture (the volume after a key or the wheel).
     void pictureTextShown(const QString& sText);
+    // The camera's name and state were put in the corner of the four-pane window's pane sPane.
+    void paneTextShown(const QString& sPane, const QString& sText);
 
 protected:
     void showEvent(QShowEvent* event) override;

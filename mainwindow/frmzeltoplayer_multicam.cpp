@@ -22,7 +22,7 @@ std::unique_ptr<TMPVBasePlayer>* Tfrmzeltoplayer::PaneSlot(const QString& sPane)
     return nullptr;
 }
 
-void Tfrmzeltoplayer::PlayCam(const QString& url, QWidget* Pvideo)
+void Tfrmzeltoplayer::PlayCam(const QString& url, QWidget* Pvideo, const QString& sName)
 {
     std::unique_ptr<TMPVBasePlayer>* slot = Pvideo ? PaneSlot(Pvideo->objectName()) : nullptr;
     if (!slot)
@@ -39,6 +39,15 @@ void Tfrmzeltoplayer::PlayCam(const QString& url, QWidget* Pvideo)
     // A pane reconnects as a tab does, and shows its state on the picture (it has no footer).
     std::unique_ptr<TConnectionState>& connection = m_cPaneConnections[slot];
     connection = std::make_unique<TConnectionState>(player);
+    // Four panes look alike: each names its camera, with the state a tab's footer would show.
+    const QString sPane = Pvideo->objectName();
+    auto showName = [this, player, sPane, sName](const QString& sState) {
+        const QString sText = sState.isEmpty() ? sName : QStringLiteral("%1 — %2").arg(sName, sState);
+        player->ShowCornerText(sText.toStdString());
+        emit paneTextShown(sPane, sText);
+    };
+    showName(QString());
+    connect(connection.get(), &TConnectionState::textChanged, this, showName);
     connection->Open(url);
 }
 

@@ -769,6 +769,24 @@ std::string TMPVBasePlayer::QuoteText(const std::string& sText)
     return sQuoted + "\"";
 }
 
+std::string TMPVBasePlayer::AssText(const std::string& sText)
+{
+    std::string sAss;
+    for (const char c : sText) {
+        if (c == '{') {
+            sAss += "\\{";
+        } else if (c == '\\') {
+            // A word joiner after it, so that it starts no escape.
+            sAss += "\\\u2060";
+        } else if (c == '\n') {
+            sAss += ' ';
+        } else {
+            sAss += c;
+        }
+    }
+    return sAss;
+}
+
 // ---------------------------------------------------------------------------
 // Typed property access
 
@@ -1062,6 +1080,12 @@ int TMPVBasePlayer::ShowText(const std::string& sText, int nDuration)
     // A title may hold "${...}" (a camera named so); expanded, it could show the address with its password.
     return CommandStr(std::string(mpvname::kRawPrefix) + " " + mpvname::kShowText + "  " + QuoteText(sText) + "  " +
         std::to_string(nDuration));
+}
+
+int TMPVBasePlayer::ShowCornerText(const std::string& sText)
+{
+    // Overlay 1 of this player: smaller than ShowText's lines, and away from them in the top-left corner.
+    return CommandList({mpvname::kOsdOverlay, "1", mpvname::kAssEvents, "{\\an1\\fs36\\bord2}" + AssText(sText)});
 }
 
 int TMPVBasePlayer::ScreenShotToFile(const std::string& sFileName, const std::string& sFlags)

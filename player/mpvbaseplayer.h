@@ -137,6 +137,8 @@ public:
     double GetVolume();         // -1.0 when the read fails
     int SetHardwareDecoding(const std::string& sMode);
     int ShowText(const std::string& sText, int nDuration);
+    // A line in the bottom-left corner of the picture that stays, beside ShowText's, until replaced.
+    int ShowCornerText(const std::string& sText);
     int ScreenShotToFile(const std::string& sFileName, const std::string& sFlags);
 
     // Picture, timing, loop ---------------------------------------------------------
@@ -187,6 +189,8 @@ public:
     static std::string EventIDToStr(int nID);
     static std::string FormatNumber(double fValue); // shortest form, up to 15 digits, "."
     static std::string QuoteText(const std::string& sText);
+    // The text as ASS shows it literally: its braces and backslashes are not markup.
+    static std::string AssText(const std::string& sText);
 
 protected:
     friend class TMPVEventThread;

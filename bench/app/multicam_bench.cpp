@@ -129,7 +129,7 @@ int RunSide(const std::string& sSide, const std::string& sUrl)
     std::function<bool()> fnPlaying;
     if (sSide == "--panes") {
         for (TVideoPanel* pane : panes)
-            w.PlayCam(QString::fromStdString(sUrl), pane);
+            w.PlayCam(QString::fromStdString(sUrl), pane, pane->objectName());
         fnPlaying = [&] {
             for (auto* player : {w.cPlayer1.get(), w.cPlayer2.get(), w.cPlayer3.get(), w.cPlayer4.get()})
                 if (!player || player->CurrentSeconds() <= 0.5)

@@ -27,7 +27,8 @@ public:
     virtual void SBPlayClick() = 0;
     virtual void SBPauseClick() = 0;
     virtual void SBStopClick() = 0;
-    virtual void PlayCam(const QString& url, QWidget* Pvideo) = 0;
+    // sName: the camera's, shown on the pane with its state.
+    virtual void PlayCam(const QString& url, QWidget* Pvideo, const QString& sName) = 0;
     virtual void FreePanePlayers() = 0;
     virtual TfrmMulticam* Multicam() const = 0;
     virtual void SetMulticam(TfrmMulticam* multicam) = 0;

@@ -508,7 +508,8 @@ void TFrmCameraSettings::PlayInPane(const char* sPane)
     multicam->show();
     multicam->raise();
     QWidget* pane = multicam->findChild<QWidget*>(QLatin1String(sPane));
-    m_cOwner->PlayCam(zelto::PlayRow(m_cQuery.currentRecord()), pane);
+    const zelto::CameraRecord row = m_cQuery.currentRecord();
+    m_cOwner->PlayCam(zelto::PlayRow(row), pane, row.NAME);
     // The editor is modal: left behind the four-pane window, it could not be reached for the next pane.
     if (isVisible()) {
         raise();

@@ -266,12 +266,23 @@ TEST_F(ConnectionTest, PaneCameraIsReopenedWhenItComesBack)
     auto* multicam = new TfrmMulticam(w);
     QWidget* pane = multicam->findChild<QWidget*>(QStringLiteral("Cam1"));
     ASSERT_NE(pane, nullptr);
-    w->PlayCam(QString::fromStdString(m_cServer.url("vga")), pane);
+    QStringList yShown;
+    QObject::connect(w, &Tfrmzeltoplayer::paneTextShown, [&](const QString& sPane, const QString& sText) {
+        if (sPane == QLatin1String("Cam1"))
+            yShown << sText;
+    });
+    w->PlayCam(QString::fromStdString(m_cServer.url("vga")), pane, QStringLiteral("Двор"));
     ASSERT_TRUE(WaitUntil([&] { return w->cPlayer1 && w->cPlayer1->CurrentSeconds() > 1.0; }));
     m_cServer.Kill();
-    // Opened again (and failing while the camera is away), then playing once it is back.
+    // Opened again (and failing while the camera is away), then playing once it is back; the pane
+    // names its camera all along.
+    const QString sWaiting = QStringLiteral("Двор — Връзката е прекъсната. Ново свързване след ");
+    ASSERT_TRUE(WaitUntil([&] { return !yShown.isEmpty() && yShown.last().startsWith(sWaiting); }, kLongWaitMs))
+        << yShown.join('|').toStdString();
     ASSERT_TRUE(WaitUntil([&] { return w->cPlayer1->GetState() == mpsLoading; }, kLongWaitMs));
     ASSERT_TRUE(m_cServer.Restart());
     ASSERT_TRUE(WaitUntil([&] { return w->cPlayer1->GetState() == mpsPlay; }, kLongWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return yShown.last() == QStringLiteral("Двор — На живо"); }, kLongWaitMs))
+        << yShown.join('|').toStdString();
     w->FreePanePlayers();
 }

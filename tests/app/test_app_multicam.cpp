@@ -4,6 +4,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <map>
+
 #include "catalogue/cameraquery.h"
 #include "catalogue/ui/frmcamerasettings.h"
 #include "catalogue/ui/frmmulticam.h"
@@ -72,7 +74,7 @@ protected:
     }
     static Camera Rtsp(const char* sName, const char* sMount)
     {
-        return {QString::fromLatin1(sName), QStringLiteral("rtsp"), Url(sMount)};
+        return {QString::fromUtf8(sName), QStringLiteral("rtsp"), Url(sMount)};
     }
 
     static int HdPlays() { return PeerLines(*s_cServer, "PLAY /hd "); }
@@ -159,6 +161,40 @@ TEST_F(MulticamTest, PanesPlayTheirOwnStreamsUntilReplacedOrClosed)
     EXPECT_TRUE(WaitUntil([&] { return Closed() == nClosedBeforeQuit + 1; }));
 }
 
+// Four alike pictures: each pane names its camera, with the state a tab's footer shows.
+TEST_F(MulticamTest, PanesNameTheirCameraWithItsState)
+{
+    const std::string sClip = MakeTestClip(m_cData->path(), 5.0, 320, 240);
+    ASSERT_FALSE(sClip.empty());
+    Start({Rtsp("Двор", "vga"), Rtsp("B", "pal"),
+        {QStringLiteral("Clip"), QStringLiteral("local file"), QString::fromStdString(sClip)}});
+    std::map<QString, QStringList> yShown;
+    QObject::connect(m_cWindow.get(), &Tfrmzeltoplayer::paneTextShown,
+        [&](const QString& sPane, const QString& sText) { yShown[sPane] << sText; });
+    auto last = [&](const char* sPane) {
+        const QStringList& yTexts = yShown[QLatin1String(sPane)];
+        return yTexts.isEmpty() ? QString() : yTexts.last();
+    };
+
+    Assign("Двор", 2);
+    ASSERT_TRUE(WaitPanePlaying(2));
+    EXPECT_TRUE(WaitUntil([&] { return last("Cam2") == QStringLiteral("Двор — На живо"); }));
+    EXPECT_EQ(yShown[QStringLiteral("Cam2")].first(), QStringLiteral("Двор"));
+    EXPECT_TRUE(yShown[QStringLiteral("Cam2")].contains(QStringLiteral("Двор — Свързване…")));
+
+    // Another camera in the pane brings its own name; the other panes keep theirs.
+    Assign("B", 1);
+    ASSERT_TRUE(WaitPanePlaying(1));
+    Assign("B", 2);
+    EXPECT_TRUE(WaitUntil([&] { return last("Cam2") == QStringLiteral("B — На живо"); }));
+    EXPECT_EQ(last("Cam1"), QStringLiteral("B — На живо"));
+
+    // A file has no connection state: the name alone.
+    Assign("Clip", 3);
+    ASSERT_TRUE(WaitPanePlaying(3));
+    EXPECT_EQ(yShown[QStringLiteral("Cam3")], QStringList{QStringLiteral("Clip")});
+}
+
 // The editor is modal: after an assignment it stays in front, within reach for the next pane.
 TEST_F(MulticamTest, TheEditorStaysInFrontOfTheFourPanes)
 {
@@ -229,10 +265,10 @@ TEST_F(MulticamTest, OnlyTheFourPaneNamesPlay)
     for (const char* sName : {"cam1", "Cam5", "Cam", "Cam1 "}) {
         TVideoPanel other(m_cMulticam);
         other.setObjectName(QString::fromLatin1(sName));
-        m_cWindow->PlayCam(Url("vga"), &other);
+        m_cWindow->PlayCam(Url("vga"), &other, QStringLiteral("A"));
         for (int nPane = 1; nPane <= 4; ++nPane)
             EXPECT_EQ(Pane(nPane), nullptr) << sName;
     }
-    m_cWindow->PlayCam(Url("vga"), nullptr);
+    m_cWindow->PlayCam(Url("vga"), nullptr, QStringLiteral("A"));
     EXPECT_EQ(Pane(1), nullptr);
 }

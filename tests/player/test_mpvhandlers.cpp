@@ -307,6 +307,15 @@ TEST(TextForms, ShowTextQuotesOneArgument)
     }
 }
 
+TEST(TextForms, AssTextIsShownAsTyped)
+{
+    const std::vector<std::pair<std::string, std::string>> yCases = {{"Камера 1 — На живо", "Камера 1 — На живо"},
+        {R"({\an5}Yard)", "\\{\\\u2060an5}Yard"}, {R"(\N)", "\\\u2060N"}, {"a\nb", "a b"}, {"", ""}};
+    for (const auto& [sText, sAss] : yCases) {
+        EXPECT_EQ(TMPVBasePlayer::AssText(sText), sAss) << sText;
+    }
+}
+
 TEST(TextForms, EventNames)
 {
     EXPECT_EQ(TMPVBasePlayer::EventIDToStr(MPV_EVENT_FILE_LOADED), "FileLoaded");

@@ -322,6 +322,13 @@ TEST_F(PlayerTest, ShowTextTakesAnyTextAsOneArgument)
     }
 }
 
+TEST_F(PlayerTest, CornerTextTakesAnyText)
+{
+    for (const char* sText : {"Камера 1 — На живо", R"({\an5}" 1 x)", R"(C:\path\)", ""}) {
+        EXPECT_EQ(cPlayer->ShowCornerText(sText), 0) << sText;
+    }
+}
+
 // What libmpv puts on the picture it also writes to its terminal when asked to ("term-osd"), so a
 // child process catches that output and says what was shown.
 std::string ShownOnTheTerminal(const std::string& sText)
