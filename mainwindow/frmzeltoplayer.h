@@ -25,6 +25,7 @@ class QIcon;
 class QKeyEvent;
 class QWheelEvent;
 class QMenu;
+class QTimer;
 class QToolButton;
 class QTreeView;
 class TMPVBasePlayer;
@@ -100,7 +101,9 @@ public:
 signals:
     // The window caption was put on a player's picture (it reached the playing state).
     void playerCaptionShown(const QString& sCaption);
-    // A short text was put on the current player's picture (the volume after a key or the wheel).
+    // The recording mark was put on (or taken off) a player's picture.
+    void recordingMarkShown(bool bShown);
+    // A short text was put on the current player's picture (the volume after a key or the wheel, a pause).
     void pictureTextShown(const QString& sText);
 
 protected:
@@ -290,6 +293,7 @@ private:
     void CancelLogin(TTabSheet* sheet);
     void RetryLogin(TTabSheet* sheet, const QString& sUser, const QString& sPassword);
     void ResumeIfPaused();
+    bool ActivePlayerPaused();
 
     // Settings
     void CreateSkinMenu();
@@ -303,6 +307,9 @@ private:
     void RotateTo(QAction* Sender, const char* sDegrees);
     // True when sMsg told of a recording that libmpv could not write; it has been reported then.
     bool RecordingErrorConsumed(TTabSheet* sheet, const QString& sMsg);
+    // The footer's recording time of the active tab, hidden when it does not record.
+    void ShowRecordingTime();
+    void MarkRecording(TMPVBasePlayer* player, bool bRecording);
     std::unique_ptr<TMPVBasePlayer>* PaneSlot(const QString& sPane);
     // The connection of each pane's camera, by the pane's player slot; freed before the player.
     std::map<const void*, std::unique_ptr<TConnectionState>> m_cPaneConnections;
@@ -318,6 +325,7 @@ private:
     TRefusalMatcher m_cRefusals;
     TToggleGroup* m_cPlayGroup = nullptr;
     TToggleGroup* m_cRecordGroup = nullptr;
+    QTimer* m_cRecordClock = nullptr;
     TToggleGroup* m_cFSBarGroup = nullptr;
     std::unique_ptr<TCatalogueHandles> m_cCatalogue;
     TWindowPlacement* m_cPlacement = nullptr;
