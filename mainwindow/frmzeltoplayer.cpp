@@ -388,6 +388,16 @@ void Tfrmzeltoplayer::CreateFooter()
     row->addWidget(SBScreenShot);
     row->addWidget(SBRecord);
     row->addWidget(SBStopRecording);
+    LRecording = new QLabel(PFoter);
+    LRecording->setObjectName(QStringLiteral("LRecording"));
+    LRecording->setStyleSheet(QStringLiteral("QLabel { color: #d00000; font-weight: bold; }"));
+    LRecording->hide();
+    row->addSpacing(8);
+    row->addWidget(LRecording);
+    // Ticks more often than the seconds it shows, so that none is skipped.
+    m_cRecordClock = new QTimer(this);
+    m_cRecordClock->setInterval(250);
+    connect(m_cRecordClock, &QTimer::timeout, this, &Tfrmzeltoplayer::ShowRecordingTime);
     LConnection = new QLabel(PFoter);
     LConnection->setObjectName(QStringLiteral("LConnection"));
     row->addSpacing(8);
@@ -666,6 +676,7 @@ void Tfrmzeltoplayer::DisableAllUI()
     DisableEnableControls(false);
     SBPlay->setEnabled(true);
     LConnection->clear();
+    ShowRecordingTime();
 }
 
 void Tfrmzeltoplayer::VideoFullScreen(bool IsON)

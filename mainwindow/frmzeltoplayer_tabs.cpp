@@ -191,6 +191,7 @@ void Tfrmzeltoplayer::LoadFile()
         return;
     cPlayer = sheet->Data ? sheet->Data->Player.get() : nullptr;
     ShowConnectionText();
+    ShowRecordingTime();
     DecodeShownTabOnly();
 }
 

@@ -102,6 +102,7 @@ constexpr const char* kSeek = "seek";
 constexpr const char* kRelative = "relative";
 constexpr const char* kAbsolute = "absolute";
 constexpr const char* kShowText = "show-text";
+constexpr const char* kOsdOverlay = "osd-overlay";
 constexpr const char* kScreenshotToFile = "screenshot-to-file";
 constexpr const char* kScreenshot = "screenshot";
 constexpr const char* kSubAdd = "sub-add";

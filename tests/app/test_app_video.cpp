@@ -11,12 +11,14 @@
 #include <QFrame>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -381,13 +383,18 @@ protected:
         Tfrmzeltoplayer* w = StartWindow();
         w->PlayFile(Url("hd"), QStringLiteral("Rec"));
         EXPECT_TRUE(WaitPlaying());
+        Record(w, sFile, sFilter);
+        QTest::qWait(nMs);
+        return w;
+    }
+    // Records the active tab into sFile through the save dialog with sFilter.
+    static void Record(Tfrmzeltoplayer* w, const QString& sFile, const char* sFilter)
+    {
         {
             ModalResponder responder(ModalResponder::SaveAs(sFile, sFilter));
             Component<QToolButton>(w, "SBRecord")->click();
         }
         EXPECT_TRUE(Component<QToolButton>(w, "SBRecord")->isChecked());
-        QTest::qWait(nMs);
-        return w;
     }
     QString Target(const char* sName) const { return QDir(QString::fromStdString(m_cData->path())).filePath(sName); }
     // Parts of a few seconds, so that a test sees several; read when the window starts.
@@ -490,6 +497,35 @@ TEST_F(RecordingTest, EachWayOfEndingLeavesACompletePlayableFile)
         EXPECT_EQ(probe.nHeight, 720);
         CloseWindow();
     }
+}
+
+// While the active tab records, the footer counts the time in red and the picture carries a mark;
+// a tab that does not record shows no time, and both go with the stop.
+TEST_F(RecordingTest, TheFooterCountsTheRecordingAndThePictureIsMarked)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("Rec"));
+    ASSERT_TRUE(WaitPlaying());
+    QLabel* time = Component<QLabel>(w, "LRecording");
+    EXPECT_FALSE(time->isVisible());
+    QSignalSpy marks(w, &Tfrmzeltoplayer::recordingMarkShown);
+    Record(w, Target("timed"), kVideoFilter);
+    EXPECT_TRUE(time->isVisible());
+    EXPECT_EQ(time->text(), QStringLiteral("REC 00:00"));
+    EXPECT_EQ(marks.count(), 1);
+    EXPECT_TRUE(!marks.isEmpty() && marks.last().at(0).toBool());
+    ASSERT_TRUE(WaitUntil([&] { return time->text() == QStringLiteral("REC 00:02"); }));
+
+    w->PlayFile(Url("vga"), QStringLiteral("Other"));
+    EXPECT_FALSE(time->isVisible());
+    Tabs(w)->setCurrentIndex(0);
+    EXPECT_TRUE(time->isVisible());
+    EXPECT_TRUE(time->text().startsWith(QStringLiteral("REC 00:0")));
+
+    Component<QToolButton>(w, "SBStopRecording")->click();
+    EXPECT_FALSE(time->isVisible());
+    EXPECT_EQ(marks.count(), 2);
+    EXPECT_FALSE(marks.last().at(0).toBool());
 }
 
 TEST_F(RecordingTest, AllFilesKeepsTheChosenName)
