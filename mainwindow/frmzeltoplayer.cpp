@@ -447,7 +447,10 @@ void Tfrmzeltoplayer::CreateMenus()
     Close1 = MakeMenuItem(PopupClose, "Close1", tr("Затваря всички табове"), false);
     c2 = MakeMenuItem(PopupClose, "c2", tr("Затваря всички табове освен активния"), false);
     connect(C1, &QAction::triggered, this, &Tfrmzeltoplayer::C1Click);
-    connect(Close1, &QAction::triggered, this, &Tfrmzeltoplayer::Close1Click);
+    connect(Close1, &QAction::triggered, this, [this] {
+        if (CloseAgreed(AllTabs(), tr("Някой от табовете записва. Да се спрат ли записите и да се затворят табовете?")))
+            Close1Click();
+    });
     connect(c2, &QAction::triggered, this, &Tfrmzeltoplayer::c2Click);
 
     PopupAspectRatio = new QMenu(this);
@@ -625,6 +628,10 @@ void Tfrmzeltoplayer::showEvent(QShowEvent* event)
 
 void Tfrmzeltoplayer::closeEvent(QCloseEvent* event)
 {
+    if (!CloseAgreed(AllTabs(), tr("Тече запис. Да се спре ли записът и да се затвори програмата?"))) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QWidget::closeEvent(event);
 }

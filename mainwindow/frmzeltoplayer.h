@@ -133,6 +133,10 @@ private:
     void LoadFile();
     void CloseTab(QWidget* Tab);
     void CloseActiveTab();
+    // True when none of the tabs records, or the user agrees to end their recordings with them.
+    bool CloseAgreed(const QList<TTabSheet*>& ySheets, const QString& sQuestion);
+    bool TabCloseAgreed(TTabSheet* sheet);
+    QList<TTabSheet*> AllTabs() const;
     void C1Click();
     void Close1Click();
     void c2Click();

@@ -279,6 +279,8 @@ void Tfrmzeltoplayer::SBPauseClick()
 
 void Tfrmzeltoplayer::SBStopClick()
 {
+    if (!TabCloseAgreed(ActiveTab()))
+        return;
     CloseActiveTab();
     if (cxPageVideo->count() > 0) {
         LoadFile();
