@@ -14,6 +14,7 @@ TRecording::TRecording(TMPVBasePlayer* player, int nSegmentSeconds, QObject* par
 void TRecording::Start(const QString& sFile)
 {
     m_sFirstFile = sFile;
+    m_cStarted.start();
     RecordInto(sFile);
 }
 

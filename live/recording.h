@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -25,12 +26,15 @@ public:
     bool IsRecording() const { return !m_sFile.isEmpty(); }
     // The file being written now; empty when not recording.
     QString File() const { return m_sFile; }
+    // Whole seconds since Start, over all its parts; 0 when not recording.
+    qint64 Seconds() const { return IsRecording() ? m_cStarted.elapsed() / 1000 : 0; }
 
 private:
     void RecordInto(const QString& sFile);
 
     TMPVBasePlayer* m_cPlayer;
     QTimer m_cSegment;
+    QElapsedTimer m_cStarted;
     QString m_sFirstFile;
     QString m_sFile;
 };

@@ -388,6 +388,16 @@ void Tfrmzeltoplayer::CreateFooter()
     row->addWidget(SBScreenShot);
     row->addWidget(SBRecord);
     row->addWidget(SBStopRecording);
+    LRecording = new QLabel(PFoter);
+    LRecording->setObjectName(QStringLiteral("LRecording"));
+    LRecording->setStyleSheet(QStringLiteral("QLabel { color: #d00000; font-weight: bold; }"));
+    LRecording->hide();
+    row->addSpacing(8);
+    row->addWidget(LRecording);
+    // Ticks more often than the seconds it shows, so that none is skipped.
+    m_cRecordClock = new QTimer(this);
+    m_cRecordClock->setInterval(250);
+    connect(m_cRecordClock, &QTimer::timeout, this, &Tfrmzeltoplayer::ShowRecordingTime);
     LConnection = new QLabel(PFoter);
     LConnection->setObjectName(QStringLiteral("LConnection"));
     row->addSpacing(8);
@@ -437,7 +447,10 @@ void Tfrmzeltoplayer::CreateMenus()
     Close1 = MakeMenuItem(PopupClose, "Close1", tr("Затваря всички табове"), false);
     c2 = MakeMenuItem(PopupClose, "c2", tr("Затваря всички табове освен активния"), false);
     connect(C1, &QAction::triggered, this, &Tfrmzeltoplayer::C1Click);
-    connect(Close1, &QAction::triggered, this, &Tfrmzeltoplayer::Close1Click);
+    connect(Close1, &QAction::triggered, this, [this] {
+        if (CloseAgreed(AllTabs(), tr("Някой от табовете записва. Да се спрат ли записите и да се затворят табовете?")))
+            Close1Click();
+    });
     connect(c2, &QAction::triggered, this, &Tfrmzeltoplayer::c2Click);
 
     PopupAspectRatio = new QMenu(this);
@@ -615,6 +628,10 @@ void Tfrmzeltoplayer::showEvent(QShowEvent* event)
 
 void Tfrmzeltoplayer::closeEvent(QCloseEvent* event)
 {
+    if (!CloseAgreed(AllTabs(), tr("Тече запис. Да се спре ли записът и да се затвори програмата?"))) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QWidget::closeEvent(event);
 }
@@ -666,6 +683,7 @@ void Tfrmzeltoplayer::DisableAllUI()
     DisableEnableControls(false);
     SBPlay->setEnabled(true);
     LConnection->clear();
+    ShowRecordingTime();
 }
 
 void Tfrmzeltoplayer::VideoFullScreen(bool IsON)

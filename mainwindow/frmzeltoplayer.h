@@ -25,6 +25,7 @@ class QIcon;
 class QKeyEvent;
 class QWheelEvent;
 class QMenu;
+class QTimer;
 class QToolButton;
 class QTreeView;
 class TMPVBasePlayer;
@@ -100,7 +101,9 @@ public:
 signals:
     // The window caption was put on a player's picture (it reached the playing state).
     void playerCaptionShown(const QString& sCaption);
-    // A short text was put on the current player's picture (the volume after a key or the wheel).
+    // The recording mark was put on (or taken off) a player's picture.
+    void recordingMarkShown(bool bShown);
+    // A short text was put on the current player's picture (the volume after a key or the wheel, a pause).
     void pictureTextShown(const QString& sText);
     // The camera's name and state were put in the corner of the four-pane window's pane sPane.
     void paneTextShown(const QString& sPane, const QString& sText);
@@ -132,6 +135,10 @@ private:
     void LoadFile();
     void CloseTab(QWidget* Tab);
     void CloseActiveTab();
+    // True when none of the tabs records, or the user agrees to end their recordings with them.
+    bool CloseAgreed(const QList<TTabSheet*>& ySheets, const QString& sQuestion);
+    bool TabCloseAgreed(TTabSheet* sheet);
+    QList<TTabSheet*> AllTabs() const;
     void C1Click();
     void Close1Click();
     void c2Click();
@@ -292,6 +299,7 @@ private:
     void CancelLogin(TTabSheet* sheet);
     void RetryLogin(TTabSheet* sheet, const QString& sUser, const QString& sPassword);
     void ResumeIfPaused();
+    bool ActivePlayerPaused();
 
     // Settings
     void CreateSkinMenu();
@@ -305,6 +313,9 @@ private:
     void RotateTo(QAction* Sender, const char* sDegrees);
     // True when sMsg told of a recording that libmpv could not write; it has been reported then.
     bool RecordingErrorConsumed(TTabSheet* sheet, const QString& sMsg);
+    // The footer's recording time of the active tab, hidden when it does not record.
+    void ShowRecordingTime();
+    void MarkRecording(TMPVBasePlayer* player, bool bRecording);
     std::unique_ptr<TMPVBasePlayer>* PaneSlot(const QString& sPane);
     // The connection of each pane's camera, by the pane's player slot; freed before the player.
     std::map<const void*, std::unique_ptr<TConnectionState>> m_cPaneConnections;
@@ -320,6 +331,7 @@ private:
     TRefusalMatcher m_cRefusals;
     TToggleGroup* m_cPlayGroup = nullptr;
     TToggleGroup* m_cRecordGroup = nullptr;
+    QTimer* m_cRecordClock = nullptr;
     TToggleGroup* m_cFSBarGroup = nullptr;
     std::unique_ptr<TCatalogueHandles> m_cCatalogue;
     TWindowPlacement* m_cPlacement = nullptr;

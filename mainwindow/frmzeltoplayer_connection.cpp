@@ -51,5 +51,9 @@ void Tfrmzeltoplayer::ShowConnectionText()
 {
     TTabSheet* sheet = ActiveTab();
     const bool bCamera = sheet && sheet->Data && sheet->Data->Connection;
-    LConnection->setText(bCamera ? sheet->Data->Connection->Text() : QString());
+    // A paused player says so whatever its connection does; resumed, the connection speaks again.
+    if (sheet && sheet->Data && sheet->Data->Player.get() == cPlayer && ActivePlayerPaused())
+        LConnection->setText(tr("Пауза"));
+    else
+        LConnection->setText(bCamera ? sheet->Data->Connection->Text() : QString());
 }

@@ -25,6 +25,7 @@
 namespace {
 
 const int kCaptionShowMs = 4000;
+const int kPauseNoticeMs = 2000;
 
 QString withoutAmpersands(QString sText)
 {
@@ -243,8 +244,15 @@ void Tfrmzeltoplayer::Timer1Timer()
 
 void Tfrmzeltoplayer::ResumeIfPaused()
 {
-    if (cPlayer && readBool(cPlayer, mpvname::kPause))
+    if (cPlayer && readBool(cPlayer, mpvname::kPause)) {
         cPlayer->Resume();
+        ShowConnectionText();
+    }
+}
+
+bool Tfrmzeltoplayer::ActivePlayerPaused()
+{
+    return cPlayer && readBool(cPlayer, mpvname::kPause);
 }
 
 void Tfrmzeltoplayer::PauseOrResume()
@@ -255,7 +263,7 @@ void Tfrmzeltoplayer::PauseOrResume()
         SBPauseClick();
         return;
     }
-    cPlayer->Resume();
+    ResumeIfPaused();
     m_cPlayGroup->press(SBPlay);
 }
 
@@ -265,10 +273,14 @@ void Tfrmzeltoplayer::SBPauseClick()
         return;
     cPlayer->Pause();
     m_cPlayGroup->press(SBPause);
+    ShowConnectionText();
+    ShowOnPicture(tr("Пауза"), kPauseNoticeMs);
 }
 
 void Tfrmzeltoplayer::SBStopClick()
 {
+    if (!TabCloseAgreed(ActiveTab()))
+        return;
     CloseActiveTab();
     if (cxPageVideo->count() > 0) {
         LoadFile();

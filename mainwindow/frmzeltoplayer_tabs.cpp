@@ -4,12 +4,14 @@
 #include <QAction>
 #include <QFrame>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -191,6 +193,7 @@ void Tfrmzeltoplayer::LoadFile()
         return;
     cPlayer = sheet->Data ? sheet->Data->Player.get() : nullptr;
     ShowConnectionText();
+    ShowRecordingTime();
     DecodeShownTabOnly();
 }
 
@@ -216,6 +219,33 @@ void Tfrmzeltoplayer::CloseActiveTab()
     cPlayer = nullptr;
 }
 
+QList<TTabSheet*> Tfrmzeltoplayer::AllTabs() const
+{
+    QList<TTabSheet*> ySheets;
+    for (int i = 0; i < cxPageVideo->count(); ++i)
+        if (TTabSheet* sheet = TabAt(i))
+            ySheets << sheet;
+    return ySheets;
+}
+
+bool Tfrmzeltoplayer::CloseAgreed(const QList<TTabSheet*>& ySheets, const QString& sQuestion)
+{
+    // After a termination signal nobody answers: the recordings end and their files are finished.
+    if (m_bUnattended)
+        return true;
+    const bool bRecording = std::any_of(ySheets.begin(), ySheets.end(), [](const TTabSheet* sheet) {
+        return sheet && sheet->Data && sheet->Data->Recording && sheet->Data->Recording->IsRecording();
+    });
+    return !bRecording ||
+        QMessageBox::question(this, windowTitle(), sQuestion, QMessageBox::Ok | QMessageBox::Cancel,
+            QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+bool Tfrmzeltoplayer::TabCloseAgreed(TTabSheet* sheet)
+{
+    return CloseAgreed({sheet}, tr("Този таб записва. Да се спре ли записът и да се затвори табът?"));
+}
+
 void Tfrmzeltoplayer::CloseTab(QWidget* Tab)
 {
     if (!Tab)
@@ -226,6 +256,8 @@ void Tfrmzeltoplayer::CloseTab(QWidget* Tab)
 
 void Tfrmzeltoplayer::C1Click()
 {
+    if (!TabCloseAgreed(ActiveTab()))
+        return;
     CloseTab(cxPageVideo->currentWidget());
     if (cxPageVideo->count() > 0) {
         cPlayer = GetPlayerFromActiveTab();
@@ -278,6 +310,11 @@ void Tfrmzeltoplayer::Close1Click()
 void Tfrmzeltoplayer::c2Click()
 {
     QWidget* keep = cxPageVideo->currentWidget();
+    QList<TTabSheet*> yOthers = AllTabs();
+    yOthers.removeAll(keep);
+    if (!CloseAgreed(
+            yOthers, tr("Някой от другите табове записва. Да се спрат ли записите и да се затворят табовете?")))
+        return;
     for (int i = cxPageVideo->count() - 1; i >= 0; --i) {
         QWidget* page = cxPageVideo->widget(i);
         if (page != keep)
@@ -293,6 +330,10 @@ void Tfrmzeltoplayer::c2Click()
 void Tfrmzeltoplayer::cxPageVideoCanCloseEx(int ATabIndex, bool& ACanClose)
 {
     TTabSheet* sheet = TabAt(ATabIndex);
+    if (!TabCloseAgreed(sheet)) {
+        ACanClose = false;
+        return;
+    }
     if (sheet && sheet->Data) {
         if (cPlayer == sheet->Data->Player.get())
             cPlayer = nullptr;

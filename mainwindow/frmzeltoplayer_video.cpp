@@ -7,11 +7,13 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -37,6 +39,9 @@ const double kZoomStep = 0.1;
 const int kScreenShotNoticeMs = 6000;
 const int kVolumeStep = 5;
 const int kVolumeNoticeMs = 2000;
+// A red dot and "REC" in the picture's top right corner, in libmpv's subtitle markup (colours are BGR).
+const char* const kRecordingMark = "{\\an9}{\\fs28}{\\bord2}{\\c&H0000E0&}\u25CF REC";
+const char* const kRecordingMarkId = "1";
 const int kFSBarShowMargin = 80;
 const int kFSBarHideMargin = 200;
 const char* const kVideoFilterName = QT_TRANSLATE_NOOP("Tfrmzeltoplayer", "Video Files (mp4)");
@@ -392,6 +397,8 @@ void Tfrmzeltoplayer::SBRecordClick()
     m_sRecordNote.clear();
     data->Recording->Start(sPath);
     SBRecord->setChecked(true);
+    MarkRecording(cPlayer, true);
+    ShowRecordingTime();
 }
 
 void Tfrmzeltoplayer::SBStopRecordingClick()
@@ -401,8 +408,35 @@ void Tfrmzeltoplayer::SBStopRecordingClick()
         return;
     }
     // Ending the recording closes the file; libmpv writes what a complete MP4 needs at that point.
-    if (TTabData* data = GetTabData())
+    if (TTabData* data = GetTabData()) {
         data->Recording->Stop();
+        MarkRecording(data->Player.get(), false);
+    }
+    ShowRecordingTime();
+}
+
+void Tfrmzeltoplayer::ShowRecordingTime()
+{
+    TTabData* data = GetTabData();
+    const bool bRecording = data && data->Recording && data->Recording->IsRecording();
+    LRecording->setVisible(bRecording);
+    if (!bRecording) {
+        m_cRecordClock->stop();
+        return;
+    }
+    const qint64 nSeconds = data->Recording->Seconds();
+    LRecording->setText(
+        tr("REC %1:%2").arg(nSeconds / 60, 2, 10, QLatin1Char('0')).arg(nSeconds % 60, 2, 10, QLatin1Char('0')));
+    if (!m_cRecordClock->isActive())
+        m_cRecordClock->start();
+}
+
+void Tfrmzeltoplayer::MarkRecording(TMPVBasePlayer* player, bool bRecording)
+{
+    // An overlay of its own: the texts shown on the picture come and go without covering it.
+    const std::string sMark = bRecording ? std::string(kRecordingMark) : std::string();
+    player->Command({mpvname::kOsdOverlay, kRecordingMarkId, bRecording ? mpvname::kAssEvents : mpvname::kOverlayNone, sMark});
+    emit recordingMarkShown(bRecording);
 }
 
 bool Tfrmzeltoplayer::RecordingErrorConsumed(TTabSheet* sheet, const QString& sMsg)
@@ -424,9 +458,11 @@ bool Tfrmzeltoplayer::RecordingErrorConsumed(TTabSheet* sheet, const QString& sM
     const QString sFile = data->Recording->File();
     // Reported once: the tab no longer counts as recording, and the same name may be tried again.
     data->Recording->Stop();
+    MarkRecording(data->Player.get(), false);
     m_sRecordNote.clear();
     if (data->Player.get() == cPlayer)
         SBRecord->setChecked(false);
+    ShowRecordingTime();
     const QString sReport = sWhy + QLatin1Char('\n') + QDir::toNativeSeparators(sFile);
     zelto::logFailure(zelto::lcPlayer(), sReport);
     QMessageBox::critical(this, windowTitle(), sReport, QMessageBox::Ok);

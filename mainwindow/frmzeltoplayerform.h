@@ -37,6 +37,7 @@ struct TfrmzeltoplayerForm {
     QComboBox* CBHwdNew = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* LConnection = nullptr; // the active camera's connection state, in the footer
+    QLabel* LRecording = nullptr;  // how long the active tab has been recording, in the footer
     QSpinBox* cxMAX_RECENT_FILES = nullptr;
     QPushButton* BOKM = nullptr;
     QToolButton* SBExit = nullptr;

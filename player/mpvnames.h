@@ -104,6 +104,7 @@ constexpr const char* kAbsolute = "absolute";
 constexpr const char* kShowText = "show-text";
 constexpr const char* kOsdOverlay = "osd-overlay";
 constexpr const char* kAssEvents = "ass-events";
+constexpr const char* kOverlayNone = "none"; // an osd-overlay format that removes the overlay
 constexpr const char* kScreenshotToFile = "screenshot-to-file";
 constexpr const char* kScreenshot = "screenshot";
 constexpr const char* kSubAdd = "sub-add";

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -13,6 +14,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QWheelEvent>
+
+#include <functional>
 
 #include "catalogue/cameraquery.h"
 #include "mainwindow/frmzeltoplayer.h"
@@ -105,14 +108,14 @@ TEST_F(StreamTest, EachPlayerKeyDoesItsOneThing)
     const Qt::KeyboardModifiers kNone = Qt::NoModifier;
     const Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
     const Case cases[] = {
-        {"Space", Qt::Key_Space, kNone, {true, false, false, 100, 1, 2, true, ""}},
-        {"Space", Qt::Key_Space, kNone, {false, false, false, 100, 1, 2, true, ""}},
-        {"F", Qt::Key_F, kNone, {false, true, false, 100, 1, 2, true, ""}},
-        {"F", Qt::Key_F, kNone, {false, false, false, 100, 1, 2, true, ""}},
-        {"F11", Qt::Key_F11, kNone, {false, true, false, 100, 1, 2, true, ""}},
-        {"Esc", Qt::Key_Escape, kNone, {false, false, false, 100, 1, 2, true, ""}},
-        {"M", Qt::Key_M, kNone, {false, false, true, 0, 1, 2, true, ""}},
-        {"M", Qt::Key_M, kNone, {false, false, false, 100, 1, 2, true, ""}},
+        {"Space", Qt::Key_Space, kNone, {true, false, false, 100, 1, 2, true, "Пауза"}},
+        {"Space", Qt::Key_Space, kNone, {false, false, false, 100, 1, 2, true, "Пауза"}},
+        {"F", Qt::Key_F, kNone, {false, true, false, 100, 1, 2, true, "Пауза"}},
+        {"F", Qt::Key_F, kNone, {false, false, false, 100, 1, 2, true, "Пауза"}},
+        {"F11", Qt::Key_F11, kNone, {false, true, false, 100, 1, 2, true, "Пауза"}},
+        {"Esc", Qt::Key_Escape, kNone, {false, false, false, 100, 1, 2, true, "Пауза"}},
+        {"M", Qt::Key_M, kNone, {false, false, true, 0, 1, 2, true, "Пауза"}},
+        {"M", Qt::Key_M, kNone, {false, false, false, 100, 1, 2, true, "Пауза"}},
         {"Down", Qt::Key_Down, kNone, {false, false, false, 95, 1, 2, true, "Сила на звука: 95%"}},
         {"Down", Qt::Key_Down, kNone, {false, false, false, 90, 1, 2, true, "Сила на звука: 90%"}},
         {"Up", Qt::Key_Up, kNone, {false, false, false, 95, 1, 2, true, "Сила на звука: 95%"}},
@@ -144,6 +147,35 @@ TEST_F(StreamTest, EachPlayerKeyDoesItsOneThing)
         if (!e.bMuted) {
             EXPECT_TRUE(WaitUntil([&] { return w->cPlayer->Volume() == e.nVolume; })) << c.sKey;
         }
+    }
+}
+
+// Paused, by the button or by Space, the footer and, for a moment, the picture say so; resumed, the
+// footer shows the camera's state again.
+TEST_F(StreamTest, PauseIsShownInTheFooterAndOnThePicture)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("P"));
+    ASSERT_TRUE(WaitPlaying());
+    QLabel* footer = Component<QLabel>(w, "LConnection");
+    ASSERT_TRUE(WaitUntil([&] { return footer->text() == QStringLiteral("На живо"); }));
+    QSignalSpy pictureTexts(w, &Tfrmzeltoplayer::pictureTextShown);
+    QWidget* tabBar = Tabs(w)->tabBar();
+    const std::pair<const char*, std::function<void()>> pauses[] = {
+        {"SBPause", [&] { Component<QToolButton>(w, "SBPause")->click(); }},
+        {"Space", [&] { QTest::keyClick(tabBar, Qt::Key_Space); }},
+    };
+    for (const auto& pause : pauses) {
+        tabBar->setFocus();
+        pause.second();
+        EXPECT_TRUE(Paused(w->cPlayer)) << pause.first;
+        EXPECT_EQ(footer->text(), QStringLiteral("Пауза")) << pause.first;
+        EXPECT_EQ(LastPictureText(pictureTexts), QStringLiteral("Пауза")) << pause.first;
+        pictureTexts.clear();
+        QTest::keyClick(tabBar, Qt::Key_Space);
+        EXPECT_FALSE(Paused(w->cPlayer)) << pause.first;
+        EXPECT_EQ(footer->text(), QStringLiteral("На живо")) << pause.first;
+        EXPECT_TRUE(pictureTexts.isEmpty()) << pause.first;
     }
 }
 

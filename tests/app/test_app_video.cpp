@@ -11,12 +11,14 @@
 #include <QFrame>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -26,8 +28,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <unistd.h>
 
+#include "app/signalwatcher.h"
 #include "live/recording.h"
 #include "live/recordingtarget.h"
 #include "mainwindow/frmzeltoplayer.h"
@@ -381,13 +385,18 @@ protected:
         Tfrmzeltoplayer* w = StartWindow();
         w->PlayFile(Url("hd"), QStringLiteral("Rec"));
         EXPECT_TRUE(WaitPlaying());
+        Record(w, sFile, sFilter);
+        QTest::qWait(nMs);
+        return w;
+    }
+    // Records the active tab into sFile through the save dialog with sFilter.
+    static void Record(Tfrmzeltoplayer* w, const QString& sFile, const char* sFilter)
+    {
         {
             ModalResponder responder(ModalResponder::SaveAs(sFile, sFilter));
             Component<QToolButton>(w, "SBRecord")->click();
         }
         EXPECT_TRUE(Component<QToolButton>(w, "SBRecord")->isChecked());
-        QTest::qWait(nMs);
-        return w;
     }
     QString Target(const char* sName) const { return QDir(QString::fromStdString(m_cData->path())).filePath(sName); }
     // Parts of a few seconds, so that a test sees several; read when the window starts.
@@ -465,31 +474,122 @@ TEST_F(RecordingTest, AKilledProgramLeavesItsClosedSegmentsPlayable)
     ExpectComplete(Target("seg_2.mp4"));
 }
 
+// Each way of ending a recording leaves a complete file. Closing a recording tab, or the program while
+// a tab records, asks first: Cancel leaves it all as it was, recording on, OK closes. After a
+// termination signal nobody is asked and the file is finished all the same.
 TEST_F(RecordingTest, EachWayOfEndingLeavesACompletePlayableFile)
 {
-    enum class End { StopButton, CloseTab, Quit };
-    for (End eEnd : {End::StopButton, End::CloseTab, End::Quit}) {
-        const QString sFile = Target(eEnd == End::StopButton ? "stop" : eEnd == End::CloseTab ? "tab" : "quit");
-        Tfrmzeltoplayer* w = StartRecording(sFile, kVideoFilter);
-        EXPECT_EQ(ActiveTabData(w)->Recording->File(), sFile + QStringLiteral(".mp4"));
-        if (eEnd == End::StopButton) {
-            Component<QToolButton>(w, "SBStopRecording")->click();
+    enum class End { StopRecording, CloseItem, TabButton, StopButton, Quit, Signal };
+    const char* const sTabQuestion = "Този таб записва. Да се спре ли записът и да се затвори табът?";
+    struct Case {
+        const char* sFile;
+        End eEnd;
+        const char* sQuestion; // none: the recording ends without one
+    };
+    const Case cases[] = {
+        {"stop", End::StopRecording, nullptr},
+        {"tab", End::CloseItem, sTabQuestion},
+        {"tabbutton", End::TabButton, sTabQuestion},
+        {"stopbutton", End::StopButton, sTabQuestion},
+        {"quit", End::Quit, "Тече запис. Да се спре ли записът и да се затвори програмата?"},
+        {"signal", End::Signal, nullptr},
+    };
+    const auto fnAnswer = [](QMessageBox::StandardButton eButton) {
+        return [eButton](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->button(eButton)->click();
+        };
+    };
+    for (const Case& c : cases) {
+        const QString sFile = Target(c.sFile) + QStringLiteral(".mp4");
+        Tfrmzeltoplayer* w = StartRecording(Target(c.sFile), kVideoFilter);
+        if (c.eEnd == End::Signal)
+            zelto::CloseOnTerminationSignals(w);
+        EXPECT_EQ(ActiveTabData(w)->Recording->File(), sFile);
+        const std::function<void()> fnEnd = [&] {
+            switch (c.eEnd) {
+            case End::StopRecording:
+                Component<QToolButton>(w, "SBStopRecording")->click();
+                break;
+            case End::CloseItem:
+                Component<QAction>(w, "C1")->trigger();
+                break;
+            case End::TabButton:
+                emit Tabs(w)->tabCloseRequested(0);
+                break;
+            case End::StopButton:
+                Component<QToolButton>(w, "SBStop")->click();
+                break;
+            case End::Quit:
+                Component<QToolButton>(w, "SBExit")->click();
+                break;
+            case End::Signal:
+                std::raise(SIGTERM);
+                break;
+            }
+        };
+        if (c.sQuestion) {
+            ModalResponder cancel(fnAnswer(QMessageBox::Cancel));
+            fnEnd();
+            EXPECT_EQ(cancel.texts(), QStringList{QString::fromUtf8(c.sQuestion)}) << c.sFile;
+            EXPECT_TRUE(w->isVisible()) << c.sFile;
+            EXPECT_EQ(Tabs(w)->count(), 1) << c.sFile;
+            EXPECT_EQ(ActiveTabData(w)->Recording->File(), sFile) << c.sFile;
+            EXPECT_TRUE(Component<QToolButton>(w, "SBRecord")->isChecked()) << c.sFile;
+        }
+        {
+            ModalResponder ok(fnAnswer(QMessageBox::Ok));
+            fnEnd();
+            if (c.eEnd == End::Signal) {
+                ASSERT_TRUE(WaitUntil([&] { return !w->isVisible(); }));
+            }
+            EXPECT_EQ(ok.texts(), c.sQuestion ? QStringList{QString::fromUtf8(c.sQuestion)} : QStringList()) << c.sFile;
+        }
+        if (c.eEnd == End::StopRecording) {
             EXPECT_FALSE(Component<QToolButton>(w, "SBRecord")->isChecked());
             EXPECT_TRUE(Component<QToolButton>(w, "SBStopRecording")->isChecked());
-        } else if (eEnd == End::CloseTab) {
-            Component<QAction>(w, "C1")->trigger();
         } else {
-            Component<QToolButton>(w, "SBExit")->click();
+            EXPECT_EQ(Tabs(w)->count(), 0) << c.sFile;
+            EXPECT_EQ(w->isVisible(), c.eEnd != End::Quit && c.eEnd != End::Signal) << c.sFile;
         }
         // The file is complete once libmpv has let go of it; the stop button keeps the player running.
-        ASSERT_TRUE(WaitUntil([&] { return ProbeFile(sFile + QStringLiteral(".mp4")).fSeconds >= 2.0; }, 15000));
-        const Probe probe = ProbeFile(sFile + QStringLiteral(".mp4"));
+        ASSERT_TRUE(WaitUntil([&] { return ProbeFile(sFile).fSeconds >= 2.0; }, 15000)) << c.sFile;
+        const Probe probe = ProbeFile(sFile);
         EXPECT_TRUE(probe.sFormat.contains(QLatin1String("mp4"))) << probe.sFormat.toStdString();
         EXPECT_EQ(probe.nStreams, 1);
         EXPECT_EQ(probe.nWidth, 1280);
         EXPECT_EQ(probe.nHeight, 720);
         CloseWindow();
     }
+}
+
+// While the active tab records, the footer counts the time in red and the picture carries a mark;
+// a tab that does not record shows no time, and both go with the stop.
+TEST_F(RecordingTest, TheFooterCountsTheRecordingAndThePictureIsMarked)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("Rec"));
+    ASSERT_TRUE(WaitPlaying());
+    QLabel* time = Component<QLabel>(w, "LRecording");
+    EXPECT_FALSE(time->isVisible());
+    QSignalSpy marks(w, &Tfrmzeltoplayer::recordingMarkShown);
+    Record(w, Target("timed"), kVideoFilter);
+    EXPECT_TRUE(time->isVisible());
+    EXPECT_EQ(time->text(), QStringLiteral("REC 00:00"));
+    EXPECT_EQ(marks.count(), 1);
+    EXPECT_TRUE(!marks.isEmpty() && marks.last().at(0).toBool());
+    ASSERT_TRUE(WaitUntil([&] { return time->text() == QStringLiteral("REC 00:02"); }));
+
+    w->PlayFile(Url("vga"), QStringLiteral("Other"));
+    EXPECT_FALSE(time->isVisible());
+    Tabs(w)->setCurrentIndex(0);
+    EXPECT_TRUE(time->isVisible());
+    EXPECT_TRUE(time->text().startsWith(QStringLiteral("REC 00:0")));
+
+    Component<QToolButton>(w, "SBStopRecording")->click();
+    EXPECT_FALSE(time->isVisible());
+    EXPECT_EQ(marks.count(), 2);
+    EXPECT_FALSE(marks.last().at(0).toBool());
 }
 
 TEST_F(RecordingTest, AllFilesKeepsTheChosenName)
