@@ -170,6 +170,10 @@ private:
     void HistoryItemClick(QAction* Sender);
     void ClearHistoryClick();
     void cxRecentClick();
+    void AOpenFileClick();
+    void AOpenAddressClick();
+    // A file chosen or an address typed by the user, played as one from the command line.
+    void PlayTypedAddress(const QString& sText);
 
     void BringToFront();
 

@@ -58,6 +58,8 @@ void Tfrmzeltoplayer::RunKeyOperation(TPlayerKeys::Operation eOperation)
                     SBPlayClick();
             }},
         {Operation::Search, [this] { cxSearchDXClick(); }},
+        {Operation::OpenFile, [this] { AOpenFileClick(); }},
+        {Operation::OpenAddress, [this] { AOpenAddressClick(); }},
     };
     for (const auto& operation : operations) {
         if (operation.first == eOperation) {

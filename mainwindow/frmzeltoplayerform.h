@@ -79,6 +79,8 @@ struct TfrmzeltoplayerForm {
     QAction* Rotate270clockwise1 = nullptr;
     QMenu* PopupDevExSkin = nullptr;
     QMenu* PopupHistory = nullptr;
+    QAction* AOpenFile = nullptr; // the two stay at the top of PopupHistory across its rebuilds
+    QAction* AOpenAddress = nullptr;
     QMenu* PopupAbout = nullptr;
     QAction* N9 = nullptr;
     QAction* N10 = nullptr;

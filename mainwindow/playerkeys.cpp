@@ -54,6 +54,10 @@ TPlayerKeys::Operation TPlayerKeys::ForKey(const QKeyEvent& key, const QWidget* 
             return bShift ? Operation::Nothing : Operation::CloseTab;
         case Qt::Key_Q:
             return bShift ? Operation::Nothing : Operation::Quit;
+        case Qt::Key_O:
+            return bShift ? Operation::Nothing : Operation::OpenFile;
+        case Qt::Key_L:
+            return bShift ? Operation::Nothing : Operation::OpenAddress;
         default:
             return Operation::Nothing;
         }

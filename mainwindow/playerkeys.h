@@ -22,6 +22,8 @@ public:
         Quit,
         PlayCamera,
         Search,
+        OpenFile,
+        OpenAddress,
     };
 
     TPlayerKeys(const QWidget* cameraList, const QWidget* searchBox);
