@@ -154,6 +154,8 @@ void Tfrmzeltoplayer::CreateComponents()
         {zelto::scaled(kCameraPanelWidth, Scale), zelto::scaled(kDesignClientWidth - kCameraPanelWidth, Scale)});
     root->addWidget(Splitter1, 1);
 
+    CreateSeekBar();
+    root->addWidget(PSeek);
     CreateFooter();
     root->addWidget(PFoter);
 

@@ -215,6 +215,12 @@ private:
     void CreateToolbar();
     void CreateCameraPanel();
     void CreateFooter();
+    void CreateSeekBar();
+    bool Seekable() const;
+    void UpdateSeekBar();
+    void SeekTo(double fSeconds);
+    // Five seconds on (1) or back (-1).
+    void SeekBy(int nDirection);
     void CreateTabControl();
     void CreateMenus();
     void CreateActions();

@@ -60,6 +60,8 @@ void Tfrmzeltoplayer::RunKeyOperation(TPlayerKeys::Operation eOperation)
         {Operation::Search, [this] { cxSearchDXClick(); }},
         {Operation::OpenFile, [this] { AOpenFileClick(); }},
         {Operation::OpenAddress, [this] { AOpenAddressClick(); }},
+        {Operation::SeekBack, [this] { SeekBy(-1); }},
+        {Operation::SeekForward, [this] { SeekBy(1); }},
     };
     for (const auto& operation : operations) {
         if (operation.first == eOperation) {

@@ -10,6 +10,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollBar;
+class QSlider;
 class QSpinBox;
 class QSplitter;
 class QTabWidget;
@@ -37,6 +38,10 @@ struct TfrmzeltoplayerForm {
     QComboBox* CBHwdNew = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* LConnection = nullptr; // the active camera's connection state, in the footer
+    QFrame* PSeek = nullptr;       // the seek bar under the picture, for a file only
+    QSlider* SBSeek = nullptr;
+    QLabel* LSeekTime = nullptr;
+    QTimer* TimerSeek = nullptr;
     QSpinBox* cxMAX_RECENT_FILES = nullptr;
     QPushButton* BOKM = nullptr;
     QToolButton* SBExit = nullptr;

@@ -24,6 +24,8 @@ public:
         Search,
         OpenFile,
         OpenAddress,
+        SeekBack,
+        SeekForward,
     };
 
     TPlayerKeys(const QWidget* cameraList, const QWidget* searchBox);
