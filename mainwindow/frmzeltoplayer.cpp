@@ -154,6 +154,8 @@ void Tfrmzeltoplayer::CreateComponents()
         {zelto::scaled(kCameraPanelWidth, Scale), zelto::scaled(kDesignClientWidth - kCameraPanelWidth, Scale)});
     root->addWidget(Splitter1, 1);
 
+    CreateSeekBar();
+    root->addWidget(PSeek);
     CreateFooter();
     root->addWidget(PFoter);
 
@@ -495,6 +497,13 @@ void Tfrmzeltoplayer::CreateMenus()
     PopupHistory = new QMenu(this);
     PopupHistory->setObjectName(QStringLiteral("PopupHistory"));
     PopupHistory->setToolTipsVisible(true);
+    // Made apart from the menu: its rebuilds put them back at the top. The keys are TPlayerKeys'.
+    AOpenFile = new QAction(tr("Отвори файл…") + QStringLiteral("\tCtrl+O"), this);
+    AOpenFile->setObjectName(QStringLiteral("AOpenFile"));
+    AOpenAddress = new QAction(tr("Отвори адрес…") + QStringLiteral("\tCtrl+L"), this);
+    AOpenAddress->setObjectName(QStringLiteral("AOpenAddress"));
+    connect(AOpenFile, &QAction::triggered, this, &Tfrmzeltoplayer::AOpenFileClick);
+    connect(AOpenAddress, &QAction::triggered, this, &Tfrmzeltoplayer::AOpenAddressClick);
 
     PopupAbout = new QMenu(this);
     PopupAbout->setObjectName(QStringLiteral("PopupAbout"));

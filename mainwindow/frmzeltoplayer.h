@@ -179,6 +179,10 @@ private:
     void HistoryItemClick(QAction* Sender);
     void ClearHistoryClick();
     void cxRecentClick();
+    void AOpenFileClick();
+    void AOpenAddressClick();
+    // A file chosen or an address typed by the user, played as one from the command line.
+    void PlayTypedAddress(const QString& sText);
 
     void BringToFront();
 
@@ -220,6 +224,12 @@ private:
     void CreateToolbar();
     void CreateCameraPanel();
     void CreateFooter();
+    void CreateSeekBar();
+    bool Seekable() const;
+    void UpdateSeekBar();
+    void SeekTo(double fSeconds);
+    // Five seconds on (1) or back (-1).
+    void SeekBy(int nDirection);
     void CreateTabControl();
     void CreateMenus();
     void CreateActions();

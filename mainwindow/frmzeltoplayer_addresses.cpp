@@ -1,6 +1,10 @@
-// Addresses that come from outside the window's own menus: the command line, a second start, a drop.
+// Addresses handed to the window: the command line, a second start, a drop, and the open file and address boxes.
 #include "mainwindow/frmzeltoplayer.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
@@ -21,7 +25,43 @@ QString ManyTabsQuestion(int nNewTabs)
         .arg(nNewTabs);
 }
 
+// What mpv plays among the usual video files; anything else is still reachable through "all files".
+const char* const kVideoPatterns =
+    "*.mp4 *.m4v *.mkv *.webm *.avi *.mov *.ts *.m2ts *.mts *.mpg *.mpeg *.vob *.flv *.wmv *.3gp *.ogv";
+
 } // namespace
+
+void Tfrmzeltoplayer::AOpenFileClick()
+{
+    const QString sFilters =
+        tr("Видео файлове (%1)").arg(QLatin1String(kVideoPatterns)) + QStringLiteral(";;") + tr("Всички файлове (*)");
+    // Qt's own dialog, in Bulgarian like the rest, whatever the desktop offers.
+    const QString sFile = QFileDialog::getOpenFileName(
+        this, tr("Отвори файл"), QString(), sFilters, nullptr, QFileDialog::DontUseNativeDialog);
+    if (!sFile.isEmpty())
+        PlayTypedAddress(sFile);
+}
+
+void Tfrmzeltoplayer::AOpenAddressClick()
+{
+    bool bOk = false;
+    const QString sAddress = QInputDialog::getText(
+        this, tr("Отвори адрес"), tr("Адрес на поток (rtsp://, http://, …):"), QLineEdit::Normal, QString(), &bOk)
+                                 .trimmed();
+    if (bOk && !sAddress.isEmpty())
+        PlayTypedAddress(sAddress);
+}
+
+void Tfrmzeltoplayer::PlayTypedAddress(const QString& sText)
+{
+    const zelto::Result<QString> address = zelto::AddressText::Normalize(sText, QDir::currentPath());
+    if (!address.ok()) {
+        zelto::logFailure(zelto::lcPlayer(), address.error());
+        QMessageBox::warning(this, windowTitle(), tr("„%1“ не е адрес на поток или съществуващ файл.").arg(sText));
+        return;
+    }
+    PlayAddresses({address.value()});
+}
 
 QString Tfrmzeltoplayer::TitleOfAddress(const QString& sAddress) const
 {

@@ -58,6 +58,10 @@ void Tfrmzeltoplayer::RunKeyOperation(TPlayerKeys::Operation eOperation)
                     SBPlayClick();
             }},
         {Operation::Search, [this] { cxSearchDXClick(); }},
+        {Operation::OpenFile, [this] { AOpenFileClick(); }},
+        {Operation::OpenAddress, [this] { AOpenAddressClick(); }},
+        {Operation::SeekBack, [this] { SeekBy(-1); }},
+        {Operation::SeekForward, [this] { SeekBy(1); }},
     };
     for (const auto& operation : operations) {
         if (operation.first == eOperation) {

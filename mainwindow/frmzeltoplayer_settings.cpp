@@ -225,8 +225,12 @@ void Tfrmzeltoplayer::LoadHistoryToMenu()
     // The menu may be rebuilt from the click of one of its own items: the old items go later.
     for (QAction* item : PopupHistory->actions()) {
         PopupHistory->removeAction(item);
-        item->deleteLater();
+        if (item != AOpenFile && item != AOpenAddress)
+            item->deleteLater();
     }
+    PopupHistory->addAction(AOpenFile);
+    PopupHistory->addAction(AOpenAddress);
+    PopupHistory->addSeparator();
     for (const zelto::HistoryEntry& entry : zelto::PlayHistory().entries()) {
         auto* item = new QAction(entry.Title, PopupHistory);
         item->setData(entry.URL);

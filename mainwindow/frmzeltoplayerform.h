@@ -10,6 +10,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollBar;
+class QSlider;
 class QSpinBox;
 class QSplitter;
 class QTabWidget;
@@ -38,6 +39,10 @@ struct TfrmzeltoplayerForm {
     QLabel* Label2 = nullptr;
     QLabel* LConnection = nullptr; // the active camera's connection state, in the footer
     QLabel* LRecording = nullptr;  // how long the active tab has been recording, in the footer
+    QFrame* PSeek = nullptr;       // the seek bar under the picture, for a file only
+    QSlider* SBSeek = nullptr;
+    QLabel* LSeekTime = nullptr;
+    QTimer* TimerSeek = nullptr;
     QSpinBox* cxMAX_RECENT_FILES = nullptr;
     QPushButton* BOKM = nullptr;
     QToolButton* SBExit = nullptr;
@@ -80,6 +85,8 @@ struct TfrmzeltoplayerForm {
     QAction* Rotate270clockwise1 = nullptr;
     QMenu* PopupDevExSkin = nullptr;
     QMenu* PopupHistory = nullptr;
+    QAction* AOpenFile = nullptr; // the two stay at the top of PopupHistory across its rebuilds
+    QAction* AOpenAddress = nullptr;
     QMenu* PopupAbout = nullptr;
     QAction* N9 = nullptr;
     QAction* N10 = nullptr;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QWheelEvent>
 
@@ -21,7 +22,7 @@ bool IsTextBox(const QWidget* widget)
         qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
 }
 
-// Up and Down move within these.
+// The arrow keys move within these.
 bool MovesWithArrows(const QWidget* widget)
 {
     return IsTextBox(widget) || qobject_cast<const QAbstractItemView*>(widget) ||
@@ -54,6 +55,10 @@ TPlayerKeys::Operation TPlayerKeys::ForKey(const QKeyEvent& key, const QWidget* 
             return bShift ? Operation::Nothing : Operation::CloseTab;
         case Qt::Key_Q:
             return bShift ? Operation::Nothing : Operation::Quit;
+        case Qt::Key_O:
+            return bShift ? Operation::Nothing : Operation::OpenFile;
+        case Qt::Key_L:
+            return bShift ? Operation::Nothing : Operation::OpenAddress;
         default:
             return Operation::Nothing;
         }
@@ -73,6 +78,12 @@ TPlayerKeys::Operation TPlayerKeys::ForKey(const QKeyEvent& key, const QWidget* 
         if (MovesWithArrows(typedInto))
             return Operation::Nothing;
         return nKey == Qt::Key_Up ? Operation::VolumeUp : Operation::VolumeDown;
+    }
+    if (nKey == Qt::Key_Left || nKey == Qt::Key_Right) {
+        // A focused tab bar steps through its tabs with these.
+        if (MovesWithArrows(typedInto) || qobject_cast<const QTabBar*>(typedInto))
+            return Operation::Nothing;
+        return nKey == Qt::Key_Left ? Operation::SeekBack : Operation::SeekForward;
     }
     if (IsTextBox(typedInto))
         return Operation::Nothing;

@@ -22,6 +22,10 @@ public:
         Quit,
         PlayCamera,
         Search,
+        OpenFile,
+        OpenAddress,
+        SeekBack,
+        SeekForward,
     };
 
     TPlayerKeys(const QWidget* cameraList, const QWidget* searchBox);

@@ -3,14 +3,19 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -128,6 +133,52 @@ TEST_F(AddressTest, TabsOpenedByAddressAreNamedAfterTheCameraTheFileOrTheMaskedA
     EXPECT_EQ(Tabs(w)->tabText(3), QString());
     EXPECT_EQ(w->windowTitle(), sOld);
     EXPECT_TRUE(WaitPlaying());
+}
+
+TEST_F(AddressTest, TheOpenItemsAndTheirKeysPlayWhatTheUserChoseOrTyped)
+{
+    TempDir clips("zelto-opened");
+    const QString sClip = QString::fromStdString(MakeTestClip(clips.path(), 30.0));
+    ASSERT_FALSE(sClip.isEmpty());
+    Tfrmzeltoplayer* w = StartWindow();
+    const auto menuItem = [w](const char* sName) { return [w, sName] { Component<QAction>(w, sName)->trigger(); }; };
+    const auto key = [w](Qt::Key eKey) { return [w, eKey] { QTest::keyClick(Tabs(w), eKey, Qt::ControlModifier); }; };
+    struct Opened {
+        const char* sWhat;
+        std::function<void()> fnOpen;
+        QString sAnswer;  // typed into the address box, or chosen in the file dialog
+        QString sTab;     // the new tab's name; none when nothing opens
+        const char* sBox; // the class of the window that asked
+    };
+    const Opened cases[] = {
+        {"the address item", menuItem("AOpenAddress"), Url("vga"), Url("vga"), "QInputDialog"},
+        {"Ctrl+L", key(Qt::Key_L), QStringLiteral(" ") + Url("hd") + QStringLiteral(" "), Url("hd"), "QInputDialog"},
+        {"Ctrl+O", key(Qt::Key_O), sClip, QFileInfo(sClip).fileName(), "QFileDialog"},
+        {"a name of no file", key(Qt::Key_L), QStringLiteral("no-such-clip.mp4"), QString(), "QInputDialog"},
+    };
+    for (const Opened& c : cases) {
+        SCOPED_TRACE(c.sWhat);
+        const int nTabs = Tabs(w)->count();
+        ModalResponder responder([&c](QWidget* modal) {
+            if (auto* box = qobject_cast<QInputDialog*>(modal))
+                box->setTextValue(c.sAnswer);
+            if (auto* files = qobject_cast<QFileDialog*>(modal))
+                files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(c.sAnswer);
+            ModalResponder::Accept(modal);
+        });
+        c.fnOpen();
+        ASSERT_GE(responder.count(), 1);
+        EXPECT_EQ(responder.classes().first(), QLatin1String(c.sBox));
+        if (c.sTab.isEmpty()) {
+            EXPECT_EQ(responder.classes().value(1), QStringLiteral("QMessageBox"));
+            EXPECT_EQ(Tabs(w)->count(), nTabs);
+            continue;
+        }
+        ASSERT_EQ(Tabs(w)->count(), nTabs + 1);
+        EXPECT_EQ(Tabs(w)->tabText(Tabs(w)->currentIndex()), c.sTab);
+        ASSERT_TRUE(WaitPlaying());
+    }
+    EXPECT_EQ(HistoryTitleOf(sClip), QFileInfo(sClip).fileName());
 }
 
 TEST_F(AddressTest, MoreNewTabsThanTheBoundOpenOnlyWhenTheUserAgrees)

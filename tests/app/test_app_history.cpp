@@ -34,6 +34,8 @@ QAction* ItemCaptioned(QMenu* menu, const QString& sCaption)
 }
 
 const char* const kClear = "Изтриване на последни възпроизвеждания";
+// The open items head the menu whatever the history holds.
+const QStringList kOpenItems{QStringLiteral("Отвори файл…\tCtrl+O"), QStringLiteral("Отвори адрес…\tCtrl+L"), "-"};
 
 void WriteDataFile(const QString& sPath, const QByteArray& bytes)
 {
@@ -48,12 +50,12 @@ TEST_F(StreamTest, HistoryMenuListsPlaysNewestFirst)
 {
     Tfrmzeltoplayer* w = StartWindow();
     QMenu* history = Component<QMenu>(w, "PopupHistory");
-    EXPECT_EQ(MenuCaptions(history), QStringList({"-", kClear}));
+    EXPECT_EQ(MenuCaptions(history), kOpenItems + QStringList({"-", kClear}));
 
     w->PlayFile(Url("hd"), QStringLiteral("Първа"));
     w->PlayFile(Url("vga"), QStringLiteral("Втора"));
     w->PlayFile(UrlWithCredentials("pal", "viewer", "s3cret"), QStringLiteral("Трета"));
-    EXPECT_EQ(MenuCaptions(history), QStringList({"Трета", "Втора", "Първа", "-", kClear}));
+    EXPECT_EQ(MenuCaptions(history), kOpenItems + QStringList({"Трета", "Втора", "Първа", "-", kClear}));
     // Hints never show a password; the item keeps the full address for playing.
     QAction* third = ItemCaptioned(history, "Трета");
     EXPECT_EQ(third->toolTip(), UrlWithCredentials("pal", "viewer", "***"));
@@ -66,18 +68,18 @@ TEST_F(StreamTest, HistoryMenuListsPlaysNewestFirst)
     EXPECT_EQ(Tabs(w)->currentIndex(), 0);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Първа"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(MenuCaptions(history), QStringList({"Трета", "Втора", "Първа", "-", kClear}));
+    EXPECT_EQ(MenuCaptions(history), kOpenItems + QStringList({"Трета", "Втора", "Първа", "-", kClear}));
 
     // A replay of a closed camera opens it again and moves it to the top.
     Component<QAction>(w, "C1")->trigger();
     ItemCaptioned(history, "Първа")->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(Tabs(w)->count(), 3);
-    EXPECT_EQ(MenuCaptions(history), QStringList({"Първа", "Трета", "Втора", "-", kClear}));
+    EXPECT_EQ(MenuCaptions(history), kOpenItems + QStringList({"Първа", "Трета", "Втора", "-", kClear}));
 
     ItemCaptioned(history, kClear)->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(MenuCaptions(history), QStringList({"-", kClear}));
+    EXPECT_EQ(MenuCaptions(history), kOpenItems + QStringList({"-", kClear}));
     EXPECT_TRUE(zelto::PlayHistory().entries().isEmpty());
 }
 
@@ -98,7 +100,7 @@ TEST_F(StreamTest, UnwritableHistoryIsReportedOnceAndCamerasStillPlay)
     ASSERT_EQ(responder.count(), nAtStart + 1);
     EXPECT_EQ(responder.classes().last(), QStringLiteral("QMessageBox"));
     EXPECT_TRUE(responder.texts().last().contains(QStringLiteral("history.ini")));
-    EXPECT_EQ(MenuCaptions(history), QStringList({"-", kClear}));
+    EXPECT_EQ(MenuCaptions(history), kOpenItems + QStringList({"-", kClear}));
     ASSERT_TRUE(WaitPlaying());
 }
 
@@ -110,7 +112,7 @@ TEST_F(MainWindowTest, AFarEntryUnderAnOddCountIsListedAlone)
         DataFile(QStringLiteral("history.ini")), "[History]\nCount=-1\nItem99999_Title=Far\nItem99999_URL=rtsp://x/\n");
     Tfrmzeltoplayer* w = StartWindow();
     QMenu* history = Component<QMenu>(w, "PopupHistory");
-    EXPECT_EQ(MenuCaptions(history), QStringList({"Far", "-", kClear}));
+    EXPECT_EQ(MenuCaptions(history), kOpenItems + QStringList({"Far", "-", kClear}));
 }
 
 TEST_F(MainWindowTest, ADamagedHistorySetAsideIsToldWithItsPathAndLogged)

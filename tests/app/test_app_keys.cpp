@@ -7,14 +7,17 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <functional>
 
 #include "catalogue/cameraquery.h"
@@ -23,6 +26,8 @@
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
 #include "tests/support/succeeded.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testclip.h"
 #include "widgets/tabsheet.h"
 #include "widgets/videopanel.h"
 
@@ -273,4 +278,61 @@ TEST_F(KeysTest, TextBoxesAndTheCameraListKeepTheirKeysAndEnterPlaysOrSearches)
     QTest::keyClick(history, Qt::Key_Up);
     EXPECT_EQ(history->value(), nHistory + 1);
     EXPECT_EQ(VolumeBar(w), 100);
+}
+
+TEST_F(StreamTest, TheSeekBarMovesAFileAndIsAbsentForACamera)
+{
+    TempDir clips("zelto-seek");
+    const QString sClip = QString::fromStdString(MakeTestClip(clips.path(), 30.0));
+    ASSERT_FALSE(sClip.isEmpty());
+    Tfrmzeltoplayer* w = StartWindow();
+    QWidget* bar = Component<QWidget>(w, "PSeek");
+    auto* slider = Component<QSlider>(w, "SBSeek");
+    QSignalSpy ticks(Component<QTimer>(w, "TimerSeek"), &QTimer::timeout);
+
+    w->PlayAddresses({Url("hd")});
+    ASSERT_TRUE(WaitPlaying());
+    const int nTicks = ticks.count();
+    ASSERT_TRUE(WaitUntil([&] { return ticks.count() > nTicks + 1; }));
+    EXPECT_FALSE(bar->isVisibleTo(w)) << "a camera has no seek bar";
+
+    w->PlayAddresses({sClip});
+    ASSERT_TRUE(WaitPlaying());
+    ASSERT_TRUE(WaitUntil([&] { return bar->isVisibleTo(w); }));
+    Component<QToolButton>(w, "SBPause")->click();
+    ASSERT_TRUE(WaitUntil([&] { return Paused(w->cPlayer); }));
+    QWidget* picture = ActiveTab(w);
+
+    struct Moved {
+        const char* sHow;
+        std::function<void()> fnMove;
+        double fPosition;
+    };
+    const Moved cases[] = {
+        {"a click on the groove",
+            [&] {
+                QTest::mouseClick(
+                    slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() * 3 / 4, slider->height() / 2));
+            },
+            22.5},
+        {"a drag",
+            [&] {
+                slider->setSliderDown(true);
+                slider->setSliderPosition(slider->maximum() / 3);
+                slider->setSliderDown(false);
+            },
+            10.0},
+        {"Right", [&] { QTest::keyClick(picture, Qt::Key_Right); }, 15.0},
+        {"Left", [&] { QTest::keyClick(picture, Qt::Key_Left); }, 10.0},
+    };
+    for (const Moved& c : cases) {
+        SCOPED_TRACE(c.sHow);
+        c.fnMove();
+        EXPECT_TRUE(WaitUntil([&] { return std::abs(w->cPlayer->CurrentSeconds() - c.fPosition) < 1.5; }))
+            << w->cPlayer->CurrentSeconds();
+    }
+    EXPECT_TRUE(Component<QLabel>(w, "LSeekTime")->text().endsWith(QStringLiteral(" / 0:30")));
+    // The bar follows the position the player reports.
+    EXPECT_TRUE(WaitUntil([&] { return std::abs(slider->value() / double(slider->maximum()) - 10.0 / 30.0) < 0.05; }))
+        << slider->value() << " of " << slider->maximum();
 }

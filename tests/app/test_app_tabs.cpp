@@ -57,7 +57,8 @@ TEST_F(StreamTest, PlayingACameraOpensItsTabAndRecordsThePlay)
     ASSERT_EQ(history.size(), 1);
     EXPECT_EQ(history.first().Title, QStringLiteral("Камера 1"));
     EXPECT_EQ(history.first().URL, Url("hd"));
-    EXPECT_EQ(Component<QMenu>(w, "PopupHistory")->actions().first()->text(), QStringLiteral("Камера 1"));
+    // The newest entry follows the open items and their separator.
+    EXPECT_EQ(Component<QMenu>(w, "PopupHistory")->actions().at(3)->text(), QStringLiteral("Камера 1"));
 
     // Again: the same tab, no new player, no new history entry.
     TMPVBasePlayer* player = w->cPlayer;
