@@ -45,6 +45,7 @@
 #include "widgets/togglegroup.h"
 #include "widgets/uitexts.h"
 #include "widgets/videopanel.h"
+#include "widgets/windowshortcut.h"
 #include "widgets/zeltoapplication.h"
 
 namespace {
@@ -425,18 +426,10 @@ void Tfrmzeltoplayer::CreateFooter()
 
 void Tfrmzeltoplayer::CreateActions()
 {
-    auto makeAction = [this](const char* sName, const QKeySequence& keys) {
-        auto* action = new QAction(this);
-        action->setObjectName(QString::fromLatin1(sName));
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        return action;
-    };
-    AZoomPlus = makeAction("AZoomPlus", QKeySequence(Qt::CTRL | Qt::Key_H));
-    AZoomMinus = makeAction("AZoomMinus", QKeySequence(Qt::CTRL | Qt::Key_G));
-    AHelp = makeAction("AHelp", QKeySequence(Qt::Key_F1));
-    AAbout = makeAction("AAbout", QKeySequence(Qt::Key_F2));
+    AZoomPlus = zelto::AddWindowShortcut(this, "AZoomPlus", QKeySequence(Qt::CTRL | Qt::Key_H));
+    AZoomMinus = zelto::AddWindowShortcut(this, "AZoomMinus", QKeySequence(Qt::CTRL | Qt::Key_G));
+    AHelp = zelto::AddWindowShortcut(this, "AHelp", QKeySequence(Qt::Key_F1));
+    AAbout = zelto::AddWindowShortcut(this, "AAbout", QKeySequence(Qt::Key_F2));
     connect(AAbout, &QAction::triggered, this, &Tfrmzeltoplayer::N10Click);
     connect(AHelp, &QAction::triggered, this, &Tfrmzeltoplayer::AHelpExecute);
 }

@@ -14,6 +14,7 @@
 #include "settings/logcategories.h"
 #include "widgets/iconlists.h"
 #include "widgets/screenfit.h"
+#include "widgets/windowshortcut.h"
 #include "windows/help/findbar.h"
 #include "windows/help/helppage.h"
 #include "windows/help/webviewsetup.h"
@@ -95,22 +96,12 @@ void TFrmShortcuts::CreateComponents()
     root->addWidget(Panel1);
     root->addWidget(EdgeBrowser1, 1);
 
-    ActionFind = MakeAction("ActionFind", QKeySequence(Qt::Key_F4));
-    ActionClose = MakeAction("ActionClose", QKeySequence(Qt::CTRL | Qt::Key_W));
+    ActionFind = zelto::AddWindowShortcut(this, "ActionFind", QKeySequence(Qt::Key_F4));
+    ActionClose = zelto::AddWindowShortcut(this, "ActionClose", QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(ActionFind, &QAction::triggered, this, &TFrmShortcuts::ActionFindExecute);
     connect(ActionClose, &QAction::triggered, this, &TFrmShortcuts::ActionCloseExecute);
     connect(cxFind, &QToolButton::clicked, this, &TFrmShortcuts::cxFindClick);
     connect(cxClose, &QToolButton::clicked, this, &TFrmShortcuts::cxCloseClick);
-}
-
-QAction* TFrmShortcuts::MakeAction(const char* sName, const QKeySequence& keys)
-{
-    auto* action = new QAction(this);
-    action->setObjectName(QString::fromLatin1(sName));
-    action->setShortcut(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-    return action;
 }
 
 void TFrmShortcuts::showEvent(QShowEvent* event)

@@ -30,5 +30,4 @@ private:
     void ActionFindExecute();
     void ActionCloseExecute();
     void CreateComponents();
-    QAction* MakeAction(const char* sName, const QKeySequence& keys);
 };
