@@ -69,7 +69,8 @@ QString RecordingSuggestion(const QString& sTitle, const QDateTime& tWhen)
 
 QString RecordingStartFolder(const QString& sLastUsed)
 {
-    if (!sLastUsed.isEmpty() && QFileInfo(sLastUsed).isDir())
+    // A folder a recording could not be written into is no place to offer again.
+    if (const QFileInfo last(sLastUsed); !sLastUsed.isEmpty() && last.isDir() && last.isWritable())
         return sLastUsed;
     const QString sVideos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     if (!sVideos.isEmpty() && QFileInfo(sVideos).isDir())

@@ -18,7 +18,7 @@ QString RecordingContinuation(const QString& sFirst);
 // host, so that no user name or password ends up on disk; one titled by a video file drops the extension.
 QString RecordingSuggestion(const QString& sTitle, const QDateTime& tWhen);
 
-// Where the save dialog of a recording opens: the folder used last while it still exists, else the
+// Where the save dialog of a recording opens: the folder used last while it can still be written, else the
 // user's Videos folder, else the home folder.
 QString RecordingStartFolder(const QString& sLastUsed);
 
