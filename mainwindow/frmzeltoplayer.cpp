@@ -506,6 +506,10 @@ void Tfrmzeltoplayer::CreateMenus()
     N10->setIcon(Icon32(QStringLiteral("about")));
     connect(N10, &QAction::triggered, this, &Tfrmzeltoplayer::N10Click);
     connect(N9, &QAction::triggered, this, &Tfrmzeltoplayer::N9Click);
+    PopupAbout->addSeparator();
+    OpenScreenShots1 = MakeMenuItem(PopupAbout, "OpenScreenShots1", tr("Папка със снимките на екрана"), false);
+    OpenScreenShots1->setIcon(Icon32(QStringLiteral("screenshot")));
+    connect(OpenScreenShots1, &QAction::triggered, this, &Tfrmzeltoplayer::OpenScreenShotsClick);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

@@ -218,6 +218,7 @@ private:
     void SBRecordClick();
     void SBStopRecordingClick();
     void SBScreenShotClick();
+    void OpenScreenShotsClick();
 
     // Layout
     void CreateComponents();
@@ -330,6 +331,7 @@ private:
     // The connection of each pane's camera, by the pane's player slot; freed before the player.
     std::map<const void*, std::unique_ptr<TConnectionState>> m_cPaneConnections;
 
+    QString ScreenShotFolder();
     zelto::TScreenShotNames m_cScreenShotNames;
     std::uint64_t m_nRecordNoteId = 0; // the recording player whose last error line is m_sRecordNote
     QString m_sRecordNote;

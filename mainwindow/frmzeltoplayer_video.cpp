@@ -3,11 +3,14 @@
 #include "mainwindow/frmzeltoplayer.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -15,6 +18,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +31,7 @@
 #include "player/mpvnames.h"
 #include "settings/datapaths.h"
 #include "settings/logcategories.h"
+#include "settings/registrysettings.h"
 #include "settings/scaling.h"
 #include "widgets/iconlists.h"
 #include "widgets/tabsheet.h"
@@ -381,8 +386,13 @@ void Tfrmzeltoplayer::SBRecordClick()
         SaveDialog1->setNameFilters({VideoFilter(), tr(kAllFilesFilter)});
     }
     SaveDialog1->setDefaultSuffix(QString());
-    SaveDialog1->setDirectory(zelto::DataPaths::folder());
+    SaveDialog1->setDirectory(zelto::RecordingStartFolder(StoredSettings().ReadRegRecordFolder()));
     SaveDialog1->selectNameFilter(VideoFilter());
+    const QString sSuggested = zelto::RecordingSuggestion(data->Title, QDateTime::currentDateTime());
+    SaveDialog1->selectFile(sSuggested);
+    // Only the name is selected: typing replaces it and keeps the extension.
+    if (auto* edit = SaveDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        edit->setSelection(0, QFileInfo(sSuggested).completeBaseName().size());
     const bool bChosen = SaveDialog1->exec() == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty();
     // The tab may have gone while the dialog was open.
     data = GetTabData();
@@ -393,6 +403,9 @@ void Tfrmzeltoplayer::SBRecordClick()
     // The dialog gives the entry back without its pattern.
     const bool bVideoFilter = SaveDialog1->selectedNameFilter().startsWith(tr(kVideoFilterName));
     const QString sPath = zelto::RecordingTarget(SaveDialog1->selectedFiles().first(), bVideoFilter);
+    if (zelto::Result<void> written = StoredSettings().WriteRegRecordFolder(QFileInfo(sPath).absolutePath());
+        !written.ok())
+        zelto::logFailure(zelto::lcSettings(), written.error());
     m_nRecordNoteId = data->PlayerId;
     m_sRecordNote.clear();
     data->Recording->Start(sPath);
@@ -471,10 +484,9 @@ bool Tfrmzeltoplayer::RecordingErrorConsumed(TTabSheet* sheet, const QString& sM
 
 // Screenshots ----------------------------------------------------------------------------------------------
 
-void Tfrmzeltoplayer::SBScreenShotClick()
+// The screenshots folder, made when missing; its path, or none once the failure has been reported.
+QString Tfrmzeltoplayer::ScreenShotFolder()
 {
-    if (!cPlayer)
-        return;
     const QString sFolder = zelto::DataPaths::file(QStringLiteral("screenshots"));
     std::error_code cError;
     std::filesystem::create_directories(std::filesystem::path(sFolder.toStdString()), cError);
@@ -482,9 +494,27 @@ void Tfrmzeltoplayer::SBScreenShotClick()
         const QString sReport = QString::fromLocal8Bit(cError.message().c_str()) + QLatin1Char('\n') + sFolder;
         zelto::logFailure(zelto::lcPlayer(), sReport);
         QMessageBox::critical(this, windowTitle(), sReport, QMessageBox::Ok);
-        return;
+        return QString();
     }
+    return sFolder;
+}
+
+void Tfrmzeltoplayer::SBScreenShotClick()
+{
+    if (!cPlayer)
+        return;
+    const QString sFolder = ScreenShotFolder();
+    if (sFolder.isEmpty())
+        return;
     const QString sName = m_cScreenShotNames.Take(sFolder, QDateTime::currentDateTime());
-    cPlayer->ShowText(sName.toStdString(), kScreenShotNoticeMs);
+    ShowOnPicture(tr("%1\nв папка %2").arg(sName, QDir::toNativeSeparators(sFolder)), kScreenShotNoticeMs);
     cPlayer->ScreenShotToFile(QDir(sFolder).filePath(sName).toStdString(), std::string());
+}
+
+void Tfrmzeltoplayer::OpenScreenShotsClick()
+{
+    const QString sFolder = ScreenShotFolder();
+    // The desktop may have no file manager; the item then does nothing, the log says why.
+    if (!sFolder.isEmpty() && !QDesktopServices::openUrl(QUrl::fromLocalFile(sFolder)))
+        qCWarning(zelto::lcApp).noquote() << "the desktop did not open" << sFolder;
 }

@@ -90,6 +90,7 @@ struct TfrmzeltoplayerForm {
     QMenu* PopupAbout = nullptr;
     QAction* N9 = nullptr;
     QAction* N10 = nullptr;
+    QAction* OpenScreenShots1 = nullptr;
     QAction* AZoomPlus = nullptr;
     QAction* AZoomMinus = nullptr;
     QAction* AHelp = nullptr;

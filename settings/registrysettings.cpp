@@ -23,6 +23,7 @@ const QString kSingleTab = QStringLiteral("SingleTab");
 const QString kMaxRecentFiles = QStringLiteral("MAX_RECENT_FILES");
 const QString kMaxTabsAtOnce = QStringLiteral("MAX_TABS_AT_ONCE");
 const QString kRecordSegmentSeconds = QStringLiteral("RecordSegmentSeconds");
+const QString kRecordFolder = QStringLiteral("RecordFolder");
 
 const MainSettings kDefaults;
 
@@ -169,6 +170,14 @@ int RegistrySettings::ReadRegRecordSegmentSeconds() const
 Result<void> RegistrySettings::WriteRegRecordSegmentSeconds(int nSeconds) const
 {
     return write(kRecordSegmentSeconds, nSeconds);
+}
+QString RegistrySettings::ReadRegRecordFolder() const
+{
+    return readText(kRecordFolder, QString());
+}
+Result<void> RegistrySettings::WriteRegRecordFolder(const QString& sFolder) const
+{
+    return write(kRecordFolder, sFolder);
 }
 
 WindowGeometry RegistrySettings::ReadRegWindowState() const

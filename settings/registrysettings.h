@@ -47,6 +47,9 @@ public:
     int ReadRegRecordSegmentSeconds() const;
     Result<void> WriteRegRecordSegmentSeconds(int nSeconds) const;
     static constexpr int kMaxRecordSegmentSeconds = 24 * 60 * 60;
+    // The folder the last recording went into; empty before the first.
+    QString ReadRegRecordFolder() const;
+    Result<void> WriteRegRecordFolder(const QString& sFolder) const;
 
     // Every read, in the start-up order; Scale stays as given.
     MainSettings readAll(double fScale) const;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -19,11 +20,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -141,6 +144,31 @@ TEST(VideoControlHelpers, RecordingTargetFollowsTheChosenFilter)
     for (const Case& c : cases)
         EXPECT_EQ(zelto::RecordingTarget(QString::fromUtf8(c.sChosen), c.bVideoFilter), QString::fromUtf8(c.sExpected))
             << c.sChosen;
+}
+
+TEST(VideoControlHelpers, RecordingSuggestionIsTheCameraNameFitForAFileWithTheTime)
+{
+    const QDateTime tWhen(QDate(2024, 3, 15), QTime(13, 45, 9));
+    struct Case {
+        const char* sTitle;
+        const char* sExpected;
+    };
+    const Case cases[] = {
+        {"Двор", "Двор 2024-03-15 13-45-09.mp4"},
+        {"Вход/Изход", "Вход Изход 2024-03-15 13-45-09.mp4"},
+        {"a\\b\tc\nd", "a b c d 2024-03-15 13-45-09.mp4"},
+        {"../..", "Запис 2024-03-15 13-45-09.mp4"},
+        {".hidden", "hidden 2024-03-15 13-45-09.mp4"},
+        {"Cam 2.1", "Cam 2.1 2024-03-15 13-45-09.mp4"},
+        {"", "Запис 2024-03-15 13-45-09.mp4"},
+        {"rtsp://admin:***@192.168.1.64:554/Streaming/Channels/101", "192.168.1.64 2024-03-15 13-45-09.mp4"},
+        {"rtsp://admin:secret@cam.local/live", "cam.local 2024-03-15 13-45-09.mp4"},
+        {"http://[::1]:8080/video", "[::1] 2024-03-15 13-45-09.mp4"},
+        {"clip.MKV", "clip 2024-03-15 13-45-09.mp4"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zelto::RecordingSuggestion(QString::fromUtf8(c.sTitle), tWhen), QString::fromUtf8(c.sExpected))
+            << c.sTitle;
 }
 
 TEST(VideoControlHelpers, ScreenShotNamesPackTheTimeAndNeverRepeat)
@@ -648,6 +676,52 @@ TEST_F(RecordingTest, AFailedRecordingIsReportedOnce)
     EXPECT_EQ(Tabs(w)->count(), 1); // nothing else happened to the tab
 }
 
+// The dialog offers the camera's name with the time, only the name selected, in the Videos folder at
+// first and afterwards in the folder the last recording went into.
+TEST_F(RecordingTest, TheSaveDialogOffersTheCameraNameInTheFolderUsedLast)
+{
+    const QString sVideos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    ASSERT_TRUE(QDir().mkpath(sVideos));
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("Двор/Вход"));
+    ASSERT_TRUE(WaitPlaying());
+    struct Offer {
+        QString sFolder, sName, sSelected;
+    };
+    // Opens the dialog and cancels it, keeping what it offered.
+    auto offered = [&] {
+        Offer offer;
+        ModalResponder responder([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog)
+                return;
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            offer = {dialog->directory().absolutePath(), edit->text(), edit->selectedText()};
+            dialog->reject();
+        });
+        Component<QToolButton>(w, "SBRecord")->click();
+        EXPECT_FALSE(Component<QToolButton>(w, "SBRecord")->isChecked());
+        return offer;
+    };
+
+    const Offer first = offered();
+    EXPECT_EQ(first.sFolder, QDir(sVideos).absolutePath());
+    EXPECT_TRUE(first.sName.startsWith(QStringLiteral("Двор Вход 20"))) << first.sName.toStdString();
+    EXPECT_TRUE(first.sName.endsWith(QStringLiteral(".mp4"))) << first.sName.toStdString();
+    EXPECT_EQ(first.sSelected + QStringLiteral(".mp4"), first.sName);
+
+    const QString sElsewhere = Target("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(sElsewhere));
+    {
+        ModalResponder responder(
+            ModalResponder::SaveAs(QDir(sElsewhere).filePath(QStringLiteral("rec")), kVideoFilter));
+        Component<QToolButton>(w, "SBRecord")->click();
+    }
+    ASSERT_TRUE(Component<QToolButton>(w, "SBRecord")->isChecked());
+    Component<QToolButton>(w, "SBStopRecording")->click();
+    EXPECT_EQ(offered().sFolder, QDir(sElsewhere).absolutePath());
+}
+
 TEST_F(StreamTest, RecordAndStopRecordingWithoutATabSpringBack)
 {
     Tfrmzeltoplayer* w = StartWindow();
@@ -668,6 +742,7 @@ TEST_F(StreamTest, ScreenShotsGoIntoTheScreenshotsFolderAndNeverReplaceEachOther
     ASSERT_TRUE(WaitUntil([&] { return w->cPlayer->CurrentSeconds() > 1.0; }));
     const QDir folder(DataFile(QStringLiteral("screenshots")));
     auto shots = [&] { return folder.entryList({QStringLiteral("ScreenShot_*.png")}, QDir::Files); };
+    QSignalSpy pictureTexts(w, &Tfrmzeltoplayer::pictureTextShown);
 
     Component<QToolButton>(w, "SBScreenShot")->click();
     Component<QToolButton>(w, "SBScreenShot")->click();
@@ -675,6 +750,15 @@ TEST_F(StreamTest, ScreenShotsGoIntoTheScreenshotsFolderAndNeverReplaceEachOther
     QStringList yNames = shots();
     yNames.sort();
     EXPECT_TRUE(yNames[0].startsWith(QLatin1String("ScreenShot_")));
+    // The picture says which file and where.
+    QStringList yTexts;
+    for (const QList<QVariant>& shown : pictureTexts)
+        yTexts << shown.at(0).toString();
+    yTexts.sort();
+    QStringList yExpected;
+    for (const QString& sName : yNames)
+        yExpected << sName + QStringLiteral("\nв папка ") + DataFile(QStringLiteral("screenshots"));
+    EXPECT_EQ(yTexts, yExpected);
     for (const QString& sName : yNames) {
         QImage picture;
         ASSERT_TRUE(WaitUntil([&] { return picture.load(folder.filePath(sName)); })) << sName.toStdString();
@@ -699,6 +783,35 @@ TEST_F(StreamTest, AScreenshotsFolderThatCannotBeMadeIsReported)
     EXPECT_TRUE(responder.texts().first().endsWith(QLatin1Char('\n') + DataFile(QStringLiteral("screenshots"))))
         << responder.texts().first().toStdString();
     EXPECT_TRUE(QFileInfo(DataFile(QStringLiteral("screenshots"))).isFile());
+}
+
+// Stands in for the file manager: records the folders it would have shown.
+class FolderCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> yOpened;
+public slots:
+    void open(const QUrl& url) { yOpened << url; }
+};
+
+TEST_F(MainWindowTest, TheScreenshotsFolderItemMakesTheFolderAndOpensIt)
+{
+    FolderCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    Tfrmzeltoplayer* w = StartWindow();
+    const QString sFolder = DataFile(QStringLiteral("screenshots"));
+    ASSERT_FALSE(QFileInfo::exists(sFolder));
+    // Offered in the help menu after its own items, without a tab.
+    const QList<QAction*> yItems = Component<QMenu>(w, "PopupAbout")->actions();
+    ASSERT_EQ(yItems.size(), 4);
+    EXPECT_EQ(yItems[0]->objectName(), QStringLiteral("N9"));
+    EXPECT_EQ(yItems[1]->objectName(), QStringLiteral("N10"));
+    EXPECT_EQ(yItems[3], Component<QAction>(w, "OpenScreenShots1"));
+    EXPECT_EQ(yItems[3]->text(), QStringLiteral("Папка със снимките на екрана"));
+    yItems[3]->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(QFileInfo(sFolder).isDir());
+    EXPECT_EQ(catcher.yOpened, QList<QUrl>{QUrl::fromLocalFile(sFolder)});
 }
 
 // The program's log -------------------------------------------------------------------------------------------
@@ -747,3 +860,5 @@ TEST_F(StreamTest, APlayingCameraLogsNoFaultAndAFailingOneDoes)
     EXPECT_EQ(Alarms(yLines.mid(0, nFailure)).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_EQ(Alarms(yLines.mid(nFailure, 1)).size(), 1) << yLines[nFailure].constData();
 }
+
+#include "test_app_video.moc"
