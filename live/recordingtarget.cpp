@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include "settings/urluserinfo.h"
 
@@ -67,10 +68,19 @@ QString RecordingSuggestion(const QString& sTitle, const QDateTime& tWhen)
     return sName + QLatin1Char(' ') + tWhen.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) + QStringLiteral(".mp4");
 }
 
+bool FolderTakesFiles(const QString& sFolder)
+{
+    if (sFolder.isEmpty() || !QFileInfo(sFolder).isDir())
+        return false;
+    // Tried, not read off the permissions: those say yes to root in /proc, where nothing can be made,
+    // and a file dialog opened there hangs reading files that never end.
+    QTemporaryFile probe(QDir(sFolder).filePath(QStringLiteral(".zelto-XXXXXX")));
+    return probe.open();
+}
+
 QString RecordingStartFolder(const QString& sLastUsed)
 {
-    // A folder a recording could not be written into is no place to offer again.
-    if (const QFileInfo last(sLastUsed); !sLastUsed.isEmpty() && last.isDir() && last.isWritable())
+    if (FolderTakesFiles(sLastUsed))
         return sLastUsed;
     const QString sVideos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     if (!sVideos.isEmpty() && QFileInfo(sVideos).isDir())

@@ -18,8 +18,11 @@ QString RecordingContinuation(const QString& sFirst);
 // host, so that no user name or password ends up on disk; one titled by a video file drops the extension.
 QString RecordingSuggestion(const QString& sTitle, const QDateTime& tWhen);
 
-// Where the save dialog of a recording opens: the folder used last while it can still be written, else the
-// user's Videos folder, else the home folder.
+// Whether a new file can be made in the folder sFolder.
+bool FolderTakesFiles(const QString& sFolder);
+
+// Where the save dialog of a recording opens: the folder used last while a file can still be made there,
+// else the user's Videos folder, else the home folder.
 QString RecordingStartFolder(const QString& sLastUsed);
 
 } // namespace zelto

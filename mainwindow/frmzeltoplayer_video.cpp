@@ -403,9 +403,10 @@ void Tfrmzeltoplayer::SBRecordClick()
     // The dialog gives the entry back without its pattern.
     const bool bVideoFilter = SaveDialog1->selectedNameFilter().startsWith(tr(kVideoFilterName));
     const QString sPath = zelto::RecordingTarget(SaveDialog1->selectedFiles().first(), bVideoFilter);
-    if (zelto::Result<void> written = StoredSettings().WriteRegRecordFolder(QFileInfo(sPath).absolutePath());
-        !written.ok())
-        zelto::logFailure(zelto::lcSettings(), written.error());
+    // Only a folder that takes files is offered again; a failing one is reported once, by the recording.
+    if (const QString sFolder = QFileInfo(sPath).absolutePath(); zelto::FolderTakesFiles(sFolder))
+        if (zelto::Result<void> written = StoredSettings().WriteRegRecordFolder(sFolder); !written.ok())
+            zelto::logFailure(zelto::lcSettings(), written.error());
     m_nRecordNoteId = data->PlayerId;
     m_sRecordNote.clear();
     data->Recording->Start(sPath);
@@ -448,7 +449,8 @@ void Tfrmzeltoplayer::MarkRecording(TMPVBasePlayer* player, bool bRecording)
 {
     // An overlay of its own: the texts shown on the picture come and go without covering it.
     const std::string sMark = bRecording ? std::string(kRecordingMark) : std::string();
-    player->Command({mpvname::kOsdOverlay, kRecordingMarkId, bRecording ? mpvname::kAssEvents : mpvname::kOverlayNone, sMark});
+    player->Command(
+        {mpvname::kOsdOverlay, kRecordingMarkId, bRecording ? mpvname::kAssEvents : mpvname::kOverlayNone, sMark});
     emit recordingMarkShown(bRecording);
 }
 

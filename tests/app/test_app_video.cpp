@@ -171,6 +171,31 @@ TEST(VideoControlHelpers, RecordingSuggestionIsTheCameraNameFitForAFileWithTheTi
             << c.sTitle;
 }
 
+// A folder is offered again only while a file can be made in it; permission bits alone let root into /proc,
+// where the dialog would hang.
+TEST(VideoControlHelpers, TheSaveDialogStartsOnlyInAFolderThatTakesFiles)
+{
+    const TempDir cTemp("zelto-folders");
+    const QString sTemp = QString::fromStdString(cTemp.path());
+    const QString sVideos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    ASSERT_TRUE(QDir().mkpath(sVideos));
+    const QString sFile = QDir(sTemp).filePath(QStringLiteral("file"));
+    ASSERT_TRUE(QFile(sFile).open(QIODevice::WriteOnly));
+    const struct {
+        QString sLastUsed, sExpected;
+    } cases[] = {
+        {QString(), sVideos},
+        {sTemp, sTemp},
+        {QStringLiteral("/proc"), sVideos},
+        {QDir(sTemp).filePath(QStringLiteral("gone")), sVideos},
+        {sFile, sVideos},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zelto::RecordingStartFolder(c.sLastUsed), c.sExpected) << c.sLastUsed.toStdString();
+    EXPECT_EQ(QDir(sTemp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("file")}); // the trial leaves nothing behind
+}
+
 TEST(VideoControlHelpers, ScreenShotNamesPackTheTimeAndNeverRepeat)
 {
     // 2024-03-15 13:45:59: year 44, month 3, day 15, hour 13, minute 45, 29 two-second steps.
