@@ -448,9 +448,10 @@ void Tfrmzeltoplayer::ShowRecordingTime()
 void Tfrmzeltoplayer::MarkRecording(TMPVBasePlayer* player, bool bRecording)
 {
     // An overlay of its own: the texts shown on the picture come and go without covering it.
-    const std::string sMark = bRecording ? std::string(kRecordingMark) : std::string();
-    player->Command(
-        {mpvname::kOsdOverlay, kRecordingMarkId, bRecording ? mpvname::kAssEvents : mpvname::kOverlayNone, sMark});
+    // The data is required even by the format that removes the overlay, which ignores it; an empty one
+    // would be dropped from the command and the mark would stay.
+    player->Command({mpvname::kOsdOverlay, kRecordingMarkId, bRecording ? mpvname::kAssEvents : mpvname::kOverlayNone,
+        kRecordingMark});
     emit recordingMarkShown(bRecording);
 }
 

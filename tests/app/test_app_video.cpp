@@ -618,6 +618,8 @@ TEST_F(RecordingTest, EachWayOfEndingLeavesACompletePlayableFile)
 
 // While the active tab records, the footer counts the time in red and the picture carries a mark;
 // a tab that does not record shows no time, and both go with the stop.
+QStringList Alarms(const QList<QByteArray>& yLines); // with the program's log, below
+
 TEST_F(RecordingTest, TheFooterCountsTheRecordingAndThePictureIsMarked)
 {
     Tfrmzeltoplayer* w = StartWindow();
@@ -643,6 +645,10 @@ TEST_F(RecordingTest, TheFooterCountsTheRecordingAndThePictureIsMarked)
     EXPECT_FALSE(time->isVisible());
     EXPECT_EQ(marks.count(), 2);
     EXPECT_FALSE(marks.last().at(0).toBool());
+    // libmpv took both the mark and its removal.
+    QFile log(DataFile(QStringLiteral("zelto.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Alarms(log.readAll().split('\n')).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(RecordingTest, AllFilesKeepsTheChosenName)
