@@ -348,6 +348,8 @@ void Tfrmzeltoplayer::CreateTabControl()
     cxPageVideo->setTabsClosable(true);
     cxPageVideo->setMovable(true);
     cxPageVideo->setDocumentMode(true);
+    // The state icons of the camera tabs, as sharp as the rest at any Scale.
+    cxPageVideo->setIconSize(QSize(zelto::scaled(16, Scale), zelto::scaled(16, Scale)));
     cxPageVideo->setContextMenuPolicy(Qt::CustomContextMenu);
     new TTabDropTarget(cxPageVideo, [this](const QStringList& yAddresses) { PlayAddresses(yAddresses); });
     connect(cxPageVideo, &QTabWidget::customContextMenuRequested, this, [this](const QPoint& point) {

@@ -274,6 +274,8 @@ private:
     void WatchConnection(TTabSheet* sheet);
     void RetryConnectionNow(TTabSheet* sheet);
     void ShowConnectionText();
+    // The tab's icon and tooltip: what its camera does.
+    void ShowTabState(TTabSheet* sheet);
     void DecodeShownTabOnly();
     void ContinueRecording(TTabSheet* sheet);
 

@@ -7,13 +7,41 @@
 
 #include "live/connectionstate.h"
 #include "live/recording.h"
+#include "widgets/iconlists.h"
 #include "widgets/tabsheet.h"
+
+namespace {
+
+// One look for each thing the user may do about it: wait, watch, wait for the camera, log in.
+QString StateIconName(TConnectionState::EState eState)
+{
+    switch (eState) {
+    case TConnectionState::csConnecting:
+        return QStringLiteral("tab-connecting");
+    case TConnectionState::csPlaying:
+        return QStringLiteral("tab-live");
+    case TConnectionState::csStalled:
+    case TConnectionState::csDisconnected:
+    case TConnectionState::csWaiting:
+        return QStringLiteral("tab-stalled");
+    case TConnectionState::csLoginRefused:
+        return QStringLiteral("tab-refused");
+    case TConnectionState::csIdle:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
 
 void Tfrmzeltoplayer::WatchConnection(TTabSheet* sheet)
 {
     QPointer<TTabSheet> watched = sheet;
     connect(sheet->Data->Connection.get(), &TConnectionState::textChanged, this, [this, watched] {
-        if (watched && watched == ActiveTab())
+        if (!watched)
+            return;
+        ShowTabState(watched);
+        if (watched == ActiveTab())
             ShowConnectionText();
     });
     connect(sheet->Data->Connection.get(), &TConnectionState::aboutToReopen, this, [this, watched] {
@@ -56,4 +84,16 @@ void Tfrmzeltoplayer::ShowConnectionText()
         LConnection->setText(tr("Пауза"));
     else
         LConnection->setText(bCamera ? sheet->Data->Connection->Text() : QString());
+}
+
+void Tfrmzeltoplayer::ShowTabState(TTabSheet* sheet)
+{
+    static const zelto::SvgIconList s_cIcons = zelto::SvgIconList::TabStateIcons();
+    const int nIndex = cxPageVideo->indexOf(sheet);
+    if (nIndex < 0 || !sheet->Data || !sheet->Data->Connection)
+        return;
+    const TConnectionState* connection = sheet->Data->Connection.get();
+    const QString sIcon = StateIconName(connection->State());
+    cxPageVideo->setTabIcon(nIndex, sIcon.isEmpty() ? QIcon() : s_cIcons.icon(sIcon));
+    cxPageVideo->setTabToolTip(nIndex, connection->Text());
 }

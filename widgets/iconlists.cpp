@@ -35,6 +35,11 @@ SvgIconList SvgIconList::SVGIconImageList2(double fScale)
     return SvgIconList(16, {"play", "pause", "stop", "screenshot", "record", "StopRecord", "help", "about"}, fScale);
 }
 
+SvgIconList SvgIconList::TabStateIcons(double fScale)
+{
+    return SvgIconList(16, {"tab-connecting", "tab-live", "tab-stalled", "tab-refused"}, fScale);
+}
+
 SvgIconList::SvgIconList(int nSize, QStringList yNames, double fScale, QPalette::ColorRole eInk)
     : m_nSize(nSize), m_yNames(std::move(yNames)), m_fScale(fScale), m_eInk(eInk),
       m_yCache(static_cast<size_t>(m_yNames.size()))

@@ -18,6 +18,8 @@ public:
     static SvgIconList SVGIconImageList1(double fScale = 1.0);
     // The footer and menu list: 16 pixels, 8 names (indexes 0..7).
     static SvgIconList SVGIconImageList2(double fScale = 1.0);
+    // What a camera does, on its tab: 16 pixels, "tab-connecting", "tab-live", "tab-stalled", "tab-refused".
+    static SvgIconList TabStateIcons(double fScale = 1.0);
 
     // eInk: the palette colour that the artwork's text-coloured parts take; icons on fields and lists
     // want QPalette::Text, icons on the window and its buttons and menus QPalette::WindowText.

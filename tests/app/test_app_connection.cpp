@@ -2,8 +2,12 @@
 // started again on its port, stopped and continued, or never there.
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -16,7 +20,10 @@
 #include "player/mpvbaseplayer.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
+#include "tests/support/testclip.h"
+#include "widgets/iconlists.h"
 #include "widgets/tabsheet.h"
+#include "windows/frmuserpass.h"
 
 using zelto::test::Component;
 
@@ -285,4 +292,84 @@ TEST_F(ConnectionTest, PaneCameraIsReopenedWhenItComesBack)
     EXPECT_TRUE(WaitUntil([&] { return yShown.last() == QStringLiteral("Двор — На живо"); }, kLongWaitMs))
         << yShown.join('|').toStdString();
     w->FreePanePlayers();
+}
+
+// What the tab at nIndex shows: the name of its state icon ("" without one, "?" for another picture) and
+// its tooltip.
+struct TabLook {
+    std::string sIcon;
+    std::string sToolTip;
+};
+
+TabLook LookOfTab(Tfrmzeltoplayer* w, int nIndex)
+{
+    const QIcon icon = Tabs(w)->tabIcon(nIndex);
+    TabLook look{icon.isNull() ? "" : "?", Tabs(w)->tabToolTip(nIndex).toStdString()};
+    const zelto::SvgIconList states = zelto::SvgIconList::TabStateIcons();
+    for (const QString& sName : states.names())
+        if (!icon.isNull() && icon.pixmap(16, 16).toImage() == states.icon(sName).pixmap(16, 16).toImage())
+            look.sIcon = sName.toStdString();
+    return look;
+}
+
+// A camera's tab shows what the camera does by its icon, seen or not, and says it in its tooltip as the
+// footer does; a file's tab has neither. The camera goes through its states with the real peer.
+TEST_F(ConnectionTest, TheTabShowsWhatItsCameraDoes)
+{
+    TempDir clips("zelto-tabstate");
+    const QString sClip = QString::fromStdString(MakeTestClip(clips.path()));
+    ASSERT_FALSE(sClip.isEmpty());
+    Tfrmzeltoplayer* w = StartWindow();
+    const QLabel* footer = Component<QLabel>(w, "LConnection");
+    TConnectionState* camera = nullptr;
+    struct Step {
+        const char* sWhat;
+        std::function<void()> fnDo;
+        TConnectionState::EState eState; // waited for
+        const char* sIcon;
+    };
+    const Step steps[] = {
+        {"opened", [&] { camera = Open(QString::fromStdString(m_cServer.url("vga"))); }, TConnectionState::csConnecting,
+            "tab-connecting"},
+        {"playing", [] {}, TConnectionState::csPlaying, "tab-live"},
+        {"hanging", [&] { m_cServer.Suspend(); }, TConnectionState::csStalled, "tab-stalled"},
+        {"answering again", [&] { m_cServer.Continue(); }, TConnectionState::csPlaying, "tab-live"},
+        {"killed", [&] { m_cServer.Kill(); }, TConnectionState::csWaiting, "tab-stalled"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.sWhat);
+        step.fnDo();
+        ASSERT_TRUE(WaitState(camera, step.eState));
+        const TabLook look = LookOfTab(w, 0);
+        EXPECT_EQ(look.sIcon, step.sIcon);
+        EXPECT_EQ(look.sToolTip, footer->text().toStdString());
+        EXPECT_NE(look.sToolTip, "");
+    }
+
+    // A file: no state of its own; the camera's tab behind it goes on showing its camera's.
+    w->PlayFile(sClip, QStringLiteral("Файл"));
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer->CurrentSeconds() > 0.5; }));
+    EXPECT_EQ(LookOfTab(w, 1).sIcon, "");
+    EXPECT_EQ(LookOfTab(w, 1).sToolTip, "");
+    ASSERT_TRUE(m_cServer.Restart());
+    ASSERT_TRUE(WaitState(camera, TConnectionState::csPlaying));
+    EXPECT_EQ(LookOfTab(w, 0).sIcon, "tab-live");
+    EXPECT_EQ(LookOfTab(w, 0).sToolTip, "На живо");
+
+    // A refused login, as its tab shows while the prompt waits for an answer (cancelled: the tab goes).
+    TabLook refused;
+    ModalResponder responder([&](QWidget* modal) {
+        if (auto* prompt = qobject_cast<TFrmUserPass*>(modal)) {
+            // The prompt comes with the refusal; the camera counts as refused once its open has ended.
+            EXPECT_TRUE(
+                WaitUntil([&] { return ActiveTab(w)->Data->Connection->State() == TConnectionState::csLoginRefused; }));
+            refused = LookOfTab(w, Tabs(w)->currentIndex());
+            QTest::mouseClick(Component<QPushButton>(prompt, "BCancel"), Qt::LeftButton);
+        }
+    });
+    w->PlayFile(
+        QString::fromStdString(m_cServer.urlWithCredentials("secure", "viewer", "wrong")), QStringLiteral("Вход"));
+    ASSERT_TRUE(WaitUntil([&] { return responder.count() > 0 && Tabs(w)->count() == 2; }, kLongWaitMs));
+    EXPECT_EQ(refused.sIcon, "tab-refused");
+    EXPECT_EQ(refused.sToolTip, "Отказан достъп");
 }

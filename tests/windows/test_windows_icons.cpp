@@ -1,7 +1,8 @@
-// The two icon lists: names found by name, real artwork behind every name, sizes that follow Scale.
+// The icon lists: names found by name, real artwork behind every name, sizes that follow Scale.
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QMap>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -67,8 +68,8 @@ TEST(IconLists, EveryNameDrawsRealArtworkAtBothSizesAndScales)
         EXPECT_GT(SvgIconList::SVGIconImageList2(fScale).iconSize().width(), previous2.width());
         previous1 = SvgIconList::SVGIconImageList1(fScale).iconSize();
         previous2 = SvgIconList::SVGIconImageList2(fScale).iconSize();
-        for (const SvgIconList& list :
-            {SvgIconList::SVGIconImageList1(fScale), SvgIconList::SVGIconImageList2(fScale)}) {
+        for (const SvgIconList& list : {SvgIconList::SVGIconImageList1(fScale), SvgIconList::SVGIconImageList2(fScale),
+                 SvgIconList::TabStateIcons(fScale)}) {
             for (int i = 0; i < list.count(); ++i) {
                 SCOPED_TRACE(QString("%1 px, scale %2, #%3 %4")
                                  .arg(list.size())
@@ -138,6 +139,7 @@ TEST(IconLists, MonochromeArtworkTakesTheSkinsInkAndColouredArtworkKeepsItsOwn)
     // Office2010Black has a dark window and white fields: the same artwork needs both inks.
     const Case yCases[] = {
         {"VisualStudio2013Dark", true, true}, {"Office2019White", false, false}, {"Office2010Black", true, false}};
+    QMap<QString, QColor> yMarks; // the middle of each state icon, which no skin changes
     for (const Case& c : yCases) {
         SCOPED_TRACE(c.sSkin);
         SkinStyler::apply(c.sSkin);
@@ -147,6 +149,16 @@ TEST(IconLists, MonochromeArtworkTakesTheSkinsInkAndColouredArtworkKeepsItsOwn)
             EXPECT_EQ(play.nLight > play.nOpaque / 2, bLight) << list->size() << " px";
             const Ink record = inkOf(list->icon("record").pixmap(list->iconSize()));
             EXPECT_GT(record.nRed, record.nOpaque / 2);
+        }
+        // A tab's state icon: its ring (right edge, halfway down) in the window's ink, its mark in its own
+        // colour whatever the skin.
+        const SvgIconList states = SvgIconList::TabStateIcons();
+        for (const QString& sName : states.names()) {
+            const QImage image = states.icon(sName).pixmap(32, 32).toImage();
+            EXPECT_EQ(image.pixelColor(29, 16).lightness() > 128, c.bLightOnWindow) << sName.toStdString();
+            const QColor mark = image.pixelColor(16, 16);
+            EXPECT_EQ(yMarks.value(sName, mark), mark) << sName.toStdString();
+            yMarks.insert(sName, mark);
         }
     }
     SkinStyler::applyBaseLook();
