@@ -34,6 +34,7 @@
 #include "settings/registrysettings.h"
 #include "settings/scaling.h"
 #include "widgets/iconlists.h"
+#include "widgets/namedfileicons.h"
 #include "widgets/tabsheet.h"
 #include "widgets/togglegroup.h"
 #include "widgets/videopanel.h"
@@ -383,6 +384,7 @@ void Tfrmzeltoplayer::SBRecordClick()
         SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
         SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
         SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
+        zelto::UseNamedFileIcons(SaveDialog1);
         SaveDialog1->setNameFilters({VideoFilter(), tr(kAllFilesFilter)});
     }
     SaveDialog1->setDefaultSuffix(QString());

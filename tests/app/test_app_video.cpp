@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFrame>
 #include <QImage>
 #include <QInputDialog>
@@ -751,6 +752,23 @@ TEST_F(RecordingTest, TheSaveDialogOffersTheCameraNameInTheFolderUsedLast)
     ASSERT_TRUE(Component<QToolButton>(w, "SBRecord")->isChecked());
     Component<QToolButton>(w, "SBStopRecording")->click();
     EXPECT_EQ(offered().sFolder, QDir(sElsewhere).absolutePath());
+
+    // Gone into /proc, whose files never end, the dialog lists it without reading them.
+    bool bListed = false;
+    {
+        ModalResponder responder([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog)
+                return;
+            QSignalSpy loaded(dialog->findChild<QFileSystemModel*>(), &QFileSystemModel::directoryLoaded);
+            dialog->setDirectory(QStringLiteral("/proc"));
+            bListed = loaded.wait(10000);
+            QTest::qWait(500); // the entries' types are asked for as they come in
+            dialog->reject();
+        });
+        Component<QToolButton>(w, "SBRecord")->click();
+    }
+    EXPECT_TRUE(bListed);
 }
 
 TEST_F(StreamTest, RecordAndStopRecordingWithoutATabSpringBack)
