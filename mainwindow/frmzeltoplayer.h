@@ -40,7 +40,7 @@ class TfrmMulticam;
 struct TCatalogueHandles;
 namespace zelto {
 class RegistrySettings;
-template <class T> class Result;
+template <typename T> class Result;
 class TCameraDatabase;
 class TCameraModel;
 class TCameraQuery;

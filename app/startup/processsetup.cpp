@@ -14,6 +14,7 @@
 #include "player/mpvbaseplayer.h"
 #include "settings/logcategories.h"
 #include "settings/messagelog.h"
+#include "settings/uilanguage.h"
 #include "widgets/skinstyler.h"
 #include "widgets/svgiconengine.h"
 #include "widgets/uitexts.h"
@@ -73,6 +74,25 @@ void LoadQtTranslations()
     QCoreApplication::installTranslator(translator);
 }
 
+// The program's texts are Bulgarian; an English desktop gets their English translation, built into
+// the executable, and Qt's own texts as Qt writes them.
+void LoadTranslations()
+{
+    const UiLanguage eLanguage = UiLanguageFor(QLocale::system());
+    SetCurrentUiLanguage(eLanguage);
+    if (eLanguage == UiLanguage::Bulgarian) {
+        LoadQtTranslations();
+        return;
+    }
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral(":/i18n/zelto_en.qm"))) {
+        qCWarning(lcApp).noquote() << "the English translation is missing from the program";
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+}
+
 QIcon ProgramIcon()
 {
     registerProgramResources();
@@ -96,7 +116,7 @@ void SetUpApplication()
     SkinStyler::applyBaseLook();
     MessageLog::install();
     ConnectPlayerLog();
-    LoadQtTranslations();
+    LoadTranslations();
 }
 
 } // namespace zelto

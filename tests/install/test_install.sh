@@ -49,6 +49,7 @@ file -b "$prefix/share/icons/hicolor/48x48/apps/$app_id.png" | grep -q "PNG imag
 [ -s "$prefix/share/doc/zelto/LICENSE.breeze-icons" ] || fail "icon licence not installed"
 # Where the installed program looks for its help page: share/zelto beside its bin/.
 cmp -s "$source/windows/help/zelto.html" "$prefix/bin/../share/zelto/zelto.html" || fail "help page not installed"
+cmp -s "$source/windows/help/zelto_en.html" "$prefix/bin/../share/zelto/zelto_en.html" || fail "English help page not installed"
 
 echo "== validators"
 desktop-file-validate "$prefix/share/applications/$app_id.desktop"

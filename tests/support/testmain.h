@@ -6,7 +6,8 @@
 // The one entry of every test executable (zelto_testmain, or zelto_testmain_app with the program's
 // application object): the process gets a home and XDG folders of its own and no session bus, so no
 // test reads the user's mpv configuration, settings or key, meets another test's files, or reaches
-// the desktop's secret store; then GoogleTest runs.
+// the desktop's secret store; the program's texts stay Bulgarian whatever the machine's language; then
+// GoogleTest runs.
 namespace zelto::test {
 
 // Points HOME and the XDG folders of this process at fresh folders of its own (removed when the

@@ -4,11 +4,14 @@
 #include <QDir>
 
 #include "settings/datapaths.h"
+#include "settings/uilanguage.h"
 
 namespace zelto {
 
 QString HelpPage::fileName()
 {
+    if (CurrentUiLanguage() == UiLanguage::English)
+        return QStringLiteral("zelto_en.html");
     return QString::fromLatin1(DataPaths::HelpPageName);
 }
 

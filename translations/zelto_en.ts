@@ -1,0 +1,732 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="bg_BG">
+<context>
+    <name>CameraFields</name>
+    <message>
+        <source>Име</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Протокол</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Потребител</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Парола</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Ширина</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Височина</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Забележка</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Подпоток</source>
+        <translation>Substream</translation>
+    </message>
+</context>
+<context>
+    <name>DataPaths</name>
+    <message>
+        <source>Каталогът с камерите „%1“ не можа да бъде копиран в „%2“; програмата започва с празен каталог.</source>
+        <translation>The camera catalogue “%1” could not be copied to “%2”; the program starts with an empty catalogue.</translation>
+    </message>
+    <message>
+        <source>Папката на програмата „%1“ е само за четене, затова каталогът с камерите и историята бяха копирани в „%2“. Промените се пазят там.</source>
+        <translation>The program folder “%1” is read-only, so the camera catalogue and the history were copied to “%2”. Changes are kept there.</translation>
+    </message>
+</context>
+<context>
+    <name>HardwareDecoding</name>
+    <message>
+        <source>без, само процесорът</source>
+        <translation>off, processor only</translation>
+    </message>
+    <message>
+        <source>автоматично, само надеждните</source>
+        <translation>automatic, reliable ones only</translation>
+    </message>
+    <message>
+        <source>автоматично, всички</source>
+        <translation>automatic, all</translation>
+    </message>
+    <message>
+        <source>VA-API: Intel, AMD</source>
+        <translation>VA-API: Intel, AMD</translation>
+    </message>
+    <message>
+        <source>VDPAU: по-стари NVIDIA, AMD</source>
+        <translation>VDPAU: older NVIDIA, AMD</translation>
+    </message>
+    <message>
+        <source>DRM: вградени платки (ARM)</source>
+        <translation>DRM: embedded boards (ARM)</translation>
+    </message>
+    <message>
+        <source>V4L2: вградени платки (ARM)</source>
+        <translation>V4L2: embedded boards (ARM)</translation>
+    </message>
+    <message>
+        <source>NVIDIA</source>
+        <translation>NVIDIA</translation>
+    </message>
+    <message>
+        <source>Vulkan</source>
+        <translation>Vulkan</translation>
+    </message>
+    <message>
+        <source>NVIDIA през CUDA</source>
+        <translation>NVIDIA via CUDA</translation>
+    </message>
+    <message>
+        <source>Broadcom Crystal HD</source>
+        <translation>Broadcom Crystal HD</translation>
+    </message>
+    <message>
+        <source>%1, с копиране в паметта</source>
+        <translation>%1, copied back to memory</translation>
+    </message>
+</context>
+<context>
+    <name>HelpPage</name>
+    <message>
+        <source>&lt;!DOCTYPE html&gt;&lt;html lang=&quot;bg&quot;&gt;&lt;head&gt;&lt;meta charset=&quot;utf-8&quot;&gt;&lt;title&gt;ZELTO Player – Помощ&lt;/title&gt;&lt;/head&gt;&lt;body style=&quot;font-family: sans-serif&quot;&gt;&lt;h2&gt;Страницата с помощ липсва&lt;/h2&gt;&lt;p&gt;Файлът „%1“ не е намерен или не може да бъде прочетен. Инсталирайте програмата отново, за да го възстановите.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE html&gt;&lt;html lang=&quot;en&quot;&gt;&lt;head&gt;&lt;meta charset=&quot;utf-8&quot;&gt;&lt;title&gt;ZELTO Player – Help&lt;/title&gt;&lt;/head&gt;&lt;body style=&quot;font-family: sans-serif&quot;&gt;&lt;h2&gt;The help page is missing&lt;/h2&gt;&lt;p&gt;The file “%1” was not found or cannot be read. Install the program again to restore it.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>IniFile</name>
+    <message>
+        <source>Файлът „%1“ не може да бъде записан: %2</source>
+        <translation>The file “%1” cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>повреденият файл не може да бъде преместен в „%1“</source>
+        <translation>the damaged file cannot be moved to “%1”</translation>
+    </message>
+    <message>
+        <source>Файлът „%1“ е повреден и е преместен в „%2“.</source>
+        <translation>The file “%1” is damaged and was moved to “%2”.</translation>
+    </message>
+</context>
+<context>
+    <name>RegistrySettings</name>
+    <message>
+        <source>Настройката „%1“ не е цяло число („%2“) в „%3“.</source>
+        <translation>The setting “%1” is not a whole number (“%2”) in “%3”.</translation>
+    </message>
+    <message>
+        <source>Настройката „%1“ трябва да е между %2 и %3 („%4“) в „%5“.</source>
+        <translation>The setting “%1” must be between %2 and %3 (“%4”) in “%5”.</translation>
+    </message>
+    <message>
+        <source>Настройката „%1“ не може да бъде записана в „%2“.</source>
+        <translation>The setting “%1” cannot be written to “%2”.</translation>
+    </message>
+</context>
+<context>
+    <name>TConnectionState</name>
+    <message>
+        <source>Камерата е недостъпна</source>
+        <translation>Camera unreachable</translation>
+    </message>
+    <message>
+        <source>Връзката е отказана</source>
+        <translation>Connection refused</translation>
+    </message>
+    <message>
+        <source>Адресът не е намерен</source>
+        <translation>Address not found</translation>
+    </message>
+    <message>
+        <source>Камерата не отговаря</source>
+        <translation>Camera not responding</translation>
+    </message>
+    <message>
+        <source>Отказан достъп</source>
+        <translation>Access denied</translation>
+    </message>
+    <message>
+        <source>Връзката е прекъсната</source>
+        <translation>Connection lost</translation>
+    </message>
+    <message>
+        <source>Свързване…</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>На живо</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>Няма нов кадър от %1 с: картината е спряла</source>
+        <translation>No new frame for %1 s: the picture has stalled</translation>
+    </message>
+    <message>
+        <source>%1. Ново свързване след %2 с</source>
+        <translation>%1. Reconnecting in %2 s</translation>
+    </message>
+</context>
+<context>
+    <name>TFindBar</name>
+    <message>
+        <source>Търсене в страницата</source>
+        <translation>Find in page</translation>
+    </message>
+    <message>
+        <source>Предишно (Shift+Enter)</source>
+        <translation>Previous (Shift+Enter)</translation>
+    </message>
+    <message>
+        <source>Следващо (Enter)</source>
+        <translation>Next (Enter)</translation>
+    </message>
+    <message>
+        <source>Затваряне (Esc)</source>
+        <translation>Close (Esc)</translation>
+    </message>
+    <message>
+        <source>Няма съвпадения</source>
+        <translation>No matches</translation>
+    </message>
+    <message>
+        <source>%1 от %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>TFrmAboutMain</name>
+    <message>
+        <source>E-mail: </source>
+        <translation>E-mail: </translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Version </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <source>Author </source>
+        <translation>Author </translation>
+    </message>
+    <message>
+        <source>Относно</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Версия </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <source>Автор </source>
+        <translation>Author </translation>
+    </message>
+</context>
+<context>
+    <name>TFrmCameraSettings</name>
+    <message>
+        <source>Копие на </source>
+        <translation>Copy of </translation>
+    </message>
+    <message>
+        <source>Сигурни ли сте?</source>
+        <translation>Are you sure?</translation>
+    </message>
+    <message>
+        <source>Записът не е запазен. Да се откажат ли промените по него?</source>
+        <translation>The record has not been saved. Discard its changes?</translation>
+    </message>
+    <message>
+        <source>Запис</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Копиране</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Изтриване</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Маркира/Размаркира</source>
+        <translation>Mark/Unmark</translation>
+    </message>
+    <message>
+        <source>Маркира всичко</source>
+        <translation>Mark all</translation>
+    </message>
+    <message>
+        <source>Размаркира всичко</source>
+        <translation>Unmark all</translation>
+    </message>
+    <message>
+        <source>Търсене:</source>
+        <translation>Search:</translation>
+    </message>
+    <message>
+        <source>Първи запис</source>
+        <translation>First record</translation>
+    </message>
+    <message>
+        <source>Предишен запис</source>
+        <translation>Previous record</translation>
+    </message>
+    <message>
+        <source>Следващ запис</source>
+        <translation>Next record</translation>
+    </message>
+    <message>
+        <source>Последен запис</source>
+        <translation>Last record</translation>
+    </message>
+    <message>
+        <source>Камера 1</source>
+        <translation>Camera 1</translation>
+    </message>
+    <message>
+        <source>Камера 2</source>
+        <translation>Camera 2</translation>
+    </message>
+    <message>
+        <source>Камера 3</source>
+        <translation>Camera 3</translation>
+    </message>
+    <message>
+        <source>Камера 4</source>
+        <translation>Camera 4</translation>
+    </message>
+</context>
+<context>
+    <name>TFrmShortcuts</name>
+    <message>
+        <source>Помощ</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Find (F4)</source>
+        <translation>Find (F4)</translation>
+    </message>
+    <message>
+        <source>Exit (Ctrl+W)</source>
+        <translation>Exit (Ctrl+W)</translation>
+    </message>
+</context>
+<context>
+    <name>TFrmUserPass</name>
+    <message>
+        <source>User:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TFrmWebCamera</name>
+    <message>
+        <source>JPEG компресия за снимка на екрана</source>
+        <translation>JPEG compression of snapshots</translation>
+    </message>
+    <message>
+        <source>Формат за снимка на екрана</source>
+        <translation>File format of snapshots</translation>
+    </message>
+    <message>
+        <source>Камери:</source>
+        <translation>Cameras:</translation>
+    </message>
+    <message>
+        <source>Опресняване</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>JPEG Компресия:</source>
+        <translation>JPEG Quality:</translation>
+    </message>
+    <message>
+        <source>Формат:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>Save Snapshot</source>
+        <translation>Save Snapshot</translation>
+    </message>
+    <message>
+        <source>Bitmap Image (*.bmp)</source>
+        <translation>Bitmap Image (*.bmp)</translation>
+    </message>
+    <message>
+        <source>JPEG Image (*.jpg)</source>
+        <translation>JPEG Image (*.jpg)</translation>
+    </message>
+    <message>
+        <source>Все още няма кадър от камерата; снимката не е направена.</source>
+        <translation>No picture from the camera yet; no snapshot was taken.</translation>
+    </message>
+</context>
+<context>
+    <name>TPlayerRoom</name>
+    <message>
+        <source>свободната памет (%1 MB) не стига за още един плейър.</source>
+        <translation>the free memory (%1 MB) is not enough for another player.</translation>
+    </message>
+    <message>
+        <source>програмата вече има %1 нишки при граница %2.</source>
+        <translation>the program already has %1 threads, and the limit is %2.</translation>
+    </message>
+    <message>
+        <source>програмата вече има %1 области на паметта при граница %2.</source>
+        <translation>the program already has %1 memory areas, and the limit is %2.</translation>
+    </message>
+</context>
+<context>
+    <name>TZeltoApplication</name>
+    <message>
+        <source>Неочаквана грешка.</source>
+        <translation>Unexpected error.</translation>
+    </message>
+</context>
+<context>
+    <name>Tfrmzeltoplayer</name>
+    <message>
+        <source>Изключване/включване на звука</source>
+        <translation>Mute/unmute</translation>
+    </message>
+    <message>
+        <source>Контрол на силата на звука</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Hardware decoding</source>
+        <translation>Hardware decoding</translation>
+    </message>
+    <message>
+        <source>Макс възпроизвеждания</source>
+        <translation>Max recent</translation>
+    </message>
+    <message>
+        <source>Максимални последни възпроизвеждания</source>
+        <translation>Most recent plays to remember</translation>
+    </message>
+    <message>
+        <source>Макс последни възпроизвеждания</source>
+        <translation>Max recent plays</translation>
+    </message>
+    <message>
+        <source>Потвърждение на максимални последни възпроизвеждания</source>
+        <translation>Confirm the number of recent plays to remember</translation>
+    </message>
+    <message>
+        <source>Последни възпроизвеждания</source>
+        <translation>Recent plays</translation>
+    </message>
+    <message>
+        <source>Завъртане</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>Мащабиране</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Съотношение на картината</source>
+        <translation>Aspect ratio</translation>
+    </message>
+    <message>
+        <source>Помощ / За програмата</source>
+        <translation>Help / About</translation>
+    </message>
+    <message>
+        <source>Няма камери.
+Добавете камера с бутона „+“ отдолу.</source>
+        <translation>No cameras.
+Add a camera with the “+” button below.</translation>
+    </message>
+    <message>
+        <source>Запис</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Стоп на записа</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>Кожи</source>
+        <translation>Skins</translation>
+    </message>
+    <message>
+        <source>Единичен таб  </source>
+        <translation>Single tab  </translation>
+    </message>
+    <message>
+        <source>Възпроизвеждане на видеото на единичен таб</source>
+        <translation>Play every video in a single tab</translation>
+    </message>
+    <message>
+        <source>Затваря активния таб</source>
+        <translation>Close the active tab</translation>
+    </message>
+    <message>
+        <source>Затваря всички табове</source>
+        <translation>Close all tabs</translation>
+    </message>
+    <message>
+        <source>Затваря всички табове освен активния</source>
+        <translation>Close all tabs but the active one</translation>
+    </message>
+    <message>
+        <source>Някой от табовете записва. Да се спрат ли записите и да се затворят табовете?</source>
+        <translation>A tab is recording. Stop the recordings and close the tabs?</translation>
+    </message>
+    <message>
+        <source>Мащабиране +</source>
+        <translation>Zoom +</translation>
+    </message>
+    <message>
+        <source>Мащабиране -</source>
+        <translation>Zoom -</translation>
+    </message>
+    <message>
+        <source>Въведете мащабиране</source>
+        <translation>Enter zoom</translation>
+    </message>
+    <message>
+        <source>Нормална позиция</source>
+        <translation>Normal position</translation>
+    </message>
+    <message>
+        <source>Завъртете на 90 по часовниковата стрелка</source>
+        <translation>Rotate 90° clockwise</translation>
+    </message>
+    <message>
+        <source>Завъртете на 180 по часовниковата стрелка</source>
+        <translation>Rotate 180° clockwise</translation>
+    </message>
+    <message>
+        <source>Завъртете на 270 по часовниковата стрелка</source>
+        <translation>Rotate 270° clockwise</translation>
+    </message>
+    <message>
+        <source>Отвори файл…</source>
+        <translation>Open File…</translation>
+    </message>
+    <message>
+        <source>Отвори адрес…</source>
+        <translation>Open Address…</translation>
+    </message>
+    <message>
+        <source>Помощ (F1)</source>
+        <translation>Help (F1)</translation>
+    </message>
+    <message>
+        <source>За програмата (F2)</source>
+        <translation>About (F2)</translation>
+    </message>
+    <message>
+        <source>Тече запис. Да се спре ли записът и да се затвори програмата?</source>
+        <translation>A recording is running. Stop it and close the program?</translation>
+    </message>
+    <message>
+        <source>Получени са %1 адреса за нови табове. Всеки таб е отделен плейър и много табове наведнъж могат да изчерпят паметта на компютъра.
+
+Да се отворят ли всички?</source>
+        <translation>%1 addresses came in for new tabs. Each tab is a player of its own, and many tabs at once can use up the computer’s memory.
+
+Open them all?</translation>
+    </message>
+    <message>
+        <source>Видео файлове (%1)</source>
+        <translation>Video files (%1)</translation>
+    </message>
+    <message>
+        <source>Всички файлове (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Отвори файл</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>Отвори адрес</source>
+        <translation>Open Address</translation>
+    </message>
+    <message>
+        <source>Адрес на поток (rtsp://, http://, …):</source>
+        <translation>Stream address (rtsp://, http://, …):</translation>
+    </message>
+    <message>
+        <source>„%1“ не е адрес на поток или съществуващ файл.</source>
+        <translation>“%1” is neither a stream address nor an existing file.</translation>
+    </message>
+    <message>
+        <source>Всички (%1)</source>
+        <translation>All (%1)</translation>
+    </message>
+    <message>
+        <source>Само първите %1</source>
+        <translation>Only the first %1</translation>
+    </message>
+    <message>
+        <source>Не са отворени още %1 адреса: %2 Списъкът им е в дневника на програмата.</source>
+        <translation>%1 more addresses were not opened: %2 They are listed in the program’s log.</translation>
+    </message>
+    <message>
+        <source>Опитай отново</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>Пауза</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>Позиция</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Изтриване на последни възпроизвеждания</source>
+        <translation>Clear recent plays</translation>
+    </message>
+    <message>
+        <source>Този таб записва. Да се спре ли записът и да се затвори табът?</source>
+        <translation>This tab is recording. Stop the recording and close the tab?</translation>
+    </message>
+    <message>
+        <source>Някой от другите табове записва. Да се спрат ли записите и да се затворят табовете?</source>
+        <translation>Another tab is recording. Stop the recordings and close the tabs?</translation>
+    </message>
+    <message>
+        <source>Video Files (mp4)</source>
+        <translation>Video Files (mp4)</translation>
+    </message>
+    <message>
+        <source>All Files (*)</source>
+        <translation>All Files (*)</translation>
+    </message>
+    <message>
+        <source>Форматът на записа се избира по разширението на името на файла: дайте име с разширение, например .mp4 или .mkv.</source>
+        <translation>The recording format is chosen by the file name’s extension: give a name with an extension, such as .mp4 or .mkv.</translation>
+    </message>
+    <message>
+        <source>Zoom </source>
+        <translation>Zoom </translation>
+    </message>
+    <message>
+        <source>Enter valid zoom</source>
+        <translation>Enter valid zoom</translation>
+    </message>
+    <message>
+        <source>Сила на звука: %1%</source>
+        <translation>Volume: %1%</translation>
+    </message>
+    <message>
+        <source>REC %1:%2</source>
+        <translation>REC %1:%2</translation>
+    </message>
+</context>
+<context>
+    <name>UiTexts</name>
+    <message>
+        <source>Възпроизвеждане</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Пауза</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>На цял екран</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>Снимка на екрана</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>Изход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Добавяне</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Търси</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Web камера</source>
+        <translation>Web camera</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>По подразбиране</source>
+        <translation>Default</translation>
+    </message>
+</context>
+<context>
+    <name>zelto::TCameraQuery</name>
+    <message>
+        <source>Не сте въвели Име.</source>
+        <translation>You have not entered a Name.</translation>
+    </message>
+    <message>
+        <source>Не сте въвели ширина.</source>
+        <translation>You have not entered a width.</translation>
+    </message>
+    <message>
+        <source>Не сте въвели височина.</source>
+        <translation>You have not entered a height.</translation>
+    </message>
+    <message>
+        <source>Не сте въвели URL.</source>
+        <translation>You have not entered a URL.</translation>
+    </message>
+    <message>
+        <source>Вече има такова Име</source>
+        <translation>That Name is taken already</translation>
+    </message>
+    <message>
+        <source>Записът вече не съществува в базата.</source>
+        <translation>The record no longer exists in the database.</translation>
+    </message>
+    <message>
+        <source>В базата има повече от един запис с това Име.</source>
+        <translation>The database has more than one record with this Name.</translation>
+    </message>
+</context>
+</TS>
