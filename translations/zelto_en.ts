@@ -125,6 +125,13 @@
     </message>
 </context>
 <context>
+    <name>RecordingTarget</name>
+    <message>
+        <source>Запис</source>
+        <translation>Recording</translation>
+    </message>
+</context>
+<context>
     <name>RegistrySettings</name>
     <message>
         <source>Настройката „%1“ не е цяло число („%2“) в „%3“.</source>
@@ -649,6 +656,16 @@ Open them all?</translation>
     <message>
         <source>REC %1:%2</source>
         <translation>REC %1:%2</translation>
+    </message>
+    <message>
+        <source>Папка със снимките на екрана</source>
+        <translation>Screenshots folder</translation>
+    </message>
+    <message>
+        <source>%1
+в папка %2</source>
+        <translation>%1
+in folder %2</translation>
     </message>
 </context>
 <context>
