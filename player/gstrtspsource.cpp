@@ -354,13 +354,18 @@ int TGstRtspSource::OnNewSample(void* pSink, void* pSelf)
     GstBuffer* pBuffer = gst_sample_get_buffer(pSample);
     GstMapInfo cMap;
     if (pBuffer && gst_buffer_map(pBuffer, &cMap, GST_MAP_READ)) {
+        bool bFirst = false;
         {
             std::lock_guard<std::mutex> cGuard(pThis->m_cLock);
             pThis->m_sData.append(reinterpret_cast<const char*>(cMap.data), cMap.size);
+            bFirst = !pThis->m_bReceived;
             pThis->m_bReceived = true;
         }
         gst_buffer_unmap(pBuffer, &cMap);
         pThis->m_cArrived.notify_all();
+        if (bFirst) {
+            pThis->Notify(TNotice::nkReceiving, {}, {});
+        }
     }
     gst_sample_unref(pSample);
     return GST_FLOW_OK;

@@ -19,9 +19,10 @@ public:
     // What the source has to tell its player, from GStreamer's threads.
     struct TNotice {
         enum EKind {
-            nkLine,     // an error line as libmpv's own reading would log it (sPrefix, sText)
-            nkLog,      // a line for the application's log only
-            nkFallback, // GStreamer cannot receive this stream: libmpv should read it (sText: why)
+            nkLine,      // an error line as libmpv's own reading would log it (sPrefix, sText)
+            nkLog,       // a line for the application's log only
+            nkReceiving, // the first bytes are on their way to libmpv
+            nkFallback,  // GStreamer cannot receive this stream: libmpv should read it (sText: why)
         };
         EKind eKind;
         std::string sPrefix;

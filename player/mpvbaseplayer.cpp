@@ -1012,7 +1012,7 @@ int TMPVBasePlayer::OpenFile(const std::string& sFullName, bool bReset)
         std::string sWhy;
         const std::string sAddress = m_cReception ? m_cReception->Address(sFullName, sWhy) : sFullName;
         if (sAddress != sFullName) {
-            LogPath("rtsp: GStreamer receives " + TRtspReception::Masked(sFullName));
+            // The path taken is logged once GStreamer delivers, or libmpv takes over.
             sLiveOptions += std::string(",") + mpvname::kDemuxer + "=" + mpvname::kDemuxerMkv + "," +
                 mpvname::kDemuxerMkvProbeStartTime + "=" + mpvname::kNo;
         } else if (!sWhy.empty()) {
@@ -1049,6 +1049,10 @@ void TMPVBasePlayer::TakeReceptionNotices()
             const std::string sUrl = m_cReception->CurrentUrl(cPending.nStream);
             if (sUrl.empty()) {
                 continue; // replaced meanwhile
+            }
+            if (cNotice.eKind == TGstRtspSource::TNotice::nkReceiving) {
+                LogPath("rtsp: GStreamer receives " + TRtspReception::Masked(sUrl));
+                continue;
             }
             if (cNotice.eKind == TGstRtspSource::TNotice::nkFallback) {
                 m_cReception->Forget();

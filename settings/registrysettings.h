@@ -47,6 +47,11 @@ public:
     int ReadRegRecordSegmentSeconds() const;
     Result<void> WriteRegRecordSegmentSeconds(int nSeconds) const;
     static constexpr int kMaxRecordSegmentSeconds = 24 * 60 * 60;
+    // Not offered in the window: "RtspReader" = "libmpv" has libmpv read rtsp:// and rtsps:// itself
+    // instead of GStreamer, for comparison or when a camera does not play otherwise; the environment
+    // variable ZELTO_RTSP_READER, read once, overrides it. Anything but "gstreamer" or "libmpv" is a
+    // bad value.
+    bool ReadRegGStreamerReadsRtsp() const;
 
     // Every read, in the start-up order; Scale stays as given.
     MainSettings readAll(double fScale) const;
