@@ -5,8 +5,9 @@
 // Contenders, in the same run from the same peer, in rotated order each round: the program with
 // GStreamer receiving the stream, the program with libmpv reading it itself, and the floor, a bare
 // GStreamer receiver (rtspsrc latency=0 ! rtph264depay ! avdec_h264 ! videoconvert ! ximagesink
-// sync=false). Printed: each round's medians and the program's ratios to that round's floor, then
-// the medians over the rounds.
+// sync=false); besides, mpv reading the same Matroska stream from gst-launch with the program's
+// video output and with X11's, to show where the rest of the program's time goes. Printed: each round's medians and the
+// program's ratios to that round's floor, then the medians over the rounds.
 //
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_latency [--rounds=N]
 #include <QAction>
@@ -134,13 +135,11 @@ private:
     std::thread m_cThread;
 };
 
-// The floor: gst-launch-1.0 in a process of its own, its window at the top-left corner.
-class FloorProcess {
+// An outside receiver in a process group of its own, its window at the top-left corner.
+class OutsideProcess {
 public:
-    explicit FloorProcess(const std::string& sUrl)
+    explicit OutsideProcess(std::vector<std::string> yArgs)
     {
-        std::vector<std::string> yArgs = {"gst-launch-1.0", "-q", "rtspsrc", "location=" + sUrl, "latency=0", "!",
-            "rtph264depay", "!", "avdec_h264", "!", "videoconvert", "!", "ximagesink", "sync=false"};
         std::vector<char*> yArgv;
         for (std::string& sArg : yArgs)
             yArgv.push_back(sArg.data());
@@ -149,14 +148,18 @@ public:
         posix_spawn_file_actions_init(&cActions);
         posix_spawn_file_actions_addopen(&cActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&cActions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_nPid, yArgv[0], &cActions, nullptr, yArgv.data(), environ) != 0)
+        posix_spawnattr_t cAttr;
+        posix_spawnattr_init(&cAttr);
+        posix_spawnattr_setflags(&cAttr, POSIX_SPAWN_SETPGROUP); // a shell pipeline ends as a whole
+        if (posix_spawnp(&m_nPid, yArgv[0], &cActions, &cAttr, yArgv.data(), environ) != 0)
             m_nPid = -1;
+        posix_spawnattr_destroy(&cAttr);
         posix_spawn_file_actions_destroy(&cActions);
     }
-    ~FloorProcess()
+    ~OutsideProcess()
     {
         if (m_nPid > 0) {
-            kill(m_nPid, SIGTERM);
+            kill(-m_nPid, SIGTERM);
             waitpid(m_nPid, nullptr, 0);
         }
     }
@@ -217,6 +220,21 @@ double MeasureTurn(Contender& cContender, RtspTestServer& cPeer, const char* sMo
     return yDelays.empty() ? NAN : Median(yDelays);
 }
 
+auto OutsideMpv(const std::string& sVo)
+{
+    return [sVo](const std::string& sUrl, int nWidth, int nHeight, int& nX, int& nY) {
+        nX = nWidth / 2;
+        nY = nHeight / 2;
+        const std::string sLine = "gst-launch-1.0 -q rtspsrc location=" + sUrl +
+            " latency=0 ! rtph264depay ! h264parse ! matroskamux streamable=true ! fdsink fd=1 | "
+            "mpv --no-config --profile=low-latency --untimed --cache=no --geometry=+0+0 --no-border --no-osc "
+            "--osd-level=0 --ao=null --gpu-sw --gpu-context=x11egl --vo=" +
+            sVo + " -";
+        return std::static_pointer_cast<void>(
+            std::make_shared<OutsideProcess>(std::vector<std::string>{"/bin/sh", "-c", sLine}));
+    };
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -238,11 +256,17 @@ int main(int argc, char* argv[])
             [&w](const std::string& sUrl, int, int, int& nX, int& nY) { return PlayInTab(w, true, sUrl, nX, nY); }},
         {"program, libmpv's own reading",
             [&w](const std::string& sUrl, int, int, int& nX, int& nY) { return PlayInTab(w, false, sUrl, nX, nY); }},
+        // Where the rest of the program's time goes: the same Matroska stream read by mpv itself,
+        // drawn by the program's video output and by X11 shared memory.
+        {"mpv reading GStreamer, vo=gpu", OutsideMpv("gpu")},
+        {"mpv reading GStreamer, vo=x11", OutsideMpv("x11")},
         {"GStreamer floor",
             [](const std::string& sUrl, int nWidth, int nHeight, int& nX, int& nY) {
                 nX = nWidth / 2;
                 nY = nHeight / 2;
-                return std::static_pointer_cast<void>(std::make_shared<FloorProcess>(sUrl));
+                return std::static_pointer_cast<void>(std::make_shared<OutsideProcess>(
+                    std::vector<std::string>{"gst-launch-1.0", "-q", "rtspsrc", "location=" + sUrl, "latency=0", "!",
+                        "rtph264depay", "!", "avdec_h264", "!", "videoconvert", "!", "ximagesink", "sync=false"}));
             }},
     };
     const std::size_t nCount = yContenders.size();
