@@ -1006,20 +1006,21 @@ int TMPVBasePlayer::OpenFile(const std::string& sFullName, bool bReset)
     m_bLive.store(!sLiveOptions.empty());
     ShowIdleScreen(sLiveOptions.empty());
     int nResult = 0;
+    std::string sWhy;
     {
         // With the lock, a late request to read an earlier address with libmpv finds it replaced.
         std::lock_guard<std::recursive_mutex> cGuard(m_cLock);
-        std::string sWhy;
         const std::string sAddress = m_cReception ? m_cReception->Address(sFullName, sWhy) : sFullName;
         if (sAddress != sFullName) {
             // The path taken is logged once GStreamer delivers, or libmpv takes over.
             sLiveOptions += std::string(",") + mpvname::kDemuxer + "=" + mpvname::kDemuxerMkv + "," +
                 mpvname::kDemuxerMkvProbeStartTime + "=" + mpvname::kNo;
-        } else if (!sWhy.empty()) {
-            LogPath("rtsp: libmpv reads " + TRtspReception::Masked(sFullName) + ": " + sWhy);
         }
         nResult = sLiveOptions.empty() ? Command({mpvname::kLoadFile, sAddress, bReset ? mpvname::kReplace : ""})
                                        : Command({mpvname::kLoadFile, sAddress, mpvname::kReplace, sLiveOptions});
+    }
+    if (!sWhy.empty()) {
+        LogPath("rtsp: libmpv reads " + TRtspReception::Masked(sFullName) + ": " + sWhy);
     }
     SetPropertyBool(mpvname::kPause, false);
     return nResult;
@@ -1044,22 +1045,25 @@ void TMPVBasePlayer::TakeReceptionNotices()
             LogPath(cNotice.sText);
             continue;
         }
+        std::string sUrl;
         {
             std::lock_guard<std::recursive_mutex> cGuard(m_cLock);
-            const std::string sUrl = m_cReception->CurrentUrl(cPending.nStream);
-            if (sUrl.empty()) {
-                continue; // replaced meanwhile
-            }
-            if (cNotice.eKind == TGstRtspSource::TNotice::nkReceiving) {
-                LogPath("rtsp: GStreamer receives " + TRtspReception::Masked(sUrl));
-                continue;
-            }
-            if (cNotice.eKind == TGstRtspSource::TNotice::nkFallback) {
+            sUrl = m_cReception->CurrentUrl(cPending.nStream);
+            if (!sUrl.empty() && cNotice.eKind == TGstRtspSource::TNotice::nkFallback) {
                 m_cReception->Forget();
-                LogPath("rtsp: libmpv reads " + TRtspReception::Masked(sUrl) + ": " + cNotice.sText);
                 Command({mpvname::kLoadFile, sUrl, mpvname::kReplace, TLiveProfile::FileOptions(sUrl)});
-                continue;
             }
+        }
+        if (sUrl.empty()) {
+            continue; // replaced meanwhile
+        }
+        if (cNotice.eKind == TGstRtspSource::TNotice::nkReceiving) {
+            LogPath("rtsp: GStreamer receives " + TRtspReception::Masked(sUrl));
+            continue;
+        }
+        if (cNotice.eKind == TGstRtspSource::TNotice::nkFallback) {
+            LogPath("rtsp: libmpv reads " + TRtspReception::Masked(sUrl) + ": " + cNotice.sText);
+            continue;
         }
         mpv_event_log_message cLine{};
         cLine.prefix = cNotice.sPrefix.c_str();
@@ -1094,6 +1098,13 @@ int TMPVBasePlayer::Resume()
 
 int TMPVBasePlayer::Stop()
 {
+    // A stream stopped while GStreamer handed it over to libmpv stays stopped.
+    {
+        std::lock_guard<std::recursive_mutex> cGuard(m_cLock);
+        if (m_cReception) {
+            m_cReception->Forget();
+        }
+    }
     return CommandStr(mpvname::kStop);
 }
 
