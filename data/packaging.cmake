@@ -19,8 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tavo-software.example/zelto")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Libraries the executable links are found by dpkg-shlibdeps; what it loads at run time is named here:
 # Qt's X11 platform plugin, Qt's own Bulgarian texts, the web view's helper process and the GStreamer elements
-# of the capture window.
+# of the capture window and of RTSP reception (its H.264 and H.265 parsers are in plugins-bad).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, qt6-translations-l10n, libqt6webenginecore6-bin, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-x")
+    "qt6-qpa-plugins, qt6-translations-l10n, libqt6webenginecore6-bin, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-x")
 include(CPack)

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "player/rtspreception.h"
 #include "settings/hotkeytext.h"
 #include "settings/logcategories.h"
 #include "settings/playhistory.h"
@@ -202,6 +203,8 @@ void Tfrmzeltoplayer::ReadRegMaxTabsAtOnce()
 void Tfrmzeltoplayer::ReadRegRecordSegment()
 {
     RecordSegmentSeconds = StoredSettings().ReadRegRecordSegmentSeconds();
+    // Taken by every player opened from now on.
+    TRtspReception::UseGStreamer(StoredSettings().ReadRegGStreamerReadsRtsp());
 }
 
 // History menu ------------------------------------------------------------------------------------------

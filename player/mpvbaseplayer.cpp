@@ -12,6 +12,7 @@
 #include "player/mpvexception.h"
 #include "player/mpvnames.h"
 #include "player/mpvnode.h"
+#include "player/rtspreception.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ int TMPVBasePlayer::InitPlayer(const std::string& sWinHandle, const std::string&
     if (nResult != 0) {
         return nResult;
     }
+    m_cReception = std::make_unique<TRtspReception>(m_hMPV);
     m_fEventWait = fEventWait;
     m_cEventThrd = std::make_unique<TMPVEventThread>(this);
     ObserveEngineProperties();
@@ -220,9 +222,14 @@ void TMPVBasePlayer::DestroyHandle()
     if (!m_hMPV) {
         return;
     }
+    if (m_cReception) {
+        m_cReception->Detach();
+    }
+    // Closes every stream libmpv still reads, GStreamer's included.
     mpv_terminate_destroy(m_hMPV);
     m_hMPV = nullptr;
     m_nAPIVer = 0;
+    m_cReception.reset();
 }
 
 void TMPVBasePlayer::NotifyFree()
@@ -330,6 +337,7 @@ void TMPVBasePlayer::ProcessEvents(const std::atomic<bool>* pStop)
     }
     while (!pStop->load()) {
         mpv_event* pEvent = mpv_wait_event(m_hMPV, m_fEventWait);
+        TakeReceptionNotices();
         if (!pEvent) {
             continue;
         }
@@ -994,14 +1002,76 @@ int TMPVBasePlayer::OpenFile(const std::string& sFullName, bool bReset)
     SetPlayerState(mpsLoading);
     // A live stream takes its options for this one file; libmpv restores the previous values
     // when the next file starts. ("replace" is also libmpv's default without the flag.)
-    const std::string sLiveOptions = TLiveProfile::FileOptions(sFullName);
+    std::string sLiveOptions = TLiveProfile::FileOptions(sFullName);
     m_bLive.store(!sLiveOptions.empty());
     ShowIdleScreen(sLiveOptions.empty());
-    const int nResult = sLiveOptions.empty()
-        ? Command({mpvname::kLoadFile, sFullName, bReset ? mpvname::kReplace : ""})
-        : Command({mpvname::kLoadFile, sFullName, mpvname::kReplace, sLiveOptions});
+    int nResult = 0;
+    std::string sWhy;
+    {
+        // With the lock, a late request to read an earlier address with libmpv finds it replaced.
+        std::lock_guard<std::recursive_mutex> cGuard(m_cLock);
+        const std::string sAddress = m_cReception ? m_cReception->Address(sFullName, sWhy) : sFullName;
+        if (sAddress != sFullName) {
+            // The path taken is logged once GStreamer delivers, or libmpv takes over.
+            sLiveOptions += std::string(",") + mpvname::kDemuxer + "=" + mpvname::kDemuxerMkv + "," +
+                mpvname::kDemuxerMkvProbeStartTime + "=" + mpvname::kNo;
+        }
+        nResult = sLiveOptions.empty() ? Command({mpvname::kLoadFile, sAddress, bReset ? mpvname::kReplace : ""})
+                                       : Command({mpvname::kLoadFile, sAddress, mpvname::kReplace, sLiveOptions});
+    }
+    if (!sWhy.empty()) {
+        LogPath("rtsp: libmpv reads " + TRtspReception::Masked(sFullName) + ": " + sWhy);
+    }
     SetPropertyBool(mpvname::kPause, false);
     return nResult;
+}
+
+void TMPVBasePlayer::LogPath(const std::string& sText)
+{
+    Log(sText, false);
+    ToLogHook(false, sText);
+}
+
+// What the current GStreamer stream has to say, on the event thread: its failures as the lines
+// libmpv's own reading would log, and the request to read the address with libmpv after all.
+void TMPVBasePlayer::TakeReceptionNotices()
+{
+    if (!m_cReception) {
+        return;
+    }
+    for (const TRtspReception::TPending& cPending : m_cReception->Take()) {
+        const TGstRtspSource::TNotice& cNotice = cPending.cNotice;
+        if (cNotice.eKind == TGstRtspSource::TNotice::nkLog) {
+            LogPath(cNotice.sText);
+            continue;
+        }
+        std::string sUrl;
+        {
+            std::lock_guard<std::recursive_mutex> cGuard(m_cLock);
+            sUrl = m_cReception->CurrentUrl(cPending.nStream);
+            if (!sUrl.empty() && cNotice.eKind == TGstRtspSource::TNotice::nkFallback) {
+                m_cReception->Forget();
+                Command({mpvname::kLoadFile, sUrl, mpvname::kReplace, TLiveProfile::FileOptions(sUrl)});
+            }
+        }
+        if (sUrl.empty()) {
+            continue; // replaced meanwhile
+        }
+        if (cNotice.eKind == TGstRtspSource::TNotice::nkReceiving) {
+            LogPath("rtsp: GStreamer receives " + TRtspReception::Masked(sUrl));
+            continue;
+        }
+        if (cNotice.eKind == TGstRtspSource::TNotice::nkFallback) {
+            LogPath("rtsp: libmpv reads " + TRtspReception::Masked(sUrl) + ": " + cNotice.sText);
+            continue;
+        }
+        mpv_event_log_message cLine{};
+        cLine.prefix = cNotice.sPrefix.c_str();
+        cLine.level = "error";
+        cLine.text = cNotice.sText.c_str();
+        cLine.log_level = MPV_LOG_LEVEL_ERROR;
+        DoEventLogMsg(&cLine);
+    }
 }
 
 // libmpv's idle screen invites to drop files; a camera that is connecting or has failed
@@ -1028,6 +1098,13 @@ int TMPVBasePlayer::Resume()
 
 int TMPVBasePlayer::Stop()
 {
+    // A stream stopped while GStreamer handed it over to libmpv stays stopped.
+    {
+        std::lock_guard<std::recursive_mutex> cGuard(m_cLock);
+        if (m_cReception) {
+            m_cReception->Forget();
+        }
+    }
     return CommandStr(mpvname::kStop);
 }
 

@@ -16,6 +16,7 @@
 
 class TMPVEventThread;
 class TMPVNode;
+class TRtspReception;
 
 // One libmpv player drawing into one native window, with its own event thread.
 //
@@ -233,6 +234,8 @@ private:
     void NotifyPropertyChanged(std::uint64_t nID, mpv_event_property* pProp);
     void ReadFileName();
     void ShowIdleScreen(bool bShow);
+    void TakeReceptionNotices();
+    void LogPath(const std::string& sText);
     int ObserveProperty(const std::string& sName, std::uint64_t nID, mpv_format eFmt);
     int SetProperty(const std::string& sName, mpv_format eFmt, void* pData, std::uint64_t nID, const char* sLabel);
     int GetProperty(const std::string& sName, mpv_format eFmt, void* pData, bool bLogError, const char* sLabel);
@@ -244,6 +247,8 @@ private:
 
     std::recursive_mutex m_cLock;
     std::unique_ptr<TMPVEventThread> m_cEventThrd;
+    // rtsp:// and rtsps:// received by GStreamer; outlives the handle, whose streams report to it.
+    std::unique_ptr<TRtspReception> m_cReception;
     double m_fEventWait = 0;
     TMPVFileOpen m_eOnFileOpen;
     TMPVProgressEvent m_eOnProgress;

@@ -79,6 +79,11 @@ constexpr const char* kVdLavcThreads = "vd-lavc-threads";
 constexpr const char* kInterpolation = "interpolation";
 constexpr const char* kVideoLatencyHacks = "video-latency-hacks";
 constexpr const char* kUntimed = "untimed";
+// Per-file options of a stream received by GStreamer: the muxer's output is read by libmpv's own
+// Matroska reader, which needs no probe; the stream starts at its first frame.
+constexpr const char* kDemuxer = "demuxer";
+constexpr const char* kDemuxerMkv = "mkv";
+constexpr const char* kDemuxerMkvProbeStartTime = "demuxer-mkv-probe-start-time";
 constexpr const char* kLavfTimeout = "timeout";
 constexpr const char* kLiveAnalyzeDuration = "0.1";
 constexpr const char* kLiveStreamBufferSize = "4KiB";
@@ -131,9 +136,13 @@ constexpr const char* kBlurayScheme = "bd://";
 constexpr const char* kCdScheme = "cdda://";
 // Command prefix: string arguments are taken as they are, "${...}" is not expanded.
 constexpr const char* kRawPrefix = "raw";
+// The protocol under which a stream received by GStreamer is handed to libmpv ("zeltortsp://7").
+constexpr const char* kGstProtocol = "zeltortsp";
 
 // Log lines. FFmpeg's own lines carry prefixes from this one on.
 constexpr const char* kFFmpegLogPrefix = "ffmpeg";
+// The prefix of libavformat's lines about an address it reads.
+constexpr const char* kFFmpegDemuxerLogPrefix = "ffmpeg/demuxer";
 // The demuxer's line when it could not open an address.
 constexpr const char* kDemuxerLogPrefix = "lavf";
 constexpr const char* kOpenFailedLine = "avformat_open_input() failed";

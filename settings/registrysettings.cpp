@@ -24,6 +24,9 @@ const QString kMaxRecentFiles = QStringLiteral("MAX_RECENT_FILES");
 const QString kMaxTabsAtOnce = QStringLiteral("MAX_TABS_AT_ONCE");
 const QString kRecordSegmentSeconds = QStringLiteral("RecordSegmentSeconds");
 const QString kRecordFolder = QStringLiteral("RecordFolder");
+const QString kRtspReader = QStringLiteral("RtspReader");
+const QString kRtspReaderGStreamer = QStringLiteral("gstreamer");
+const QString kRtspReaderLibmpv = QStringLiteral("libmpv");
 
 const MainSettings kDefaults;
 
@@ -178,6 +181,21 @@ QString RegistrySettings::ReadRegRecordFolder() const
 Result<void> RegistrySettings::WriteRegRecordFolder(const QString& sFolder) const
 {
     return write(kRecordFolder, sFolder);
+}
+
+bool RegistrySettings::ReadRegGStreamerReadsRtsp() const
+{
+    static const QString sFromEnvironment = qEnvironmentVariable("ZELTO_RTSP_READER").trimmed().toLower();
+    const bool bFromEnvironment = !sFromEnvironment.isEmpty();
+    const QString sChoice =
+        bFromEnvironment ? sFromEnvironment : readText(kRtspReader, kRtspReaderGStreamer).trimmed().toLower();
+    if (sChoice != kRtspReaderGStreamer && sChoice != kRtspReaderLibmpv) {
+        badValue(QCoreApplication::translate("RegistrySettings", "Настройката „%1“ трябва да е „%2“ или „%3“ („%4“).")
+                     .arg(bFromEnvironment ? QStringLiteral("ZELTO_RTSP_READER") : kRtspReader, kRtspReaderGStreamer,
+                         kRtspReaderLibmpv, sChoice));
+        return true;
+    }
+    return sChoice == kRtspReaderGStreamer;
 }
 
 WindowGeometry RegistrySettings::ReadRegWindowState() const

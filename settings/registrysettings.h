@@ -50,6 +50,11 @@ public:
     // The folder the last recording went into; empty before the first.
     QString ReadRegRecordFolder() const;
     Result<void> WriteRegRecordFolder(const QString& sFolder) const;
+    // Not offered in the window: "RtspReader" = "libmpv" has libmpv read rtsp:// and rtsps:// itself
+    // instead of GStreamer, for comparison or when a camera does not play otherwise; the environment
+    // variable ZELTO_RTSP_READER, read once, overrides it. Anything but "gstreamer" or "libmpv" is a
+    // bad value.
+    bool ReadRegGStreamerReadsRtsp() const;
 
     // Every read, in the start-up order; Scale stays as given.
     MainSettings readAll(double fScale) const;

@@ -184,6 +184,34 @@ TEST_F(Settings, RecordSegmentOutsideItsRangeIsReportedAndTakesTheDefault)
     }
 }
 
+// Which reader takes RTSP addresses; a value that names neither is reported and GStreamer stays.
+TEST_F(Settings, RtspReaderIsGStreamerUnlessLibmpvIsAskedFor)
+{
+    const struct {
+        const char* sLine;
+        bool bGStreamer;
+        bool bReported;
+    } cases[] = {
+        {"", true, false},
+        {"RtspReader=libmpv\n", false, false},
+        {"RtspReader= LibMPV \n", false, false},
+        {"RtspReader=gstreamer\n", true, false},
+        {"RtspReader=ffmpeg\n", true, true},
+    };
+    for (const auto& c : cases) {
+        writeFile(QByteArray("[General]\n") + c.sLine);
+        QStringList yReported;
+        RegistrySettings settings(path());
+        settings.onBadValue([&](const QString& sError) { yReported << sError; });
+        EXPECT_EQ(settings.ReadRegGStreamerReadsRtsp(), c.bGStreamer) << c.sLine;
+        ASSERT_EQ(yReported.size(), c.bReported ? 1 : 0) << c.sLine;
+        if (c.bReported) {
+            EXPECT_TRUE(yReported.first().contains(QStringLiteral("RtspReader"))) << qPrintable(yReported.first());
+            EXPECT_TRUE(yReported.first().contains(QStringLiteral("ffmpeg"))) << qPrintable(yReported.first());
+        }
+    }
+}
+
 TEST_F(Settings, RefusedWriteIsAnErrorNamingTheFile)
 {
     writeFile("");

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+typedef struct _GstElement GstElement;
+
+// One RTSP address received by GStreamer (rtspsrc without a jitter delay, the codec's
+// depayloader and parser) and muxed into a streamable Matroska stream, which libmpv reads
+// through Read as it arrives: every frame is handed on the moment its last packet is in.
+//
+// The object owns its pipeline; the destructor is the one place it ends: stop the readers,
+// take the pipeline down (which joins GStreamer's threads), free it.
+class TGstRtspSource {
+public:
+    // What the source has to tell its player, from GStreamer's threads.
+    struct TNotice {
+        enum EKind {
+            nkLine,      // an error line as libmpv's own reading would log it (sPrefix, sText)
+            nkLog,       // a line for the application's log only
+            nkReceiving, // the first bytes are on their way to libmpv
+            nkFallback,  // GStreamer cannot receive this stream: libmpv should read it (sText: why)
+        };
+        EKind eKind;
+        std::string sPrefix;
+        std::string sText;
+    };
+    using TNotify = std::function<void(const TNotice& cNotice)>;
+
+    TGstRtspSource(const std::string& sUrl, TNotify fnNotify);
+    ~TGstRtspSource();
+    TGstRtspSource(const TGstRtspSource&) = delete;
+    TGstRtspSource& operator=(const TGstRtspSource&) = delete;
+
+    // Blocks until bytes come, the stream ends (0) or fails (-1), or Cancel is called (-1).
+    std::int64_t Read(char* pBuf, std::uint64_t nBytes);
+    // Wakes a blocked Read and makes every later one fail; never blocks.
+    void Cancel();
+
+    // Empty when GStreamer and the elements for H.264 and H.265 reception are there; else why not.
+    static std::string Missing();
+
+private:
+    enum EEnd { edNone, edEnded, edFailed, edFallback };
+
+    static int OnSelectStream(GstElement* pSrc, unsigned nIndex, void* pCaps, void* pSelf);
+    static void OnPadAdded(GstElement* pSrc, void* pPad, void* pSelf);
+    static int OnNewSample(void* pSink, void* pSelf);
+    static int OnBusMessage(void* pBus, void* pMessage, void* pSelf);
+
+    void HandleError(void* pError);
+    void Fallback(const std::string& sWhy);
+    void End(EEnd eEnd);
+    void Notify(TNotice::EKind eKind, const std::string& sPrefix, const std::string& sText);
+
+    std::string m_sUrl;
+    TNotify m_fnNotify;
+    GstElement* m_pPipeline = nullptr;
+    GstElement* m_pMux = nullptr;
+
+    std::mutex m_cLock;
+    std::condition_variable m_cArrived;
+    std::string m_sData;      // received and not read yet
+    std::size_t m_nRead = 0;  // of m_sData
+    bool m_bReceived = false; // the first frame has come
+    bool m_bCancelled = false;
+    EEnd m_eEnd = edNone;
+};

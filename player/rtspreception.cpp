@@ -1,0 +1,166 @@
+#include "player/rtspreception.h"
+
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "player/mpvnames.h"
+
+namespace {
+
+std::string LowerScheme(const std::string& sUrl)
+{
+    const std::size_t nEnd = sUrl.find("://");
+    std::string sScheme = nEnd == std::string::npos ? std::string() : sUrl.substr(0, nEnd);
+    for (char& c : sScheme) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return sScheme;
+}
+
+std::int64_t ReadStream(void* pCookie, char* pBuf, std::uint64_t nBytes)
+{
+    return static_cast<TGstRtspSource*>(pCookie)->Read(pBuf, nBytes);
+}
+
+void CancelStream(void* pCookie)
+{
+    static_cast<TGstRtspSource*>(pCookie)->Cancel();
+}
+
+// libmpv is done with the stream: the one place its pipeline ends.
+void CloseStream(void* pCookie)
+{
+    delete static_cast<TGstRtspSource*>(pCookie);
+}
+
+} // namespace
+
+std::atomic<bool> TRtspReception::s_bUseGStreamer{true};
+
+void TRtspReception::UseGStreamer(bool bUse)
+{
+    s_bUseGStreamer.store(bUse);
+}
+
+bool TRtspReception::UsesGStreamer()
+{
+    return s_bUseGStreamer.load();
+}
+
+TRtspReception::TRtspReception(mpv_handle* hMPV) : m_hMPV(hMPV)
+{
+    m_bRegistered = hMPV && mpv_stream_cb_add_ro(hMPV, mpvname::kGstProtocol, this, &TRtspReception::Open) == 0;
+}
+
+void TRtspReception::Detach()
+{
+    std::lock_guard<std::mutex> cGuard(m_cLock);
+    m_hMPV = nullptr;
+}
+
+bool TRtspReception::IsRtspAddress(const std::string& sUrl)
+{
+    const std::string sScheme = LowerScheme(sUrl);
+    return sScheme == "rtsp" || sScheme == "rtsps";
+}
+
+std::string TRtspReception::Masked(const std::string& sUrl)
+{
+    const std::size_t nStart = sUrl.find("://");
+    if (nStart == std::string::npos) {
+        return sUrl;
+    }
+    const std::size_t nHostEnd = sUrl.find_first_of("/?#", nStart + 3);
+    const std::size_t nAt = sUrl.rfind('@', nHostEnd == std::string::npos ? std::string::npos : nHostEnd);
+    if (nAt == std::string::npos || nAt < nStart + 3) {
+        return sUrl;
+    }
+    return sUrl.substr(0, nStart + 3) + "***@" + sUrl.substr(nAt + 1);
+}
+
+std::string TRtspReception::Address(const std::string& sUrl, std::string& sWhy)
+{
+    sWhy.clear();
+    std::lock_guard<std::mutex> cGuard(m_cLock);
+    m_nCurrent = 0;
+    if (!IsRtspAddress(sUrl)) {
+        return sUrl;
+    }
+    if (!UsesGStreamer()) {
+        sWhy = "the settings ask for libmpv's own reading";
+    } else if (!m_bRegistered) {
+        sWhy = "libmpv did not take the stream callbacks";
+    } else {
+        static const std::string sMissing = TGstRtspSource::Missing();
+        sWhy = sMissing;
+    }
+    if (!sWhy.empty()) {
+        return sUrl;
+    }
+    m_nCurrent = ++m_nNext;
+    // Only the latest few can still be opened; older ones were replaced before libmpv got to them.
+    while (!m_yUrls.empty() && m_yUrls.begin()->first + 8 < m_nCurrent) {
+        m_yUrls.erase(m_yUrls.begin());
+    }
+    m_yUrls[m_nCurrent] = sUrl;
+    return std::string(mpvname::kGstProtocol) + "://" + std::to_string(m_nCurrent);
+}
+
+void TRtspReception::Forget()
+{
+    std::lock_guard<std::mutex> cGuard(m_cLock);
+    m_nCurrent = 0;
+}
+
+std::string TRtspReception::CurrentUrl(std::uint64_t nStream)
+{
+    std::lock_guard<std::mutex> cGuard(m_cLock);
+    const auto it = m_yUrls.find(nStream);
+    return nStream == m_nCurrent && it != m_yUrls.end() ? it->second : std::string();
+}
+
+std::vector<TRtspReception::TPending> TRtspReception::Take()
+{
+    std::lock_guard<std::mutex> cGuard(m_cLock);
+    return std::exchange(m_yPending, {});
+}
+
+void TRtspReception::Post(std::uint64_t nStream, const TGstRtspSource::TNotice& cNotice)
+{
+    std::lock_guard<std::mutex> cGuard(m_cLock);
+    if (!m_hMPV) {
+        return;
+    }
+    m_yPending.push_back(TPending{nStream, cNotice});
+    // Only wakes the event thread: safe from libmpv's own reading thread too.
+    mpv_wakeup(m_hMPV);
+}
+
+int TRtspReception::Open(void* pUser, char* sUri, mpv_stream_cb_info* pInfo)
+{
+    auto* pThis = static_cast<TRtspReception*>(pUser);
+    const std::string sAddress = sUri ? sUri : "";
+    const std::size_t nIdStart = sAddress.find("://");
+    std::uint64_t nStream = 0;
+    if (nIdStart != std::string::npos) {
+        std::from_chars(sAddress.data() + nIdStart + 3, sAddress.data() + sAddress.size(), nStream);
+    }
+    std::string sUrl;
+    {
+        std::lock_guard<std::mutex> cGuard(pThis->m_cLock);
+        const auto it = pThis->m_yUrls.find(nStream);
+        if (it == pThis->m_yUrls.end()) {
+            return MPV_ERROR_LOADING_FAILED;
+        }
+        sUrl = it->second;
+    }
+    auto cSource = std::make_unique<TGstRtspSource>(
+        sUrl, [pThis, nStream](const TGstRtspSource::TNotice& cNotice) { pThis->Post(nStream, cNotice); });
+    pInfo->cookie = cSource.release();
+    pInfo->read_fn = &ReadStream;
+    pInfo->close_fn = &CloseStream;
+    pInfo->cancel_fn = &CancelStream;
+    return 0;
+}

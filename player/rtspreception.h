@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <mpv/client.h>
+#include <mpv/stream_cb.h>
+
+#include "player/gstrtspsource.h"
+
+// How one player's rtsp:// and rtsps:// addresses reach libmpv: received by GStreamer and handed
+// over through libmpv's stream callbacks under a protocol of the program's own, or, where
+// GStreamer cannot receive them or the user chose so, read by libmpv itself.
+class TRtspReception {
+public:
+    // A notice of one stream, for the player's event thread.
+    struct TPending {
+        std::uint64_t nStream;
+        TGstRtspSource::TNotice cNotice;
+    };
+
+    // For every player from now on: false makes libmpv read every address itself.
+    static void UseGStreamer(bool bUse);
+    static bool UsesGStreamer();
+
+    // Registers the protocol with hMPV; a failure leaves every address to libmpv.
+    explicit TRtspReception(mpv_handle* hMPV);
+    // No more wake-ups of the handle: it is about to be destroyed.
+    void Detach();
+
+    // The address libmpv is to open for sUrl, which becomes the current stream; sUrl itself when
+    // libmpv reads it, with the reason in sWhy (empty when the address is not RTSP at all).
+    std::string Address(const std::string& sUrl, std::string& sWhy);
+    // The player opened something else: the earlier stream's notices count no more.
+    void Forget();
+    // The original address of the current stream nStream; empty when it is not current.
+    std::string CurrentUrl(std::uint64_t nStream);
+    // Notices since the last call, oldest first.
+    std::vector<TPending> Take();
+
+    static bool IsRtspAddress(const std::string& sUrl);
+    // sUrl without the user and password it may carry.
+    static std::string Masked(const std::string& sUrl);
+
+private:
+    static int Open(void* pUser, char* sUri, mpv_stream_cb_info* pInfo);
+    void Post(std::uint64_t nStream, const TGstRtspSource::TNotice& cNotice);
+
+    static std::atomic<bool> s_bUseGStreamer;
+    std::mutex m_cLock;
+    mpv_handle* m_hMPV;
+    bool m_bRegistered = false;
+    std::uint64_t m_nNext = 0;
+    std::uint64_t m_nCurrent = 0;
+    std::map<std::uint64_t, std::string> m_yUrls;
+    std::vector<TPending> m_yPending;
+};

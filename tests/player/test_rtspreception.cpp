@@ -1,0 +1,218 @@
+// rtsp:// addresses received by GStreamer and played by the real libmpv, against the RTSP peer on
+// 127.0.0.1: what plays, what is refused, what ends, and what libmpv is left to read itself.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "player/mpvnames.h"
+#include "player/rtspreception.h"
+#include "tests/player/loggingplayer.h"
+#include "tests/player/nativetestwindow.h"
+#include "tests/player/playerrecorder.h"
+#include "tests/support/rtsptestserver.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testclip.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kGStreamerPath = std::string(mpvname::kGstProtocol) + "://";
+
+class ReceptionTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cWindow.ok()) << "no X server: run the tests under xvfb-run";
+        ASSERT_TRUE(cServer.ok()) << "the RTSP peer did not start";
+        cPlayer = std::make_unique<LoggingPlayer>();
+        cRecorder.Attach(*cPlayer);
+        ASSERT_EQ(cPlayer->InitPlayer(cWindow.handle(), "", "", "", false, 0.5, nullptr, nullptr), 0);
+    }
+
+    void TearDown() override
+    {
+        TRtspReception::UseGStreamer(true);
+        cPlayer.reset();
+    }
+
+    std::string Text(const char* sName)
+    {
+        std::string sValue;
+        cPlayer->GetPropertyString(sName, sValue, false);
+        return sValue;
+    }
+
+    bool Flag(const char* sName)
+    {
+        bool bValue = false;
+        cPlayer->GetPropertyBool(sName, bValue, false);
+        return bValue;
+    }
+
+    // Playing: the position has moved on past a second.
+    bool WaitForPicture()
+    {
+        return cRecorder.WaitFor([&] { return cPlayer->CurrentSeconds() >= 1.0; });
+    }
+
+    void StopAndWait()
+    {
+        cPlayer->Stop();
+        ASSERT_TRUE(cRecorder.WaitFor([&] { return Flag(mpvname::kIdleActive) && cPlayer->CurrentSeconds() < 1.0; }));
+    }
+
+    bool Ended() { return Flag(mpvname::kEofReached) || Flag(mpvname::kIdleActive); }
+
+    NativeTestWindow cWindow;
+    RtspTestServer cServer; // each test its own: some kill or stop it
+    PlayerRecorder cRecorder;
+    std::unique_ptr<LoggingPlayer> cPlayer;
+};
+
+} // namespace
+
+TEST_F(ReceptionTest, GStreamerReceivesAndLibmpvPlays)
+{
+    const struct {
+        const char* sMount;
+        std::int64_t nWidth;
+        std::int64_t nHeight;
+    } yCases[] = {{"hd", 1280, 720}, {"fullhd", 1920, 1080}};
+    for (const auto& cCase : yCases) {
+        SCOPED_TRACE(cCase.sMount);
+        ASSERT_EQ(cPlayer->OpenFile(cServer.url(cCase.sMount), true), 0);
+        ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->VideoWidth() == cCase.nWidth; }));
+        ASSERT_TRUE(WaitForPicture());
+        EXPECT_EQ(Text(mpvname::kPath).rfind(kGStreamerPath, 0), 0u) << Text(mpvname::kPath);
+        EXPECT_EQ(cPlayer->VideoWidth(), cCase.nWidth);
+        EXPECT_EQ(cPlayer->VideoHeight(), cCase.nHeight);
+        EXPECT_TRUE(cPlayer->IsLive());
+        EXPECT_EQ(cPlayer->GetState(), mpsPlay);
+        StopAndWait();
+    }
+    EXPECT_TRUE(cPlayer->Logged("rtsp: GStreamer receives rtsp://127.0.0.1:"));
+    EXPECT_EQ(cPlayer->ErrorLines(), std::vector<std::string>{});
+}
+
+// A wrong login is reported in the words libmpv's own reading uses, which the program knows as a
+// refused login; the right one plays, and neither password reaches the log.
+TEST_F(ReceptionTest, WrongLoginIsRefusedAndTheRightOnePlays)
+{
+    cPlayer->OpenFile(cServer.urlWithCredentials("secure", RtspTestServer::kUser, "wrong"), true);
+    ASSERT_TRUE(cRecorder.WaitFor([&] { return cRecorder.HasErrorContaining(mpvname::kOpenFailedLine); }));
+    bool bRefusal = false;
+    for (const auto& cLine : cRecorder.Errors()) {
+        if (cLine.sMsg.find("401") != std::string::npos) {
+            bRefusal = true;
+            EXPECT_EQ(cLine.sPrefix.rfind(mpvname::kFFmpegLogPrefix, 0), 0u) << cLine.sPrefix;
+        }
+    }
+    EXPECT_TRUE(bRefusal);
+    ASSERT_TRUE(cRecorder.WaitFor([&] { return Ended(); }));
+    EXPECT_FALSE(cRecorder.HasState(mpsPlay));
+
+    cPlayer->OpenFile(cServer.urlWithCredentials("secure", RtspTestServer::kUser, RtspTestServer::kPassword), true);
+    ASSERT_TRUE(WaitForPicture());
+    EXPECT_EQ(Text(mpvname::kPath).rfind(kGStreamerPath, 0), 0u);
+    EXPECT_FALSE(cPlayer->Logged("wrong"));
+    EXPECT_FALSE(cPlayer->Logged(RtspTestServer::kPassword));
+}
+
+// The camera dies while it plays: the stream ends, so whoever watches it can reconnect.
+TEST_F(ReceptionTest, StreamEndsWhenTheCameraDies)
+{
+    cPlayer->OpenFile(cServer.url("vga"), true);
+    ASSERT_TRUE(WaitForPicture());
+    cServer.Kill();
+    ASSERT_TRUE(cRecorder.WaitFor([&] { return Ended(); }));
+    // A camera that went away mid-stream is no failure to name: nothing that reads as a reason.
+    EXPECT_FALSE(cRecorder.HasErrorContaining("401"));
+    EXPECT_FALSE(cRecorder.HasErrorContaining("refused"));
+}
+
+// A camera that takes the connection and never answers leaves libmpv waiting in a read; stopping it,
+// opening something else and destroying the player all come back.
+TEST_F(ReceptionTest, StopAndDestroyEndAReadThatWaits)
+{
+    cServer.Suspend();
+    cPlayer->OpenFile(cServer.url("vga"), true);
+    ASSERT_TRUE(cRecorder.WaitFor([&] { return Text(mpvname::kPath).rfind(kGStreamerPath, 0) == 0; }));
+    std::this_thread::sleep_for(500ms); // into the read
+    StopAndWait();
+
+    cPlayer->OpenFile(cServer.url("hd"), true);
+    std::this_thread::sleep_for(500ms);
+    cPlayer.reset(); // returns: the waiting read was let go
+    cServer.Continue();
+}
+
+// What libmpv records from a GStreamer stream is a file libmpv plays back, with its picture.
+TEST_F(ReceptionTest, RecordingIsAPlayableFile)
+{
+    TempDir cDir("zelto-gstrecord");
+    for (const char* sName : {"cam.mp4", "cam.mkv"}) {
+        SCOPED_TRACE(sName);
+        const std::string sFile = cDir.path() + "/" + sName;
+        cPlayer->OpenFile(cServer.url("vga"), true);
+        ASSERT_TRUE(WaitForPicture());
+        ASSERT_EQ(cPlayer->SetPropertyString(mpvname::kStreamRecord, sFile), 0);
+        ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->CurrentSeconds() >= 3.0; }));
+        ASSERT_EQ(cPlayer->SetPropertyString(mpvname::kStreamRecord, ""), 0);
+        StopAndWait();
+        ASSERT_TRUE(std::filesystem::exists(sFile));
+
+        cPlayer->OpenFile(sFile, true);
+        ASSERT_TRUE(cRecorder.WaitFor([&] {
+            return Text(mpvname::kPath) == sFile && cPlayer->GetState() == mpsPlay && cPlayer->CurrentSeconds() > 0.5;
+        }));
+        EXPECT_EQ(cPlayer->VideoWidth(), 640);
+        EXPECT_EQ(cPlayer->VideoHeight(), 480);
+        double fDuration = 0;
+        cPlayer->GetPropertyDouble(mpvname::kDuration, fDuration, false);
+        EXPECT_GT(fDuration, 1.0);
+        StopAndWait();
+    }
+}
+
+// What GStreamer does not receive is read by libmpv as before, and the log says why, once.
+TEST_F(ReceptionTest, LibmpvReadsWhatGStreamerDoesNot)
+{
+    TempDir cDir("zelto-gstfallback");
+    const std::string sClip = MakeTestClip(cDir.path(), 3.0);
+    ASSERT_FALSE(sClip.empty()) << "ffmpeg could not make the test clip";
+    const struct {
+        std::string sUrl;
+        bool bForced;
+        const char* sLogged; // nullptr: nothing said about RTSP
+    } yCases[] = {
+        {sClip, false, nullptr},
+        {cServer.url("lateaudio"), false, "the stream carries sound (PCMU)"},
+        {cServer.url("vga"), true, "the settings ask for libmpv's own reading"},
+    };
+    for (const auto& cCase : yCases) {
+        SCOPED_TRACE(cCase.sUrl);
+        TRtspReception::UseGStreamer(!cCase.bForced);
+        const std::size_t nLinesBefore = cPlayer->LogLines().size();
+        cPlayer->OpenFile(cCase.sUrl, true);
+        ASSERT_TRUE(cRecorder.WaitFor(
+            [&] { return Text(mpvname::kPath) == cCase.sUrl && cPlayer->CurrentSeconds() >= 1.0; }, 20s));
+        int nSaid = 0;
+        const auto yLines = cPlayer->LogLines();
+        for (std::size_t i = nLinesBefore; i < yLines.size(); ++i) {
+            if (yLines[i].rfind("rtsp: ", 0) == 0) {
+                ++nSaid;
+                EXPECT_NE(yLines[i].find("rtsp: libmpv reads"), std::string::npos) << yLines[i];
+                EXPECT_NE(yLines[i].find(cCase.sLogged ? cCase.sLogged : "?"), std::string::npos) << yLines[i];
+            }
+        }
+        EXPECT_EQ(nSaid, cCase.sLogged ? 1 : 0);
+        StopAndWait();
+    }
+}
