@@ -145,6 +145,10 @@
         <source>Настройката „%1“ не може да бъде записана в „%2“.</source>
         <translation>The setting “%1” cannot be written to “%2”.</translation>
     </message>
+    <message>
+        <source>Настройката „%1“ трябва да е „%2“ или „%3“ („%4“).</source>
+        <translation>The setting “%1” must be “%2” or “%3” (it is “%4”).</translation>
+    </message>
 </context>
 <context>
     <name>TConnectionState</name>
