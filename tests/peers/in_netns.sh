@@ -16,15 +16,18 @@ if [ "${1:-}" = --display ]; then display=1; shift; fi
 ip link set lo up || fail "cannot bring loopback up"
 ip link set lo multicast on || fail "cannot turn multicast on for loopback"
 ip route add 224.0.0.0/4 dev lo || fail "cannot add the multicast route"
-if [ "$display" = 1 ]; then
-  exec 3< <(Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null & echo "PID $!")
-  read -r -t 10 line <&3 || fail "no X server started"
-  xvfb_pid=${line#PID }
-  read -r -t 10 number <&3 || { kill "$xvfb_pid"; fail "the X server gave no display"; }
-  export DISPLAY=":$number" QT_QPA_PLATFORM=xcb
-  "$@"
-  rc=$?
-  kill "$xvfb_pid"
-  exit $rc
-fi
-exec "$@"
+[ "$display" = 1 ] || exec "$@"
+
+displayfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null; rm -f "$displayfile"' EXIT
+for _ in $(seq 100); do
+  [ -s "$displayfile" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "the X server did not start"
+  sleep 0.1
+done
+number=$(head -n1 "$displayfile")
+[ -n "$number" ] || fail "the X server gave no display"
+export DISPLAY=":$number" QT_QPA_PLATFORM=xcb
+"$@"
