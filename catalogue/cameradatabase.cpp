@@ -46,7 +46,8 @@ QString createTableStatement()
         QStringLiteral("width Integer,"),
         QStringLiteral("height Integer,"),
         QStringLiteral("COMMENT CHAR(500),"),
-        QStringLiteral("SUBSTREAM Char(1024))"),
+        QStringLiteral("SUBSTREAM Char(1024),"),
+        QStringLiteral("ONVIF Char(1024))"),
     }
         .join(QLatin1Char('\n'));
 }
@@ -126,13 +127,16 @@ Result<void> TCameraDatabase::addMissingColumns()
             qCInfo(lcCatalogue).noquote() << m_sPath << "column added:" << info.name;
             continue;
         }
-        // Every camera still plays without its sub stream, so a file that cannot take that column
-        // (read-only, another user's) is better opened without it than not at all.
-        if (info.field != TCameraField::SubStream)
+        // Every camera still plays without its sub stream or its ONVIF address, so a file that cannot
+        // take those columns (read-only, another user's) is better opened without them than not at all.
+        if (info.field != TCameraField::SubStream && info.field != TCameraField::Onvif)
             return added;
         m_yMissing.append(info.field);
         qCWarning(lcCatalogue).noquote() << m_sPath << "column" << info.name
-                                         << "could not be added, sub streams are off:" << added.error();
+                                         << (info.field == TCameraField::SubStream
+                                                    ? "could not be added, sub streams are off:"
+                                                    : "could not be added, ONVIF addresses are not kept:")
+                                         << added.error();
     }
     return {};
 }

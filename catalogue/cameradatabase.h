@@ -21,8 +21,8 @@ public:
 
     // Opens (creating when missing) the catalogue file in the program's data folder and makes sure
     // the table exists with every column. On failure, with the database's own message, the
-    // connection stays closed. A file that cannot take the sub stream column (read-only) still
-    // opens, without it: see hasColumn.
+    // connection stays closed. A file that cannot take the sub stream or ONVIF column (read-only)
+    // still opens, without them: see hasColumn.
     Result<void> CONNSqlLiteDB();
     void close();
 

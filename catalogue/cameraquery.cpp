@@ -70,25 +70,29 @@ const QRegularExpression& orderingLinePattern()
     return pattern;
 }
 
-// A file that could not take the sub stream column is written without it (the second forms).
-const QString kInsertStatement =
-    QStringLiteral("insert into zelto (NAME, PROTOCOL, URL, username, password, width, height, COMMENT, SUBSTREAM) "
-                   "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-const QString kInsertWithoutSubStatement =
-    QStringLiteral("insert into zelto (NAME, PROTOCOL, URL, username, password, width, height, COMMENT) "
-                   "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-const QString kUpdateStatement =
-    QStringLiteral("update zelto set NAME = ?1, PROTOCOL = ?2, URL = ?3, username = ?4, password = ?5, "
-                   "width = ?6, height = ?7, COMMENT = ?8, SUBSTREAM = ?9 where NAME is ?10");
-const QString kUpdateWithoutSubStatement =
-    QStringLiteral("update zelto set NAME = ?1, PROTOCOL = ?2, URL = ?3, username = ?4, password = ?5, "
-                   "width = ?6, height = ?7, COMMENT = ?8 where NAME is ?10");
+// A file that could not take a later column is written without it.
+QString insertStatement(bool bSubStream, bool bOnvif)
+{
+    return QStringLiteral("insert into zelto (NAME, PROTOCOL, URL, username, password, width, height, COMMENT%1%2) "
+                          "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8%3%4)")
+        .arg(bSubStream ? QStringLiteral(", SUBSTREAM") : QString(), bOnvif ? QStringLiteral(", ONVIF") : QString(),
+            bSubStream ? QStringLiteral(", ?9") : QString(), bOnvif ? QStringLiteral(", ?11") : QString());
+}
+QString updateStatement(bool bSubStream, bool bOnvif)
+{
+    return QStringLiteral("update zelto set NAME = ?1, PROTOCOL = ?2, URL = ?3, username = ?4, password = ?5, "
+                          "width = ?6, height = ?7, COMMENT = ?8%1%2 where NAME is ?10")
+        .arg(bSubStream ? QStringLiteral(", SUBSTREAM = ?9") : QString(),
+            bOnvif ? QStringLiteral(", ONVIF = ?11") : QString());
+}
 const QString kDeleteStatement = QStringLiteral("delete from zelto where NAME is ?1");
 const int kStoredNameParameter = 10;
+const int kOnvifParameter = 11;
 
-// sStoredSubStream is bound only when the statement names the sub stream column (it is not null then).
-void bindRecord(
-    SqliteStatement& st, const CameraRecord& rec, const QString& sStoredPassword, const QString* sStoredSubStream)
+// sStoredSubStream is bound only when the statement names the sub stream column (it is not null then),
+// the ONVIF address only when bOnvif says the statement names its column.
+void bindRecord(SqliteStatement& st, const CameraRecord& rec, const QString& sStoredPassword,
+    const QString* sStoredSubStream, bool bOnvif)
 {
     st.bindText(1, rec.NAME);
     st.bindText(2, rec.PROTOCOL);
@@ -100,6 +104,8 @@ void bindRecord(
     st.bindText(8, rec.COMMENT);
     if (sStoredSubStream)
         st.bindText(9, *sStoredSubStream);
+    if (bOnvif)
+        st.bindText(kOnvifParameter, rec.ONVIF);
 }
 
 void bindStoredName(SqliteStatement& st, int nIndex, const QString& sName, bool bNull)
@@ -588,9 +594,10 @@ Result<void> TCameraQuery::insertRow(const CameraRecord& rec, QString& sStoredPa
     sStoredPassword = passwordToStore(nullptr, rec);
     sStoredSubStream = subStreamToStore(nullptr, rec);
     const bool bSubStream = storesField(TCameraField::SubStream);
-    SqliteStatement insert(m_cDb.handle(), bSubStream ? kInsertStatement : kInsertWithoutSubStatement);
+    const bool bOnvif = storesField(TCameraField::Onvif);
+    SqliteStatement insert(m_cDb.handle(), insertStatement(bSubStream, bOnvif));
     if (insert.isPrepared())
-        bindRecord(insert, rec, sStoredPassword, bSubStream ? &sStoredSubStream : nullptr);
+        bindRecord(insert, rec, sStoredPassword, bSubStream ? &sStoredSubStream : nullptr, bOnvif);
     return writeOneRow(insert, false);
 }
 
@@ -600,9 +607,10 @@ Result<void> TCameraQuery::updateRow(
     sStoredPassword = passwordToStore(&row, rec);
     sStoredSubStream = subStreamToStore(&row, rec);
     const bool bSubStream = storesField(TCameraField::SubStream);
-    SqliteStatement update(m_cDb.handle(), bSubStream ? kUpdateStatement : kUpdateWithoutSubStatement);
+    const bool bOnvif = storesField(TCameraField::Onvif);
+    SqliteStatement update(m_cDb.handle(), updateStatement(bSubStream, bOnvif));
     if (update.isPrepared()) {
-        bindRecord(update, rec, sStoredPassword, bSubStream ? &sStoredSubStream : nullptr);
+        bindRecord(update, rec, sStoredPassword, bSubStream ? &sStoredSubStream : nullptr, bOnvif);
         bindStoredName(update, kStoredNameParameter, row.storedName, row.storedNameNull);
     }
     return writeOneRow(update, false);

@@ -8,7 +8,7 @@ bool CameraRecord::operator==(const CameraRecord& o) const
 {
     return NAME == o.NAME && PROTOCOL == o.PROTOCOL && URL == o.URL && username == o.username &&
         password == o.password && width == o.width && height == o.height && COMMENT == o.COMMENT &&
-        SUBSTREAM == o.SUBSTREAM;
+        SUBSTREAM == o.SUBSTREAM && ONVIF == o.ONVIF;
 }
 
 const std::array<TCameraFieldInfo, CameraFields::Count>& CameraFields::all()
@@ -23,6 +23,7 @@ const std::array<TCameraFieldInfo, CameraFields::Count>& CameraFields::all()
         {TCameraField::Height, "height", QT_TRANSLATE_NOOP("CameraFields", "Височина"), 0, 0, true},
         {TCameraField::Comment, "COMMENT", QT_TRANSLATE_NOOP("CameraFields", "Забележка"), 50, 500, false},
         {TCameraField::SubStream, "SUBSTREAM", QT_TRANSLATE_NOOP("CameraFields", "Подпоток"), 50, 1024, false},
+        {TCameraField::Onvif, "ONVIF", QT_TRANSLATE_NOOP("CameraFields", "ONVIF"), 0, 1024, false},
     }};
     return fields;
 }
@@ -62,6 +63,8 @@ QString CameraFields::text(const CameraRecord& row, TCameraField field)
         return row.COMMENT;
     case TCameraField::SubStream:
         return row.SUBSTREAM;
+    case TCameraField::Onvif:
+        return row.ONVIF;
     }
     return {};
 }
@@ -107,6 +110,9 @@ void CameraFields::setText(CameraRecord& row, TCameraField field, const QString&
         break;
     case TCameraField::SubStream:
         row.SUBSTREAM = value;
+        break;
+    case TCameraField::Onvif:
+        row.ONVIF = value;
         break;
     }
 }

@@ -20,13 +20,17 @@ struct CameraRecord {
     QString COMMENT;
     // The address of the camera's second, lower-resolution stream; empty when it has none.
     QString SUBSTREAM;
+    // The device service address of an ONVIF camera (for PTZ and for reading its addresses again);
+    // empty for a camera added by hand.
+    QString ONVIF = QString();
 
     bool operator==(const CameraRecord& o) const;
     bool operator!=(const CameraRecord& o) const { return !(*this == o); }
 };
 
-// The columns of the table, in table order. SubStream came later: a file that cannot take it opens without it.
-enum class TCameraField { Name, Protocol, Url, Username, Password, Width, Height, Comment, SubStream };
+// The columns of the table, in table order. SubStream and Onvif came later: a file that cannot take them
+// opens without them.
+enum class TCameraField { Name, Protocol, Url, Username, Password, Width, Height, Comment, SubStream, Onvif };
 
 struct TCameraFieldInfo {
     TCameraField field;
@@ -39,7 +43,7 @@ struct TCameraFieldInfo {
 
 class CameraFields {
 public:
-    static constexpr int Count = 9;
+    static constexpr int Count = 10;
     static const std::array<TCameraFieldInfo, Count>& all();
     static const TCameraFieldInfo& info(TCameraField field);
     // "protocol", "url" and "Name" find PROTOCOL, URL and NAME.

@@ -31,6 +31,7 @@
 
 #include "catalogue/ui/cameralist.h"
 #include "catalogue/ui/frmcamerasettings.h"
+#include "catalogue/ui/frmonvifdiscovery.h"
 #include "live/connectionstate.h"
 #include "mainwindow/cataloguehandles.h"
 #include "mainwindow/tabdroptarget.h"
@@ -518,6 +519,8 @@ void Tfrmzeltoplayer::CreateMenus()
     P1 = MakeMenuItem(PopupMenu1, "P1", zelto::UiTexts::Play(), false);
     P1->setIcon(Icon32(QStringLiteral("play")));
     connect(P1, &QAction::triggered, this, &Tfrmzeltoplayer::P1Click);
+    P2 = MakeMenuItem(PopupMenu1, "P2", TFrmOnvifDiscovery::Caption(), false);
+    connect(P2, &QAction::triggered, this, &Tfrmzeltoplayer::P2Click);
 
     CreateSkinMenu();
 }

@@ -153,6 +153,7 @@ private:
     void SyncUIWithPlayer();
     void Timer1Timer();
     void P1Click();
+    void P2Click();
     void SBAddClick();
     void cxSearchDXClick();
 

@@ -16,6 +16,12 @@ void Tfrmzeltoplayer::P1Click()
         m_cCameraList->PlaySelectedCameras();
 }
 
+void Tfrmzeltoplayer::P2Click()
+{
+    if (CatalogueReady())
+        m_cCameraList->SearchNetworkClick();
+}
+
 void Tfrmzeltoplayer::SBAddClick()
 {
     if (CatalogueReady())

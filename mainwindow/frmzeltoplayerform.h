@@ -60,6 +60,7 @@ struct TfrmzeltoplayerForm {
     QToolButton* SBAdd = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* P1 = nullptr;
+    QAction* P2 = nullptr;
 
     QToolButton* SBScreenShot = nullptr;
     QToolButton* SBRecord = nullptr;

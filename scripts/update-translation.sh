@@ -9,4 +9,4 @@ ts=${1:-translations/zelto_en.ts}
 # The program's own folders; tests and benchmarks show the user nothing. No line numbers are kept,
 # so a change elsewhere in a file leaves the .ts alone.
 "${LUPDATE:-/usr/lib/qt6/bin/lupdate}" -silent -I . -locations none -no-obsolete -source-language bg_BG \
-  -target-language en app catalogue live mainwindow player settings widgets windows -ts "$ts"
+  -target-language en app catalogue live mainwindow onvif player settings widgets windows -ts "$ts"

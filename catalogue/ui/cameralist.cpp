@@ -24,6 +24,7 @@
 #include "catalogue/ui/cameralistmodel.h"
 #include "catalogue/ui/cataloguehost.h"
 #include "catalogue/ui/frmcamerasettings.h"
+#include "catalogue/ui/frmonvifdiscovery.h"
 #include "settings/logcategories.h"
 #include "settings/scaling.h"
 
@@ -196,6 +197,12 @@ TFrmCameraSettings* TCameraList::CameraSettings()
 void TCameraList::ShowCameraSettings()
 {
     CameraSettings()->exec();
+}
+
+void TCameraList::SearchNetworkClick()
+{
+    TFrmOnvifDiscovery discovery(m_cQuery, m_cOwner->HostWindow());
+    discovery.exec();
 }
 
 // Searching -----------------------------------------------------------------------------------------

@@ -28,6 +28,8 @@ public:
     void PlaySelectedCameras();
     void SBAddClick();
     void cxSearchDXClick();
+    // The window that finds the cameras on the network and adds them to the catalogue, shown modally.
+    void SearchNetworkClick();
     // Leaves the current row alone selected, unless the selected rows are being played together.
     void SelectCurrentRowOnly();
 

@@ -1,5 +1,7 @@
 #include "catalogue/ui/frmcamerasettings.h"
 
+#include "catalogue/ui/frmonvifdiscovery.h"
+
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -155,6 +157,13 @@ void TFrmCameraSettings::CreateHead()
     SBSave = make("SBSave", tr(kSaveCaption), "save");
     SBCopy = make("SBCopy", tr(kCopyCaption), "copy");
     SBDelete = make("SBDelete", tr(kDeleteCaption), "delete");
+    SBDiscover = new QToolButton(PHead);
+    SBDiscover->setObjectName(QStringLiteral("SBDiscover"));
+    SBDiscover->setText(TFrmOnvifDiscovery::Caption());
+    SBDiscover->setAutoRaise(true);
+    SBDiscover->setFixedHeight(Scaled(kHeadButtonSize));
+    row->addWidget(SBDiscover);
+    connect(SBDiscover, &QToolButton::clicked, this, &TFrmCameraSettings::SBDiscoverClick);
     row->addStretch(1);
     SBMarkUnmark = make("SBMarkUnmark", tr(kMarkUnmarkCaption), "select");
     SBMarkAll = make("SBMarkAll", tr(kMarkAllCaption), "selectall");
@@ -245,6 +254,8 @@ void TFrmCameraSettings::CreateGrid()
 
     DBSelect->setColumnHidden(TCameraModel::columnOfField(TCameraField::Width), true);
     DBSelect->setColumnHidden(TCameraModel::columnOfField(TCameraField::Height), true);
+    // Kept for the program's own use: the import from the network fills it in.
+    DBSelect->setColumnHidden(TCameraModel::columnOfField(TCameraField::Onvif), true);
     // A catalogue file that could not take the column (logged at opening) has no sub streams to edit.
     DBSelect->setColumnHidden(
         TCameraModel::columnOfField(TCameraField::SubStream), !m_cQuery.storesField(TCameraField::SubStream));
@@ -286,6 +297,7 @@ void TFrmCameraSettings::CreateMenu()
     N6 = MakeMenuItem("N6", tr(kMarkUnmarkCaption), &TFrmCameraSettings::SBMarkUnmarkClick);
     N7 = MakeMenuItem("N7", tr(kMarkAllCaption), &TFrmCameraSettings::SBMarkAllClick);
     N8 = MakeMenuItem("N8", tr(kClearCaption), &TFrmCameraSettings::SBClearClick);
+    NDiscover = MakeMenuItem("NDiscover", TFrmOnvifDiscovery::Caption(), &TFrmCameraSettings::SBDiscoverClick);
     // The four panes of the multicam window; they stay off without that window.
     Cam1 = MakeMenuItem("Cam1", tr("Камера 1"), &TFrmCameraSettings::Cam1Click);
     Cam2 = MakeMenuItem("Cam2", tr("Камера 2"), &TFrmCameraSettings::Cam2Click);
@@ -406,6 +418,13 @@ void TFrmCameraSettings::SBCopyClick()
         m_cQuery.setField(info.field, CameraFields::text(source, info.field));
     m_cQuery.setField(TCameraField::Name, CopyPrefix() + source.NAME);
     (void)m_cQuery.post(); // a refused copy stays pending for the user to change
+}
+
+void TFrmCameraSettings::SBDiscoverClick()
+{
+    StartAction();
+    TFrmOnvifDiscovery discovery(m_cQuery, this);
+    discovery.exec();
 }
 
 void TFrmCameraSettings::SBDeleteClick()

@@ -47,6 +47,7 @@ private:
     void SBSaveClick();
     void SBCopyClick();
     void SBDeleteClick();
+    void SBDiscoverClick();
     void SBMarkUnmarkClick();
     void SBMarkAllClick();
     void SBClearClick();

@@ -17,6 +17,7 @@ struct TFrmCameraSettingsForm {
     QToolButton* SBSave = nullptr;
     QToolButton* SBCopy = nullptr;
     QToolButton* SBDelete = nullptr;
+    QToolButton* SBDiscover = nullptr;
     QToolButton* SBMarkUnmark = nullptr;
     QToolButton* SBMarkAll = nullptr;
     QToolButton* SBClear = nullptr;
@@ -44,6 +45,7 @@ struct TFrmCameraSettingsForm {
     QAction* N6 = nullptr;
     QAction* N7 = nullptr;
     QAction* N8 = nullptr;
+    QAction* NDiscover = nullptr;
     QAction* Cam1 = nullptr;
     QAction* Cam2 = nullptr;
     QAction* Cam3 = nullptr;

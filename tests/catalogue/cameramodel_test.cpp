@@ -67,7 +67,7 @@ TEST_F(ModelTest, ShowsThePasswordMaskedAndEditsItPlain)
     addCamera(QStringLiteral("Вход"), QStringLiteral("h/s"), QStringLiteral("rtsp"), QStringLiteral("admin"),
         QStringLiteral("пар0ла"));
     EXPECT_EQ(model->rowCount(), 1);
-    EXPECT_EQ(model->columnCount(), 9);
+    EXPECT_EQ(model->columnCount(), 10);
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Име"));
     EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("URL"));
     EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Парола"));

@@ -185,8 +185,8 @@ TEST_F(CameraSettingsTest, WindowCarriesEveryComponentWithItsTexts)
         items << item->objectName() + "=" + item->text() + (item->isEnabled() ? "" : " (off)");
     EXPECT_EQ(items,
         QStringList({"N3=Добавяне", "N2=Запис", "N5=Копиране", "N4=Изтриване", "N1=Възпроизвеждане",
-            "N6=Маркира/Размаркира", "N7=Маркира всичко", "N8=Размаркира всичко", "Cam1=Камера 1 (off)",
-            "Cam2=Камера 2 (off)", "Cam3=Камера 3 (off)", "Cam4=Камера 4 (off)"}));
+            "N6=Маркира/Размаркира", "N7=Маркира всичко", "N8=Размаркира всичко", "NDiscover=Търси камери в мрежата",
+            "Cam1=Камера 1 (off)", "Cam2=Камера 2 (off)", "Cam3=Камера 3 (off)", "Cam4=Камера 4 (off)"}));
     // The window's own focus child: the application's focus also needs X focus, which a bare Xvfb may not give.
     EXPECT_EQ(editor->focusWidget(), Grid(editor));
 }

@@ -89,7 +89,7 @@ TEST_F(OlderBuildTest, AnOlderFileGainsTheSubStreamColumnOnceAndKeepsEveryRow)
     ASSERT_EQ(schemaBefore.size(), 8);
 
     openCatalogue();
-    EXPECT_EQ(rows(kSchemaDump), schemaBefore + QStringList{"SUBSTREAM Char(1024) 0 0"});
+    EXPECT_EQ(rows(kSchemaDump), (schemaBefore + QStringList{"SUBSTREAM Char(1024) 0 0", "ONVIF Char(1024) 0 0"}));
     EXPECT_EQ(rows(kOlderColumnsDump), rowsBefore);
     EXPECT_EQ(rows("select quote(SUBSTREAM) from zelto"), QStringList({"NULL", "NULL", "NULL"}));
     ASSERT_EQ(QSelect->recordCount(), 3);
@@ -152,7 +152,7 @@ TEST_F(OlderBuildTest, TheOlderBuildReadsAndWritesANewFileAndLeavesTheSubStreams
                 passedOver << column;
         }
     }
-    EXPECT_EQ(passedOver, QStringList{"SUBSTREAM"});
+    EXPECT_EQ(passedOver, (QStringList{"SUBSTREAM", "ONVIF"}));
     EXPECT_EQ(entry.value("NAME"), QStringLiteral("Вход"));
     EXPECT_EQ(entry.value("URL"), QStringLiteral("10.0.0.5/live"));
     EXPECT_EQ(zelto::PasswordProtector::reveal(entry.value("PASSWORD")), QStringLiteral("s3cret"));

@@ -1,0 +1,272 @@
+#include "catalogue/ui/frmonvifdiscovery.h"
+
+#include "catalogue/cameraquery.h"
+#include "onvif/onvifimport.h"
+#include "onvif/onvifxml.h"
+#include "settings/logcategories.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using zelto::TOnvifClient;
+using zelto::TOnvifProbeMatch;
+
+namespace {
+
+QString StateText(int eState)
+{
+    switch (eState) {
+    case 0:
+        return TFrmOnvifDiscovery::tr("Въведете потребител и парола");
+    case 1:
+        return TFrmOnvifDiscovery::tr("Влизане…");
+    case 2:
+        return TFrmOnvifDiscovery::tr("Готова за добавяне");
+    case 5:
+        return TFrmOnvifDiscovery::tr("Добавяне…");
+    case 6:
+        return TFrmOnvifDiscovery::tr("Добавена в каталога");
+    default:
+        return QString();
+    }
+}
+
+QString InCatalogueText()
+{
+    return TFrmOnvifDiscovery::tr("Вече е в каталога");
+}
+
+} // namespace
+
+TFrmOnvifDiscovery::TFrmOnvifDiscovery(zelto::TCameraQuery& query, QWidget* parent) : QDialog(parent), m_cQuery(query)
+{
+    setObjectName(QStringLiteral("frmOnvifDiscovery"));
+    setWindowTitle(Caption());
+    CreateComponents();
+    connect(&m_cDiscovery, &zelto::TOnvifDiscovery::deviceFound, this, &TFrmOnvifDiscovery::DeviceFound);
+    connect(&m_cDiscovery, &zelto::TOnvifDiscovery::finished, this, &TFrmOnvifDiscovery::SearchFinished);
+    resize(760, 420);
+}
+
+TFrmOnvifDiscovery::~TFrmOnvifDiscovery() = default;
+
+QString TFrmOnvifDiscovery::Caption()
+{
+    return tr("Търси камери в мрежата");
+}
+
+void TFrmOnvifDiscovery::CreateComponents()
+{
+    auto* layout = new QVBoxLayout(this);
+    LStatus = new QLabel(this);
+    LStatus->setObjectName(QStringLiteral("LStatus"));
+    LStatus->setWordWrap(true);
+    layout->addWidget(LStatus);
+
+    DeviceList = new QTreeWidget(this);
+    DeviceList->setObjectName(QStringLiteral("DeviceList"));
+    DeviceList->setRootIsDecorated(false);
+    DeviceList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DeviceList->setHeaderLabels({tr("Адрес"), tr("Име"), tr("Модел"), tr("Състояние")});
+    DeviceList->header()->resizeSection(AddressColumn, 200);
+    DeviceList->header()->resizeSection(NameColumn, 160);
+    DeviceList->header()->resizeSection(ModelColumn, 120);
+    layout->addWidget(DeviceList, 1);
+
+    auto* login = new QHBoxLayout;
+    login->addWidget(new QLabel(tr("Потребител:"), this));
+    EUser = new QLineEdit(this);
+    EUser->setObjectName(QStringLiteral("EUser"));
+    login->addWidget(EUser);
+    login->addWidget(new QLabel(tr("Парола:"), this));
+    EPassword = new QLineEdit(this);
+    EPassword->setObjectName(QStringLiteral("EPassword"));
+    EPassword->setEchoMode(QLineEdit::Password);
+    login->addWidget(EPassword);
+    BLogin = new QPushButton(tr("Влез"), this);
+    BLogin->setObjectName(QStringLiteral("BLogin"));
+    BLogin->setToolTip(tr("С този потребител и парола: в избраните камери, а без избрани — във всички"));
+    login->addWidget(BLogin);
+    layout->addLayout(login);
+
+    auto* buttons = new QHBoxLayout;
+    BSearchAgain = new QPushButton(tr("Търси отново"), this);
+    BSearchAgain->setObjectName(QStringLiteral("BSearchAgain"));
+    BImport = new QPushButton(tr("Добави отметнатите в каталога"), this);
+    BImport->setObjectName(QStringLiteral("BImport"));
+    BClose = new QPushButton(tr("Затвори"), this);
+    BClose->setObjectName(QStringLiteral("BClose"));
+    buttons->addWidget(BSearchAgain);
+    buttons->addStretch(1);
+    buttons->addWidget(BImport);
+    buttons->addWidget(BClose);
+    layout->addLayout(buttons);
+
+    connect(BSearchAgain, &QPushButton::clicked, this, &TFrmOnvifDiscovery::Search);
+    connect(BLogin, &QPushButton::clicked, this, &TFrmOnvifDiscovery::BLoginClick);
+    connect(EPassword, &QLineEdit::returnPressed, this, &TFrmOnvifDiscovery::BLoginClick);
+    connect(BImport, &QPushButton::clicked, this, &TFrmOnvifDiscovery::BImportClick);
+    connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmOnvifDiscovery::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !m_bShownOnce) {
+        m_bShownOnce = true;
+        Search();
+    }
+}
+
+void TFrmOnvifDiscovery::Search()
+{
+    DeviceList->clear();
+    for (Device& device : m_yDevices)
+        delete device.client;
+    m_yDevices.clear();
+    if (!m_cDiscovery.start()) {
+        const QString message = tr("Търсенето не може да започне: %1").arg(m_cDiscovery.lastError());
+        LStatus->setText(message);
+        zelto::logFailure(zelto::lcOnvif(), message);
+        return;
+    }
+    BSearchAgain->setEnabled(false);
+    LStatus->setText(tr("Търсене на камери в мрежата…"));
+}
+
+void TFrmOnvifDiscovery::SearchFinished(int nFound)
+{
+    BSearchAgain->setEnabled(true);
+    if (nFound > 0 || !m_yDevices.empty()) {
+        LStatus->setText(tr("Намерени камери: %1").arg(m_yDevices.size()));
+        return;
+    }
+    LStatus->setText(tr("За %1 секунди не отговори нито една камера. Добавете камерата ръчно с адреса ѝ.")
+                         .arg(zelto::TOnvifDiscovery::kSearchMs / 1000));
+}
+
+void TFrmOnvifDiscovery::DeviceFound(const TOnvifProbeMatch& match)
+{
+    Device device;
+    device.match = match;
+    device.client = new TOnvifClient(match.deviceAddress(), this);
+    device.item = new QTreeWidgetItem(DeviceList);
+    const QUrl address = match.deviceAddress();
+    device.item->setText(AddressColumn,
+        address.port() > 0 ? QStringLiteral("%1:%2").arg(address.host()).arg(address.port()) : address.host());
+    device.item->setToolTip(AddressColumn, address.toString(QUrl::RemoveUserInfo));
+    device.item->setText(NameColumn, match.name);
+    device.item->setText(ModelColumn, match.hardware);
+    const bool inCatalogue = zelto::CatalogueHasDevice(m_cQuery, address);
+    device.item->setCheckState(AddressColumn, inCatalogue ? Qt::Unchecked : Qt::Checked);
+    m_yDevices.push_back(device);
+    Device& added = m_yDevices.back();
+    SetState(added, TState::Found);
+    if (!EUser->text().isEmpty()) {
+        added.user = EUser->text();
+        added.password = EPassword->text();
+        Login(added);
+    }
+}
+
+TFrmOnvifDiscovery::Device* TFrmOnvifDiscovery::DeviceOf(const TOnvifClient* client)
+{
+    for (Device& device : m_yDevices) {
+        if (device.client == client)
+            return &device;
+    }
+    return nullptr;
+}
+
+void TFrmOnvifDiscovery::SetState(Device& device, TState eState, const QString& sReason)
+{
+    device.state = eState;
+    QString text = sReason.isEmpty() ? StateText(int(eState)) : sReason;
+    if (eState != TState::Imported && zelto::CatalogueHasDevice(m_cQuery, device.match.deviceAddress()))
+        text = InCatalogueText() + QStringLiteral(" — ") + text;
+    device.item->setText(StateColumn, text);
+    device.item->setToolTip(StateColumn, text);
+}
+
+void TFrmOnvifDiscovery::Fail(Device& device, TState eState, const QString& sReason)
+{
+    SetState(device, eState, sReason);
+    zelto::logFailure(
+        zelto::lcOnvif(), device.match.deviceAddress().toString(QUrl::RemoveUserInfo) + QStringLiteral(": ") + sReason);
+}
+
+void TFrmOnvifDiscovery::BLoginClick()
+{
+    const QList<QTreeWidgetItem*> selected = DeviceList->selectedItems();
+    for (Device& device : m_yDevices) {
+        const bool chosen = selected.isEmpty() ? device.state != TState::Ready && device.state != TState::Imported
+                                               : selected.contains(device.item);
+        if (!chosen || device.state == TState::LoggingIn || device.state == TState::Importing)
+            continue;
+        device.user = EUser->text();
+        device.password = EPassword->text();
+        Login(device);
+    }
+}
+
+void TFrmOnvifDiscovery::Login(Device& device)
+{
+    SetState(device, TState::LoggingIn);
+    TOnvifClient* client = device.client;
+    client->setCredentials(device.user, device.password);
+    client->login([this, client](zelto::Result<zelto::TOnvifDeviceInfo> info) {
+        Device* device = DeviceOf(client);
+        if (!device)
+            return;
+        if (!info.ok()) {
+            Fail(*device, info.error() == zelto::onvif::MsgAccessDenied() ? TState::Refused : TState::Failed,
+                info.error());
+            return;
+        }
+        device->model = info.value().model;
+        device->item->setText(ModelColumn, device->model);
+        if (device->match.name.isEmpty())
+            device->item->setText(NameColumn, device->model);
+        SetState(*device, TState::Ready);
+    });
+}
+
+void TFrmOnvifDiscovery::BImportClick()
+{
+    for (Device& device : m_yDevices) {
+        if (device.item->checkState(AddressColumn) == Qt::Checked && device.state == TState::Ready)
+            Import(device);
+    }
+}
+
+void TFrmOnvifDiscovery::Import(Device& device)
+{
+    SetState(device, TState::Importing);
+    TOnvifClient* client = device.client;
+    client->readStreams([this, client](zelto::Result<QList<zelto::TOnvifProfile>> profiles) {
+        Device* device = DeviceOf(client);
+        if (!device)
+            return;
+        if (!profiles.ok())
+            return Fail(*device, TState::Failed, profiles.error());
+        zelto::TOnvifImport import;
+        import.name = device->item->text(NameColumn);
+        if (import.name.isEmpty())
+            import.name = device->match.deviceAddress().host();
+        import.deviceAddress = device->match.deviceAddress();
+        import.user = device->user;
+        import.password = device->password;
+        import.profiles = profiles.value();
+        const zelto::Result<QString> added = zelto::AddOnvifCamera(m_cQuery, import);
+        if (!added.ok())
+            return Fail(*device, TState::Failed, added.error());
+        device->item->setCheckState(AddressColumn, Qt::Unchecked);
+        SetState(*device, TState::Imported, tr("Добавена в каталога като „%1“").arg(added.value()));
+    });
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "onvif/onvifclient.h"
+#include "onvif/onvifdiscovery.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace zelto {
+class TCameraQuery;
+}
+
+struct TFrmOnvifDiscoveryForm {
+    QLabel* LStatus = nullptr;
+    QTreeWidget* DeviceList = nullptr;
+    QLineEdit* EUser = nullptr;
+    QLineEdit* EPassword = nullptr;
+    QPushButton* BLogin = nullptr;
+    QPushButton* BSearchAgain = nullptr;
+    QPushButton* BImport = nullptr;
+    QPushButton* BClose = nullptr;
+};
+
+// Finds the cameras on the local network and adds the chosen ones to the catalogue. Each found device
+// is listed as its answer arrives; the user and password typed in go to every device, or to the
+// selected ones only (a device that refused them gets others that way).
+class TFrmOnvifDiscovery : public QDialog, private TFrmOnvifDiscoveryForm {
+    Q_OBJECT
+public:
+    enum Column { AddressColumn, NameColumn, ModelColumn, StateColumn };
+
+    TFrmOnvifDiscovery(zelto::TCameraQuery& query, QWidget* parent);
+    ~TFrmOnvifDiscovery() override;
+
+    void Search();
+    static QString Caption();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    enum class TState { Found, LoggingIn, Ready, Refused, Failed, Importing, Imported };
+    struct Device {
+        zelto::TOnvifProbeMatch match;
+        zelto::TOnvifClient* client = nullptr;
+        QTreeWidgetItem* item = nullptr;
+        TState state = TState::Found;
+        QString user;
+        QString password;
+        QString model;
+    };
+
+    void CreateComponents();
+    void DeviceFound(const zelto::TOnvifProbeMatch& match);
+    void SearchFinished(int nFound);
+    void BLoginClick();
+    void BImportClick();
+    void Login(Device& device);
+    void Import(Device& device);
+    void SetState(Device& device, TState eState, const QString& sReason = QString());
+    void Fail(Device& device, TState eState, const QString& sReason);
+    Device* DeviceOf(const zelto::TOnvifClient* client);
+
+    zelto::TCameraQuery& m_cQuery;
+    zelto::TOnvifDiscovery m_cDiscovery;
+    std::vector<Device> m_yDevices;
+    bool m_bShownOnce = false;
+};
