@@ -39,6 +39,10 @@
         <source>Подпоток</source>
         <translation>Substream</translation>
     </message>
+    <message>
+        <source>ONVIF</source>
+        <translation>ONVIF</translation>
+    </message>
 </context>
 <context>
     <name>DataPaths</name>
@@ -122,6 +126,29 @@
     <message>
         <source>Файлът „%1“ е повреден и е преместен в „%2“.</source>
         <translation>The file “%1” is damaged and was moved to “%2”.</translation>
+    </message>
+</context>
+<context>
+    <name>Onvif</name>
+    <message>
+        <source>Няма мрежа, в която да се търсят камери</source>
+        <translation>There is no network to search for cameras on</translation>
+    </message>
+    <message>
+        <source>Отказан достъп</source>
+        <translation>Access denied</translation>
+    </message>
+    <message>
+        <source>Камерата не отговори на заявката</source>
+        <translation>The camera did not answer the request</translation>
+    </message>
+    <message>
+        <source>Камерата върна неразбираем отговор</source>
+        <translation>The camera sent an answer that cannot be read</translation>
+    </message>
+    <message>
+        <source>Няма връзка с камерата: %1</source>
+        <translation>Cannot reach the camera: %1</translation>
     </message>
 </context>
 <context>
@@ -324,6 +351,101 @@
     <message>
         <source>Камера 4</source>
         <translation>Camera 4</translation>
+    </message>
+</context>
+<context>
+    <name>TFrmOnvifDiscovery</name>
+    <message>
+        <source>Въведете потребител и парола</source>
+        <translation>Enter a user name and password</translation>
+    </message>
+    <message>
+        <source>Влизане…</source>
+        <translation>Logging in…</translation>
+    </message>
+    <message>
+        <source>Готова за добавяне</source>
+        <translation>Ready to add</translation>
+    </message>
+    <message>
+        <source>Добавяне…</source>
+        <translation>Adding…</translation>
+    </message>
+    <message>
+        <source>Добавена в каталога</source>
+        <translation>Added to the catalogue</translation>
+    </message>
+    <message>
+        <source>Вече е в каталога</source>
+        <translation>Already in the catalogue</translation>
+    </message>
+    <message>
+        <source>Търси камери в мрежата</source>
+        <translation>Find cameras on the network</translation>
+    </message>
+    <message>
+        <source>Адрес</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Име</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Модел</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Състояние</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Потребител:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Парола:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Влез</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>С този потребител и парола: в избраните камери, а без избрани — във всички</source>
+        <translation>Log in with this user and password: on the selected cameras, or on all of them when none is selected</translation>
+    </message>
+    <message>
+        <source>Търси отново</source>
+        <translation>Search again</translation>
+    </message>
+    <message>
+        <source>Добави отметнатите в каталога</source>
+        <translation>Add the checked ones to the catalogue</translation>
+    </message>
+    <message>
+        <source>Затвори</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Търсенето не може да започне: %1</source>
+        <translation>The search cannot start: %1</translation>
+    </message>
+    <message>
+        <source>Търсене на камери в мрежата…</source>
+        <translation>Searching the network for cameras…</translation>
+    </message>
+    <message>
+        <source>Намерени камери: %1</source>
+        <translation>Cameras found: %1</translation>
+    </message>
+    <message>
+        <source>За %1 секунди не отговори нито една камера. Добавете камерата ръчно с адреса ѝ.</source>
+        <translation>No camera answered within %1 seconds. Add the camera by hand with its address.</translation>
+    </message>
+    <message>
+        <source>Добавена в каталога като „%1“</source>
+        <translation>Added to the catalogue as “%1”</translation>
     </message>
 </context>
 <context>
