@@ -1,6 +1,7 @@
 #include "catalogue/wall.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
@@ -220,6 +221,22 @@ Result<void> WallStore::save(const QString& sPath, const TWallFile& cWalls)
     if (!cFile.open(QIODevice::WriteOnly) || cFile.write(data) != data.size() || !cFile.commit())
         return Failure{tr("Стените не бяха записани в „%1“: %2").arg(sPath, cFile.errorString())};
     return {};
+}
+
+QByteArray EncodeCameras(const QList<quint64>& yBookmarks)
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out << yBookmarks;
+    return data;
+}
+
+QList<quint64> DecodeCameras(const QByteArray& data)
+{
+    QList<quint64> yBookmarks;
+    QDataStream in(data);
+    in >> yBookmarks;
+    return in.status() == QDataStream::Ok ? yBookmarks : QList<quint64>();
 }
 
 Result<QHash<qint64, QString>> CameraNamesById(TCameraDatabase& cDb)

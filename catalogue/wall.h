@@ -78,6 +78,11 @@ public:
     static Result<void> save(const QString& sPath, const TWallFile& cFile);
 };
 
+// Cameras dragged from the camera list: their bookmarks in the catalogue query, in list order.
+inline constexpr const char* kCamerasMime = "application/x-zelto-cameras";
+QByteArray EncodeCameras(const QList<quint64>& yBookmarks);
+QList<quint64> DecodeCameras(const QByteArray& data);
+
 // The catalogue's rows by their identity, which stays the same when a camera is renamed.
 Result<QHash<qint64, QString>> CameraNamesById(TCameraDatabase& cDb);
 

@@ -32,6 +32,7 @@
 #include "catalogue/ui/cameralist.h"
 #include "catalogue/ui/frmcamerasettings.h"
 #include "live/connectionstate.h"
+#include "live/loginrefusals.h"
 #include "mainwindow/cataloguehandles.h"
 #include "mainwindow/tabdroptarget.h"
 #include "mainwindow/toolbarfit.h"
@@ -100,6 +101,8 @@ Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : QWidget(parent)
     qApp->installEventFilter(this);
     FormCreate();
     CentreOnScreen();
+    // A refusal reported through another window's player may be for a tab here.
+    connect(&TLoginRefusals::Shared(), &TLoginRefusals::refused, this, &Tfrmzeltoplayer::RefuseLogin);
 }
 
 void Tfrmzeltoplayer::CentreOnScreen()
@@ -276,6 +279,9 @@ void Tfrmzeltoplayer::CreateToolbar()
     SBZoom = MakeToolButton(PHead, "SBZoom", tr("Мащабиране"), QStringLiteral("zoom"), 50, kToolButtonHeight, true);
     AspectRatio = MakeToolButton(PHead, "AspectRatio", tr("Съотношение на картината"), QStringLiteral("aspect-ratio"),
         50, kToolButtonHeight, true);
+    QToolButton* wallButton =
+        MakeToolButton(PHead, "SBWall", tr("Стена от камери"), QStringLiteral("4"), 50, kToolButtonHeight, true);
+    connect(wallButton, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBWallClick);
     SBFullScreen = MakeToolButton(
         PHead, "SBFullScreen", zelto::UiTexts::FullScreen(), QStringLiteral("fullscreen"), 50, kToolButtonHeight, true);
     SBAbout = MakeToolButton(
@@ -284,7 +290,8 @@ void Tfrmzeltoplayer::CreateToolbar()
     SBAbout->setPopupMode(QToolButton::MenuButtonPopup);
     SBExit =
         MakeToolButton(PHead, "SBExit", zelto::UiTexts::Exit(), QStringLiteral("exit"), 50, kToolButtonHeight, true);
-    for (QToolButton* button : {cxRecent, SBWebCam, SBRotate, SBZoom, AspectRatio, SBFullScreen, SBAbout, SBExit})
+    for (QToolButton* button :
+        {cxRecent, SBWebCam, wallButton, SBRotate, SBZoom, AspectRatio, SBFullScreen, SBAbout, SBExit})
         row->addWidget(button);
     m_cToolbarFit = new TToolbarFit(
         PHead, SBVolume, zelto::scaled(kVolumeWidth, Scale), zelto::scaled(kVolumeLeastWidth, Scale), {label2, label3});
@@ -512,6 +519,9 @@ void Tfrmzeltoplayer::CreateMenus()
     P1 = MakeMenuItem(PopupMenu1, "P1", zelto::UiTexts::Play(), false);
     P1->setIcon(Icon32(QStringLiteral("play")));
     connect(P1, &QAction::triggered, this, &Tfrmzeltoplayer::P1Click);
+    QAction* wall = MakeMenuItem(PopupMenu1, "PWall", tr("Към нова стена"), false);
+    wall->setIcon(Icon32(QStringLiteral("4")));
+    connect(wall, &QAction::triggered, this, &Tfrmzeltoplayer::SBWallClick);
 
     CreateSkinMenu();
 }
