@@ -150,7 +150,8 @@ QRect WallLayouts::paneRect(EWallLayout eLayout, int nPane, const QSize& cArea)
     auto edgeY = [&](int nCell) { return cArea.height() * nCell / nGrid; };
     const int nLeft = edgeX(cCells.left());
     const int nTop = edgeY(cCells.top());
-    return QRect(nLeft, nTop, edgeX(cCells.left() + cCells.width()) - nLeft, edgeY(cCells.top() + cCells.height()) - nTop);
+    return QRect(
+        nLeft, nTop, edgeX(cCells.left() + cCells.width()) - nLeft, edgeY(cCells.top() + cCells.height()) - nTop);
 }
 
 QString WallLayouts::key(EWallLayout eLayout)
@@ -195,10 +196,11 @@ Result<TWallFile> WallStore::load(const QString& sPath)
     cFile.close();
     if (cError.error != QJsonParseError::NoError || !cDoc.isObject()) {
         // Kept for whoever wants to look at it; the next save starts a new file.
-        const QString sAside =
-            sPath + QStringLiteral(".broken-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        const QString sAside = sPath + QStringLiteral(".broken-") +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
         const bool bMoved = QFile::rename(sPath, sAside);
-        const QString sWhy = cError.error != QJsonParseError::NoError ? cError.errorString() : tr("не е описание на стени");
+        const QString sWhy =
+            cError.error != QJsonParseError::NoError ? cError.errorString() : tr("не е описание на стени");
         return Failure{bMoved ? tr("Файлът със стените „%1“ е повреден (%2) и е преместен в „%3“. Стените започват "
                                    "празни.")
                                     .arg(sPath, sWhy, sAside)

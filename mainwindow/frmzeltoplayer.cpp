@@ -31,6 +31,7 @@
 
 #include "catalogue/ui/cameralist.h"
 #include "catalogue/ui/frmcamerasettings.h"
+#include "catalogue/ui/wallkeeper.h"
 #include "live/connectionstate.h"
 #include "live/loginrefusals.h"
 #include "mainwindow/cataloguehandles.h"
@@ -122,11 +123,13 @@ Tfrmzeltoplayer::~Tfrmzeltoplayer()
     // A window destroyed without having been closed still stops its tab players first.
     Close1Click();
     FormDestroy();
-    // The camera list and the catalogue editor are built on the catalogue, which goes with this
+    // The camera list, the catalogue editor and the walls are built on the catalogue, which goes with this
     // object's members, before Qt deletes the children.
     delete findChild<TFrmCameraSettings*>(QString(), Qt::FindDirectChildrenOnly);
     delete m_cCameraList;
     m_cCameraList = nullptr;
+    delete m_cWalls;
+    m_cWalls = nullptr;
 }
 
 // Layout --------------------------------------------------------------------------------------
@@ -521,7 +524,7 @@ void Tfrmzeltoplayer::CreateMenus()
     connect(P1, &QAction::triggered, this, &Tfrmzeltoplayer::P1Click);
     QAction* wall = MakeMenuItem(PopupMenu1, "PWall", tr("Към нова стена"), false);
     wall->setIcon(Icon32(QStringLiteral("4")));
-    connect(wall, &QAction::triggered, this, &Tfrmzeltoplayer::SBWallClick);
+    connect(wall, &QAction::triggered, this, &Tfrmzeltoplayer::PWallClick);
 
     CreateSkinMenu();
 }

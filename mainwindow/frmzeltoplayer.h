@@ -157,6 +157,7 @@ private:
     void Timer1Timer();
     void P1Click();
     void SBWallClick();
+    void PWallClick();
     void SBAddClick();
     void cxSearchDXClick();
 

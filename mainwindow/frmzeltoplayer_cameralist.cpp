@@ -16,7 +16,13 @@ void Tfrmzeltoplayer::SetUpCameraList()
 void Tfrmzeltoplayer::SBWallClick()
 {
     if (CatalogueReady())
-        m_cWalls->OpenWallWithMarked();
+        m_cWalls->OpenWallWithMarked(false);
+}
+
+void Tfrmzeltoplayer::PWallClick()
+{
+    if (CatalogueReady())
+        m_cWalls->OpenWallWithMarked(true);
 }
 
 void Tfrmzeltoplayer::PlayInTab(const QString& url, const QString& sName)

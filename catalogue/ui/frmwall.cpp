@@ -37,7 +37,7 @@ using zelto::WallLayouts;
 namespace {
 
 const int kMaxPanes = 16;
-const int kFrame = 3;        // the selected pane's frame, and the wall's edge around the panes
+const int kFrame = 3; // the selected pane's frame, and the wall's edge around the panes
 const int kSwitchWaitMs = 10000;
 const int kNoteMs = 8000;
 const int kStreamCheckMs = 300;
@@ -96,7 +96,12 @@ QString TWallPane::CameraName() const
         return m_sMissingName;
     const zelto::TCameraQuery& query = m_cWall->Query();
     const int nIndex = m_nCamera ? query.indexOfBookmark(m_nCamera) : -1;
-    return nIndex >= 0 ? query.record(nIndex).NAME : QString();
+    // While the catalogue reads its rows again, the pane keeps the name it had.
+    if (nIndex >= 0)
+        m_sCameraName = query.record(nIndex).NAME;
+    else if (!m_nCamera)
+        m_sCameraName.clear();
+    return m_sCameraName;
 }
 
 void TWallPane::SetCamera(TBookmark nCamera)
@@ -134,10 +139,8 @@ void TWallPane::ApplyStream()
 {
     if (!m_nCamera || IsMissing() || !isVisibleTo(m_cWall) || m_bAsking)
         return;
-    if (m_cWall->Query().indexOfBookmark(m_nCamera) < 0) {
-        SetMissing(m_sText.section(QStringLiteral(" — "), 0, 0));
+    if (m_cWall->Query().indexOfBookmark(m_nCamera) < 0)
         return;
-    }
     const EWallStream eWant = m_cWall->StreamFor(this);
     if (!m_cShown || !IsPlaying()) {
         // Nothing worth keeping on screen: the new stream goes straight in.
@@ -182,7 +185,8 @@ std::unique_ptr<TWallPane::TStream> TWallPane::OpenStream(EWallStream eStream)
     stream->Player = std::make_unique<TMPVBasePlayer>();
     stream->Id = TLoginRefusals::NewPlayerId();
     TMPVBasePlayer* player = stream->Player.get();
-    player->InitPlayer(stream->Panel->windowHandleText().toStdString(), "", "", "", false, kEventWait, nullptr, nullptr);
+    player->InitPlayer(
+        stream->Panel->windowHandleText().toStdString(), "", "", "", false, kEventWait, nullptr, nullptr);
     player->Mute(true);
     TfrmWall* wall = m_cWall;
     const std::uint64_t nId = stream->Id;
@@ -190,18 +194,18 @@ std::unique_ptr<TWallPane::TStream> TWallPane::OpenStream(EWallStream eStream)
         if (cSender && eState == mpsPlay)
             wall->PostNotice([nId] { TLoginRefusals::Shared().Played(nId); });
     });
-    player->OnErrorMessage([wall, nId](TMPVBasePlayer*, const std::string& sPrefix, std::int32_t,
-                               const std::string& sMsg) {
-        const QString sFrom = QString::fromStdString(sPrefix);
-        const QString sText = QString::fromStdString(sMsg);
-        wall->PostNotice([wall, nId, sFrom, sText] {
-            if (TLoginRefusals::Shared().ErrorLine(nId, sFrom, sText))
-                return;
-            for (TWallPane* pane : wall->m_yPanes)
-                if (TStream* found = pane->StreamOfId(nId))
-                    found->Connection->ReportError(sText);
+    player->OnErrorMessage(
+        [wall, nId](TMPVBasePlayer*, const std::string& sPrefix, std::int32_t, const std::string& sMsg) {
+            const QString sFrom = QString::fromStdString(sPrefix);
+            const QString sText = QString::fromStdString(sMsg);
+            wall->PostNotice([wall, nId, sFrom, sText] {
+                if (TLoginRefusals::Shared().ErrorLine(nId, sFrom, sText))
+                    return;
+                for (TWallPane* pane : wall->m_yPanes)
+                    if (TStream* found = pane->StreamOfId(nId))
+                        found->Connection->ReportError(sText);
+            });
         });
-    });
     stream->Connection = std::make_unique<TConnectionState>(player);
     TStream* raw = stream.get();
     connect(stream->Connection.get(), &TConnectionState::textChanged, this, [this, raw] { OnStreamState(raw); });
@@ -350,8 +354,8 @@ void TWallPane::paintEvent(QPaintEvent*)
     font.setStrikeOut(IsMissing());
     painter.setFont(font);
     painter.setPen(IsMissing() ? Qt::gray : Qt::darkGray);
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
-        IsMissing() ? m_sMissingName : tr("Пуснете камера тук от списъка"));
+    painter.drawText(
+        rect(), Qt::AlignCenter | Qt::TextWordWrap, IsMissing() ? m_sMissingName : tr("Пуснете камера тук от списъка"));
 }
 
 void TWallPane::resizeEvent(QResizeEvent* event)
@@ -411,7 +415,12 @@ TfrmWall::TfrmWall(TCatalogueHost* owner, EWallLayout eLayout)
     connect(&TLoginRefusals::Shared(), &TLoginRefusals::refused, this, &TfrmWall::OnRefused);
     zelto::TCameraQuery& query = Query();
     connect(&query, &zelto::TCameraQuery::rowChanged, this, &TfrmWall::RefreshNames);
-    connect(&query, &zelto::TCameraQuery::rowRemoved, this, &TfrmWall::RefreshNames);
+    connect(&query, &zelto::TCameraQuery::rowRemoved, this, [this] {
+        // A camera deleted from the catalogue leaves its pane empty, its name struck out.
+        for (TWallPane* pane : m_yPanes)
+            if (pane->Camera() && Query().indexOfBookmark(pane->Camera()) < 0)
+                pane->SetMissing(pane->CameraName());
+    });
     connect(&query, &zelto::TCameraQuery::reset, this, &TfrmWall::RefreshNames);
     connect(&query, &zelto::TCameraQuery::refreshed, this, &TfrmWall::RefreshNames);
     resize(1280, 720);
@@ -422,8 +431,10 @@ TfrmWall::TfrmWall(TCatalogueHost* owner, EWallLayout eLayout)
 TfrmWall::~TfrmWall()
 {
     // The players go before the panes' panels they draw into.
-    for (TWallPane* pane : m_yPanes)
-        pane->Clear();
+    for (TWallPane* pane : m_yPanes) {
+        pane->FreeStream(pane->m_cComing);
+        pane->FreeStream(pane->m_cShown);
+    }
 }
 
 zelto::TCameraQuery& TfrmWall::Query() const
@@ -597,7 +608,8 @@ void TfrmWall::Screenshot(int nPane)
         zelto::logFailure(zelto::lcPlayer(), sReport);
         pane->m_sNote = sReport;
     } else {
-        QString sName = pane->CameraName() + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_hhmmss_zzz"));
+        QString sName =
+            pane->CameraName() + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_hhmmss_zzz"));
         sName.replace(QLatin1Char('/'), QLatin1Char('_'));
         const QString sFile = QDir(sFolder).filePath(sName + QStringLiteral(".png"));
         pane->m_cShown->Player->ScreenShotToFile(sFile.toStdString(), std::string());
@@ -623,7 +635,8 @@ void TfrmWall::ShowMenu(int nPane, const QPoint& cGlobal)
     menu.setObjectName(QStringLiteral("PopupWall"));
     const TWallPane* pane = Pane(nPane);
     if (pane && pane->Camera()) {
-        connect(menu.addAction(tr("Махни от стената")), &QAction::triggered, this, [this, nPane] { RemoveCamera(nPane); });
+        connect(
+            menu.addAction(tr("Махни от стената")), &QAction::triggered, this, [this, nPane] { RemoveCamera(nPane); });
         connect(menu.addAction(tr("Отвори в раздел")), &QAction::triggered, this, [this, nPane] { OpenInTab(nPane); });
         connect(menu.addAction(tr("Снимка")), &QAction::triggered, this, [this, nPane] { Screenshot(nPane); });
         menu.addSeparator();
@@ -715,10 +728,6 @@ void TfrmWall::RefreshNames()
 {
     for (TWallPane* pane : m_yPanes)
         pane->ShowText();
-    // A camera gone from the catalogue leaves its pane empty, its name struck out.
-    for (TWallPane* pane : m_yPanes)
-        if (pane->Camera() && Query().indexOfBookmark(pane->Camera()) < 0)
-            pane->SetMissing(pane->m_sText.section(QStringLiteral(" — "), 0, 0).section(QLatin1Char('\n'), 0, 0));
 }
 
 zelto::TStoredWall TfrmWall::Stored(const QHash<QString, qint64>& hIdOfName) const

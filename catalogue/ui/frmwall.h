@@ -78,7 +78,8 @@ private:
     zelto::TBookmark m_nCamera = 0;
     QString m_sMissingName; // a stored camera the catalogue has no more
     qint64 m_nMissingId = 0;
-    QString m_sUser, m_sPassword; // typed after a refusal, for this run only
+    mutable QString m_sCameraName; // the camera's name when last read
+    QString m_sUser, m_sPassword;  // typed after a refusal, for this run only
     std::unique_ptr<TStream> m_cShown;
     std::unique_ptr<TStream> m_cComing;
     QTimer m_cSwitchTimeout;

@@ -1,6 +1,7 @@
 #include "catalogue/ui/wallkeeper.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QMessageBox>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 
+#include "catalogue/cameradatabase.h"
 #include "catalogue/cameramodel.h"
 #include "catalogue/ui/cataloguehost.h"
 #include "catalogue/ui/frmwall.h"
@@ -33,16 +35,28 @@ TWallKeeper::TWallKeeper(TCatalogueHost* owner)
     m_cSaveSoon.setSingleShot(true);
     m_cSaveSoon.setInterval(kSaveDelayMs);
     connect(&m_cSaveSoon, &QTimer::timeout, this, &TWallKeeper::SaveNow);
-    // The walls close with the program: they are stored as they were, open.
+    // The walls close with the program: they are stored as they were, open, before the catalogue
+    // that names their cameras closes.
+    owner->HostWindow()->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         SaveNow();
         m_bQuitting = true;
     });
 }
 
+bool TWallKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && watched == m_cOwner->HostWindow())
+        SaveNow();
+    return QObject::eventFilter(watched, event);
+}
+
 TWallKeeper::~TWallKeeper()
 {
+    // The walls show the catalogue's cameras: they go before it does.
     m_bQuitting = true;
+    for (TfrmWall* wall : Walls())
+        delete wall;
 }
 
 void TWallKeeper::Report(const QString& sMessage)
@@ -80,13 +94,15 @@ TfrmWall* TWallKeeper::OpenWall(EWallLayout eLayout, const QList<zelto::TBookmar
     return wall;
 }
 
-TfrmWall* TWallKeeper::OpenWallWithMarked()
+TfrmWall* TWallKeeper::OpenWallWithMarked(bool bSingleToo)
 {
     QList<int> yRows;
     if (QTreeView* list = m_cOwner->CameraTree())
         for (const QModelIndex& index : list->selectionModel()->selectedRows())
             yRows.append(index.row());
     std::sort(yRows.begin(), yRows.end());
+    if (yRows.size() == 1 && !bSingleToo)
+        yRows.clear();
     const zelto::TCameraQuery& query = m_cOwner->CameraModel()->query();
     QList<zelto::TBookmark> yCameras;
     for (int nRow : yRows)
@@ -140,7 +156,8 @@ QList<TfrmWall*> TWallKeeper::Walls() const
 
 void TWallKeeper::SaveNow()
 {
-    if (m_bQuitting)
+    // Without the catalogue the cameras have no identity to store: what was stored stays.
+    if (m_bQuitting || !m_cOwner->DB() || !m_cOwner->DB()->isOpen())
         return;
     m_cSaveSoon.stop();
     const QHash<QString, qint64> hIds = IdsOfNames();

@@ -22,8 +22,9 @@ public:
 
     // A new wall with the cameras, shown.
     TfrmWall* OpenWall(zelto::EWallLayout eLayout, const QList<zelto::TBookmark>& yCameras);
-    // A new wall with the cameras marked in the camera list, in the smallest layout that takes them all.
-    TfrmWall* OpenWallWithMarked();
+    // A new wall with the cameras marked in the camera list, in the smallest layout that takes them
+    // all. The current row alone counts as marked only with bSingleToo (the list's own menu).
+    TfrmWall* OpenWallWithMarked(bool bSingleToo);
     // The walls that were open at the last exit, each where it was.
     void RestoreOpenWalls();
     QList<TfrmWall*> Walls() const;
@@ -33,6 +34,9 @@ public:
     void SaveAs(TfrmWall* wall, const QString& sName);
     void ApplyNamed(TfrmWall* wall, const QString& sName);
     QStringList NamedLayouts() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Watch(TfrmWall* wall);

@@ -99,8 +99,8 @@ TEST_F(WallStoreTest, WallsComeBackAsStoredAndAGarbledFileIsKeptAside)
     zelto::TStoredWall cOpen{QString(), EWallLayout::OnePlusSeven,
         {{3, QStringLiteral("Вход")}, {}, {7, QStringLiteral("Двор \"юг\"")}}, QStringLiteral("HDMI-1"),
         QRect(-1920, 40, 1280, 720), true};
-    zelto::TStoredWall cNamed{QStringLiteral("Нощ"), EWallLayout::Grid3, {{1, QStringLiteral("Гараж")}}, QString(),
-        QRect(), false};
+    zelto::TStoredWall cNamed{
+        QStringLiteral("Нощ"), EWallLayout::Grid3, {{1, QStringLiteral("Гараж")}}, QString(), QRect(), false};
     const zelto::TWallFile cWalls{{cOpen}, {cNamed}};
     ASSERT_TRUE(Succeeded(zelto::WallStore::save(sPath, cWalls)));
     const auto read = zelto::WallStore::load(sPath);
