@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "catalogue/wall.h"
 #include "catalogue/cameramodel.h"
 #include "catalogue/cameraquery.h"
+#include "catalogue/wall.h"
 #include "widgets/uitexts.h"
 
 namespace {
