@@ -575,11 +575,19 @@ void TfrmWall::Select(int nPane)
 
 void TfrmWall::SetFullScreen(bool bOn)
 {
+    if (bOn && !m_bFullScreen)
+        m_cNormalGeometry = geometry();
     m_bFullScreen = bOn;
-    if (bOn)
+    if (bOn) {
+        // The whole of the screen the wall is on, also where no window manager does it.
         showFullScreen();
-    else
+        if (QScreen* current = screen())
+            setGeometry(current->geometry());
+    } else {
         showNormal();
+        if (m_cNormalGeometry.isValid())
+            setGeometry(m_cNormalGeometry);
+    }
     emit changed();
 }
 
@@ -742,7 +750,7 @@ zelto::TStoredWall TfrmWall::Stored(const QHash<QString, qint64>& hIdOfName) con
     while (!cWall.yPanes.isEmpty() && cWall.yPanes.last().sName.isEmpty())
         cWall.yPanes.removeLast();
     cWall.sScreen = screen() ? screen()->name() : QString();
-    cWall.cGeometry = m_bFullScreen ? normalGeometry() : geometry();
+    cWall.cGeometry = m_bFullScreen && m_cNormalGeometry.isValid() ? m_cNormalGeometry : geometry();
     cWall.bFullScreen = m_bFullScreen;
     return cWall;
 }
@@ -769,10 +777,11 @@ void TfrmWall::Restore(const zelto::TStoredWall& cWall, const QHash<qint64, QStr
     if (cWall.cGeometry.isValid()) {
         // On the screen it was on when that screen is still there, else where the window system puts it.
         for (QScreen* screen : QGuiApplication::screens())
-            if (screen->name() == cWall.sScreen && screen->geometry().intersects(cWall.cGeometry))
+            if (screen->name() == cWall.sScreen && screen->geometry().intersects(cWall.cGeometry)) {
                 setGeometry(cWall.cGeometry);
+                m_cNormalGeometry = cWall.cGeometry;
+            }
     }
-    m_bFullScreen = cWall.bFullScreen;
     LayOut();
 }
 

@@ -167,6 +167,7 @@ private:
     int m_nEnlarged = -1;
     int m_nSelected = 0;
     bool m_bFullScreen = false;
+    QRect m_cNormalGeometry; // the wall's place before full screen
     bool m_bPromptOpen = false;
     QList<QPointer<TWallPane>> m_yPendingLogins;
     QTimer m_cStreamCheck; // after a resize settles, the panes choose their streams again
