@@ -141,6 +141,10 @@ TEST_F(WallTest, CamerasDraggedFromTheListAndPanesSwappedKeepTheirOrderThroughLa
     EXPECT_EQ(Names(wall), QStringList({"C", "B", "", "", "", ""}));
     EXPECT_TRUE(WaitPlaying(wall, {0, 1}));
 
+    // A pane's camera opens in a tab on its main stream.
+    wall->OpenInTab(0);
+    EXPECT_EQ(Tabs(), QStringList{QStringLiteral("C|") + Cam("C", 3).url});
+
     // The list's own menu opens another wall with the marked cameras.
     Mark({0, 2});
     Component<QAction>(m_cWindow.get(), "PWall")->trigger();
@@ -235,6 +239,26 @@ TEST_F(WallTest, APaneNarrowerThanTheRulePlaysTheSubStream)
     }
 }
 
+TEST_F(WallTest, ASubStreamWithoutPictureLeavesTheMainStreamOnThePane)
+{
+    TestCamera broken = Cam("A", 1);
+    broken.subStream = QStringLiteral("rtsp://127.0.0.1:9/nobody");
+    StartWith({broken});
+    Mark({});
+    TfrmWall* wall = OpenWall();
+    wall->SetLayout(EWallLayout::One);
+    wall->resize(1200, 700);
+    wall->PlaceCameras({Query().bookmarkAt(0)});
+    ASSERT_TRUE(WaitUntil([&] { return wall->Pane(0)->IsPlaying(); }, 30000));
+    ASSERT_EQ(wall->Pane(0)->ShownStream(), EWallStream::Main);
+
+    wall->SetLayout(EWallLayout::Grid4);
+    EXPECT_TRUE(WaitUntil([&] { return wall->Pane(0)->Text().contains(QStringLiteral("остава основният")); }, 30000))
+        << wall->Pane(0)->Text().toStdString();
+    EXPECT_EQ(wall->Pane(0)->ShownStream(), EWallStream::Main);
+    EXPECT_TRUE(wall->Pane(0)->IsPlaying());
+}
+
 TEST_F(WallTest, ACameraThatDiesReconnectsWhileTheOthersPlayOn)
 {
     RtspTestServer other(1);
@@ -327,6 +351,17 @@ TEST_F(WallTest, WallsOpenAtExitComeBackAtStartAndACameraGoneLeavesItsPaneStruck
     EXPECT_FALSE(back->Pane(1)->IsMissing());
     EXPECT_EQ(back->geometry(), cPlace);
     EXPECT_TRUE(WaitPlaying(back, {1, 4}));
+
+    // A wall saved under a name comes back on any wall, as it was saved.
+    TWallKeeper* keeper = m_cWindow->Walls();
+    keeper->SaveAs(back, QStringLiteral("Нощ"));
+    back->SetLayout(EWallLayout::Grid2);
+    back->FillFromList();
+    ASSERT_EQ(Names(back), QStringList({"A", "B2", "", ""}));
+    keeper->ApplyNamed(back, QStringLiteral("Нощ"));
+    EXPECT_EQ(back->Layout(), EWallLayout::OnePlusSeven);
+    EXPECT_EQ(Names(back), QStringList({"", "B2", "C", "", "A", "", "", ""}));
+    EXPECT_EQ(keeper->NamedLayouts(), QStringList{QStringLiteral("Нощ")});
     QCoreApplication::processEvents();
     EXPECT_EQ(responder.count(), 0) << "a camera gone is no error to answer";
 }
