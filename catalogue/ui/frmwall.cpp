@@ -246,8 +246,9 @@ void TWallPane::OnStreamState(TStream* stream)
         emit m_cWall->paneFirstFrame(m_nIndex);
     }
     if (stream == m_cComing.get() && eState == TConnectionState::csLoginRefused) {
-        // The shown stream goes on; the new one is given up at once.
-        GiveUpSwitch();
+        // The shown stream goes on; the new one is given up at once, once its connection has
+        // finished telling of it.
+        QTimer::singleShot(0, this, &TWallPane::GiveUpSwitch);
         return;
     }
     if (stream == m_cShown.get())

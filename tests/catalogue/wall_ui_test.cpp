@@ -26,6 +26,7 @@
 #include "tests/support/component.h"
 #include "tests/support/rtsptestserver.h"
 #include "tests/support/succeeded.h"
+#include "widgets/videopanel.h"
 #include "windows/frmuserpass.h"
 
 using zelto::EWallLayout;
@@ -192,7 +193,8 @@ TEST_F(WallTest, ADoubleClickedPaneFillsTheWallOnItsMainStreamWithoutGoingBlack)
     QObject listener;
     QObject::connect(
         wall, &TfrmWall::paneTextShown, &listener, [&](int n, const QString& sText) { yShown[n] << sText; });
-    QTest::mouseDClick(wall->Pane(1), Qt::LeftButton);
+    // On the picture, as the user double-clicks it.
+    QTest::mouseDClick(wall->Pane(1)->findChild<TVideoPanel*>(), Qt::LeftButton);
     EXPECT_EQ(wall->Enlarged(), 1);
     EXPECT_FALSE(wall->Pane(0)->isVisible());
     EXPECT_EQ(wall->Pane(1)->geometry().width(), wall->width() - 6);
