@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -207,6 +208,14 @@ TEST_F(WallTest, ADoubleClickedPaneFillsTheWallOnItsMainStreamWithoutGoingBlack)
     EXPECT_TRUE(wall->Pane(0)->isVisible());
     ASSERT_TRUE(WaitUntil([&] { return wall->Pane(1)->ShownStream() == EWallStream::Sub; }, 30000));
     EXPECT_TRUE(WaitPlaying(wall, {0, 1, 2}));
+    // F11 puts the wall over its whole screen; Esc, with no pane enlarged, brings it back to its place.
+    const QRect cPlace = wall->geometry();
+    QTest::keyClick(wall, Qt::Key_F11);
+    EXPECT_TRUE(wall->IsFullScreen());
+    EXPECT_TRUE(WaitUntil([&] { return wall->geometry() == wall->screen()->geometry(); }));
+    QTest::keyClick(wall, Qt::Key_Escape);
+    EXPECT_FALSE(wall->IsFullScreen());
+    EXPECT_TRUE(WaitUntil([&] { return wall->geometry() == cPlace; }));
     // The old stream played on until the new one had a picture: the pane never said it was connecting.
     for (const QString& sText : yShown[1])
         EXPECT_FALSE(sText.contains(QStringLiteral("Свързване"))) << sText.toStdString();
