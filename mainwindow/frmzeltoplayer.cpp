@@ -32,7 +32,9 @@
 #include "catalogue/ui/cameralist.h"
 #include "catalogue/ui/frmcamerasettings.h"
 #include "catalogue/ui/frmonvifdiscovery.h"
+#include "catalogue/ui/wallkeeper.h"
 #include "live/connectionstate.h"
+#include "live/loginrefusals.h"
 #include "mainwindow/cataloguehandles.h"
 #include "mainwindow/tabdroptarget.h"
 #include "mainwindow/toolbarfit.h"
@@ -101,6 +103,8 @@ Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : QWidget(parent)
     qApp->installEventFilter(this);
     FormCreate();
     CentreOnScreen();
+    // A refusal reported through another window's player may be for a tab here.
+    connect(&TLoginRefusals::Shared(), &TLoginRefusals::refused, this, &Tfrmzeltoplayer::RefuseLogin);
 }
 
 void Tfrmzeltoplayer::CentreOnScreen()
@@ -120,11 +124,13 @@ Tfrmzeltoplayer::~Tfrmzeltoplayer()
     // A window destroyed without having been closed still stops its tab players first.
     Close1Click();
     FormDestroy();
-    // The camera list and the catalogue editor are built on the catalogue, which goes with this
+    // The camera list, the catalogue editor and the walls are built on the catalogue, which goes with this
     // object's members, before Qt deletes the children.
     delete findChild<TFrmCameraSettings*>(QString(), Qt::FindDirectChildrenOnly);
     delete m_cCameraList;
     m_cCameraList = nullptr;
+    delete m_cWalls;
+    m_cWalls = nullptr;
 }
 
 // Layout --------------------------------------------------------------------------------------
@@ -277,6 +283,9 @@ void Tfrmzeltoplayer::CreateToolbar()
     SBZoom = MakeToolButton(PHead, "SBZoom", tr("Мащабиране"), QStringLiteral("zoom"), 50, kToolButtonHeight, true);
     AspectRatio = MakeToolButton(PHead, "AspectRatio", tr("Съотношение на картината"), QStringLiteral("aspect-ratio"),
         50, kToolButtonHeight, true);
+    QToolButton* wallButton =
+        MakeToolButton(PHead, "SBWall", tr("Стена от камери"), QStringLiteral("4"), 50, kToolButtonHeight, true);
+    connect(wallButton, &QToolButton::clicked, this, &Tfrmzeltoplayer::SBWallClick);
     SBFullScreen = MakeToolButton(
         PHead, "SBFullScreen", zelto::UiTexts::FullScreen(), QStringLiteral("fullscreen"), 50, kToolButtonHeight, true);
     SBAbout = MakeToolButton(
@@ -285,7 +294,8 @@ void Tfrmzeltoplayer::CreateToolbar()
     SBAbout->setPopupMode(QToolButton::MenuButtonPopup);
     SBExit =
         MakeToolButton(PHead, "SBExit", zelto::UiTexts::Exit(), QStringLiteral("exit"), 50, kToolButtonHeight, true);
-    for (QToolButton* button : {cxRecent, SBWebCam, SBRotate, SBZoom, AspectRatio, SBFullScreen, SBAbout, SBExit})
+    for (QToolButton* button :
+        {cxRecent, SBWebCam, wallButton, SBRotate, SBZoom, AspectRatio, SBFullScreen, SBAbout, SBExit})
         row->addWidget(button);
     m_cToolbarFit = new TToolbarFit(
         PHead, SBVolume, zelto::scaled(kVolumeWidth, Scale), zelto::scaled(kVolumeLeastWidth, Scale), {label2, label3});
@@ -521,6 +531,9 @@ void Tfrmzeltoplayer::CreateMenus()
     connect(P1, &QAction::triggered, this, &Tfrmzeltoplayer::P1Click);
     P2 = MakeMenuItem(PopupMenu1, "P2", TFrmOnvifDiscovery::Caption(), false);
     connect(P2, &QAction::triggered, this, &Tfrmzeltoplayer::P2Click);
+    QAction* wall = MakeMenuItem(PopupMenu1, "PWall", tr("Към нова стена"), false);
+    wall->setIcon(Icon32(QStringLiteral("4")));
+    connect(wall, &QAction::triggered, this, &Tfrmzeltoplayer::PWallClick);
 
     CreateSkinMenu();
 }

@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "catalogue/ui/cataloguehost.h"
-#include "live/refusalmatcher.h"
 #include "mainwindow/frmzeltoplayerform.h"
 #include "mainwindow/loginfailure.h"
 #include "mainwindow/playerkeys.h"
@@ -34,6 +33,7 @@ class TTabData;
 class TTabSheet;
 class TToggleGroup;
 class TCameraList;
+class TWallKeeper;
 class TToolbarFit;
 class TWindowPlacement;
 class TfrmMulticam;
@@ -95,6 +95,9 @@ public:
     void PlayCam(const QString& url, QWidget* Pvideo, const QString& sName) override;
     // Frees cPlayer1 ... cPlayer4 in that order.
     void FreePanePlayers() override;
+    void PlayInTab(const QString& url, const QString& sName) override;
+    // The camera walls; none until the catalogue is open.
+    TWallKeeper* Walls() const { return m_cWalls; }
     TfrmMulticam* Multicam() const override;
     void SetMulticam(TfrmMulticam* multicam) override;
 
@@ -154,6 +157,8 @@ private:
     void Timer1Timer();
     void P1Click();
     void P2Click();
+    void SBWallClick();
+    void PWallClick();
     void SBAddClick();
     void cxSearchDXClick();
 
@@ -341,9 +346,9 @@ private:
     bool m_bDatabaseOpen = false;
     bool m_bHistoryErrorShown = false;
     TCameraList* m_cCameraList = nullptr; // a child of this window, made once the catalogue is open
+    TWallKeeper* m_cWalls = nullptr;      // likewise
     bool m_bPromptOpen = false;
     QList<std::uint64_t> m_yPendingLogins; // players refused while a prompt was open
-    TRefusalMatcher m_cRefusals;
     TToggleGroup* m_cPlayGroup = nullptr;
     TToggleGroup* m_cRecordGroup = nullptr;
     QTimer* m_cRecordClock = nullptr;

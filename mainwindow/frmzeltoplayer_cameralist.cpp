@@ -4,10 +4,30 @@
 #include <QLineEdit>
 
 #include "catalogue/ui/cameralist.h"
+#include "catalogue/ui/wallkeeper.h"
 
 void Tfrmzeltoplayer::SetUpCameraList()
 {
     m_cCameraList = new TCameraList(this);
+    m_cWalls = new TWallKeeper(this);
+    m_cWalls->RestoreOpenWalls();
+}
+
+void Tfrmzeltoplayer::SBWallClick()
+{
+    if (CatalogueReady())
+        m_cWalls->OpenWallWithMarked(false);
+}
+
+void Tfrmzeltoplayer::PWallClick()
+{
+    if (CatalogueReady())
+        m_cWalls->OpenWallWithMarked(true);
+}
+
+void Tfrmzeltoplayer::PlayInTab(const QString& url, const QString& sName)
+{
+    PlayFile(url, sName);
 }
 
 void Tfrmzeltoplayer::P1Click()

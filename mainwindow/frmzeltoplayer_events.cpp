@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "live/connectionstate.h"
+#include "live/loginrefusals.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
 #include "widgets/ratiolabel.h"
@@ -119,25 +120,15 @@ TTabSheet* Tfrmzeltoplayer::TabOfPlayer(const TMPVBasePlayer* player) const
 void Tfrmzeltoplayer::OnStateNotice(std::uint64_t nId, TMPVPlayerState eState)
 {
     if (eState == mpsPlay)
-        m_cRefusals.Forget(nId);
+        TLoginRefusals::Shared().Played(nId);
     if (TTabSheet* sheet = TabOfPlayer(nId))
         ApplyPlayerStateChanged(sheet->Data->Player.get(), eState);
 }
 
 void Tfrmzeltoplayer::OnErrorNotice(std::uint64_t nId, const QString& sPrefix, const QString& sMsg)
 {
-    if (IsLoginFailure(sMsg) && sPrefix.startsWith(QLatin1String(mpvname::kFFmpegLogPrefix))) {
-        // Any player may have reported it: the refused one is the one whose open fails with it.
-        if (const std::uint64_t nRefused = m_cRefusals.Refusal())
-            RefuseLogin(nRefused);
+    if (TLoginRefusals::Shared().ErrorLine(nId, sPrefix, sMsg))
         return;
-    }
-    if (sPrefix == QLatin1String(mpvname::kDemuxerLogPrefix) &&
-        sMsg.trimmed() == QLatin1String(mpvname::kOpenFailedLine)) {
-        if (m_cRefusals.OpenFailed(nId))
-            RefuseLogin(nId);
-        return;
-    }
     // A closed tab's player has nothing left to retry.
     if (TTabSheet* sheet = TabOfPlayer(nId)) {
         if (RecordingErrorConsumed(sheet, sMsg))

@@ -17,6 +17,7 @@
 
 #include "catalogue/ui/cameralist.h"
 #include "live/connectionstate.h"
+#include "live/loginrefusals.h"
 #include "live/recording.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
@@ -135,8 +136,6 @@ void Tfrmzeltoplayer::ReuseActiveTab(const QString& url, const QString& Title)
 
 void Tfrmzeltoplayer::CreateTab(const QString& url, const QString& Title)
 {
-    static std::uint64_t s_nLastPlayerId = 0;
-
     auto* sheet = new TTabSheet(TabSerial, url);
     {
         // The page is not the active one yet and has no data: nothing to report on its arrival.
@@ -152,7 +151,7 @@ void Tfrmzeltoplayer::CreateTab(const QString& url, const QString& Title)
     connect(panel, &TVideoPanel::mouseMoved, this, [this, panel](int nX, int nY) { FSBarMouseMove(panel, nX, nY); });
 
     data->Player = std::make_unique<TMPVBasePlayer>();
-    data->PlayerId = ++s_nLastPlayerId;
+    data->PlayerId = TLoginRefusals::NewPlayerId();
     TMPVBasePlayer* player = data->Player.get();
     data->Connection = std::make_unique<TConnectionState>(player);
     data->Recording = std::make_unique<TRecording>(player, RecordSegmentSeconds);

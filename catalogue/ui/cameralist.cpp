@@ -76,6 +76,9 @@ void TCameraList::SetUpList()
     m_cList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_cList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_cList->setAllColumnsShowFocus(true);
+    // Marked cameras can be dragged onto a wall.
+    m_cList->setDragEnabled(true);
+    m_cList->setDragDropMode(QAbstractItemView::DragOnly);
     m_cList->setUniformRowHeights(true); // keeps following the current row cheap on a long catalogue
     m_cList->setModel(m_cModel);
     m_cModel->bindSelectionModel(m_cList->selectionModel());

@@ -1,7 +1,12 @@
 #include "catalogue/ui/cameralistmodel.h"
 
+#include <QMimeData>
+
+#include <algorithm>
+
 #include "catalogue/cameramodel.h"
 #include "catalogue/cameraquery.h"
+#include "catalogue/wall.h"
 #include "widgets/uitexts.h"
 
 namespace {
@@ -116,7 +121,28 @@ Qt::ItemFlags TCameraListModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
+}
+
+QStringList TCameraListModel::mimeTypes() const
+{
+    return {QLatin1String(zelto::kCamerasMime)};
+}
+
+QMimeData* TCameraListModel::mimeData(const QModelIndexList& indexes) const
+{
+    // The marked cameras, in list order, for a wall pane to take.
+    QList<int> yRows;
+    for (const QModelIndex& index : indexes)
+        if (index.isValid() && !yRows.contains(index.row()))
+            yRows.append(index.row());
+    std::sort(yRows.begin(), yRows.end());
+    QList<quint64> yCameras;
+    for (int nRow : yRows)
+        yCameras.append(m_cSource.query().bookmarkAt(nRow));
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(zelto::kCamerasMime), zelto::EncodeCameras(yCameras));
+    return data;
 }
 
 void TCameraListModel::bindSelectionModel(QItemSelectionModel* selection)

@@ -30,6 +30,8 @@ public:
     // sName: the camera's, shown on the pane with its state.
     virtual void PlayCam(const QString& url, QWidget* Pvideo, const QString& sName) = 0;
     virtual void FreePanePlayers() = 0;
+    // Opens the address in a tab, as a double click on the camera list does.
+    virtual void PlayInTab(const QString& url, const QString& sName) = 0;
     virtual TfrmMulticam* Multicam() const = 0;
     virtual void SetMulticam(TfrmMulticam* multicam) = 0;
 

@@ -15,7 +15,12 @@ from black to white and back every FLIP_SECONDS; the peer prints
 "WHITE <seconds>" / "BLACK <seconds>" (CLOCK_MONOTONIC) the moment the first
 frame of the new colour leaves the source.
 
-Usage: rtsp_server.py [--port=N] [--log=FILE] [user password]  (default: any free port)
+With --cameras=N it also serves N cameras with two streams each, as cameras that offer a
+low-resolution stream beside the main one do: /cam1/main ... /camN/main at --main=WxH
+(default 1280x720) and /cam1/sub ... /camN/sub at --sub=WxH (default 640x360).
+
+Usage: rtsp_server.py [--port=N] [--log=FILE] [--cameras=N] [--main=WxH] [--sub=WxH] [user password]
+(default: any free port)
 With --log it appends one line per request to FILE: "<METHOD> <path> <user:password>"
 as the client's Basic credentials give them, or "-"; and "CLOSED - -" when a
 client's connection ends.
@@ -77,6 +82,11 @@ def launch_line(path, width, height):
         )
         return f"( {video_branch(width, height)} {audio} )"
     return f"( {video_branch(width, height)} )"
+
+
+def size_of(text):
+    width, _, height = text.partition("x")
+    return int(width), int(height)
 
 
 def make_token(role):
@@ -202,9 +212,15 @@ def main():
     Gst.init(None)
     server = GstRtspServer.RTSPServer()
     server.set_address("127.0.0.1")
-    port = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--port=")), "0")
-    log = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--log=")), None)
-    args = [a for a in sys.argv[1:] if not a.startswith(("--port=", "--log="))]
+    def option(name, default):
+        return next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith(f"--{name}=")), default)
+
+    port = option("port", "0")
+    log = option("log", None)
+    cameras = int(option("cameras", "0"))
+    main_size = size_of(option("main", "1280x720"))
+    sub_size = size_of(option("sub", "640x360"))
+    args = [a for a in sys.argv[1:] if not a.startswith(("--port=", "--log=", "--cameras=", "--main=", "--sub="))]
     server.set_service(port)
     server.connect("client-connected", on_client)
 
@@ -219,6 +235,10 @@ def main():
     mounts = server.get_mount_points()
     for path, (width, height) in MOUNTS.items():
         mounts.add_factory(path, make_factory(path, width, height))
+    for number in range(1, cameras + 1):
+        for stream, (width, height) in (("main", main_size), ("sub", sub_size)):
+            path = f"/cam{number}/{stream}"
+            mounts.add_factory(path, make_factory(path, width, height))
 
     if server.attach(None) == 0:
         print("FAILED to attach", file=sys.stderr, flush=True)

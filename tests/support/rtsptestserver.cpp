@@ -58,6 +58,14 @@ RtspTestServer::RtspTestServer(const std::string& user, const std::string& passw
     }
 }
 
+RtspTestServer::RtspTestServer(int nCameras) : m_nCameras(nCameras)
+{
+    if (!Start(kUser, kPassword)) {
+        std::fprintf(stderr, "RtspTestServer: the RTSP peer %s did not start\n", ZELTO_RTSP_PEER_SCRIPT);
+        StopProcess();
+    }
+}
+
 RtspTestServer::~RtspTestServer()
 {
     StopProcess();
@@ -113,9 +121,10 @@ bool RtspTestServer::Start(const std::string& user, const std::string& password)
     m_sPassword = password;
     // Started again, the peer takes the port it had, as a camera that comes back does.
     const std::string sPort = "--port=" + std::to_string(m_nPort);
+    const std::string sCameras = "--cameras=" + std::to_string(m_nCameras);
     char* yArgv[] = {const_cast<char*>(kPython), const_cast<char*>(ZELTO_RTSP_PEER_SCRIPT),
         const_cast<char*>(sLogArgument.c_str()), const_cast<char*>(user.c_str()), const_cast<char*>(password.c_str()),
-        const_cast<char*>(sPort.c_str()), nullptr};
+        const_cast<char*>(sPort.c_str()), const_cast<char*>(sCameras.c_str()), nullptr};
     const int nErr = posix_spawn(&m_nPid, kPython, &cActions, nullptr, yArgv, environ);
     posix_spawn_file_actions_destroy(&cActions);
     close(yIn[0]);

@@ -12,6 +12,8 @@ public:
     RtspTestServer();
     // "secure" behind another user and password.
     RtspTestServer(const std::string& user, const std::string& password);
+    // Also nCameras cameras with two streams each: "camN/main" 1280x720 and "camN/sub" 640x360.
+    explicit RtspTestServer(int nCameras);
     ~RtspTestServer();
     RtspTestServer(const RtspTestServer&) = delete;
     RtspTestServer& operator=(const RtspTestServer&) = delete;
@@ -53,4 +55,5 @@ private:
     std::string m_sLogPath;
     std::string m_sUser;
     std::string m_sPassword;
+    int m_nCameras = 0;
 };

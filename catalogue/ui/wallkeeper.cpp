@@ -1,0 +1,216 @@
+#include "catalogue/ui/wallkeeper.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QTreeView>
+
+#include <algorithm>
+
+#include "catalogue/cameradatabase.h"
+#include "catalogue/cameramodel.h"
+#include "catalogue/ui/cataloguehost.h"
+#include "catalogue/ui/frmwall.h"
+#include "settings/logcategories.h"
+
+using zelto::EWallLayout;
+
+namespace {
+
+const int kSaveDelayMs = 500;
+
+} // namespace
+
+TWallKeeper::TWallKeeper(TCatalogueHost* owner)
+    : QObject(owner->HostWindow()), m_cOwner(owner), m_sPath(zelto::WallStore::path())
+{
+    setObjectName(QStringLiteral("WallKeeper"));
+    const zelto::Result<zelto::TWallFile> loaded = zelto::WallStore::load(m_sPath);
+    if (loaded.ok())
+        m_cFile = loaded.value();
+    else
+        Report(loaded.error());
+    m_cSaveSoon.setSingleShot(true);
+    m_cSaveSoon.setInterval(kSaveDelayMs);
+    connect(&m_cSaveSoon, &QTimer::timeout, this, &TWallKeeper::SaveNow);
+    // The walls close with the program: they are stored as they were, open, before the catalogue
+    // that names their cameras closes.
+    owner->HostWindow()->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        SaveNow();
+        m_bQuitting = true;
+    });
+}
+
+bool TWallKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && watched == m_cOwner->HostWindow())
+        SaveNow();
+    return QObject::eventFilter(watched, event);
+}
+
+TWallKeeper::~TWallKeeper()
+{
+    // The walls show the catalogue's cameras: they go before it does.
+    m_bQuitting = true;
+    for (TfrmWall* wall : Walls())
+        delete wall;
+}
+
+void TWallKeeper::Report(const QString& sMessage)
+{
+    zelto::logFailure(zelto::lcCatalogue(), sMessage);
+    // Once a run: a folder that cannot be written would otherwise ask after every move of a wall.
+    if (m_bReported)
+        return;
+    m_bReported = true;
+    QMessageBox::warning(m_cOwner->HostWindow(), tr("Стена"), sMessage);
+}
+
+QHash<QString, qint64> TWallKeeper::IdsOfNames() const
+{
+    const auto names = zelto::CameraNamesById(*m_cOwner->DB());
+    QHash<QString, qint64> hIds;
+    if (names.ok())
+        for (auto it = names.value().cbegin(); it != names.value().cend(); ++it)
+            hIds.insert(it.value(), it.key());
+    return hIds;
+}
+
+QHash<qint64, QString> TWallKeeper::NamesOfIds() const
+{
+    return zelto::CameraNamesById(*m_cOwner->DB()).valueOr({});
+}
+
+TfrmWall* TWallKeeper::OpenWall(EWallLayout eLayout, const QList<zelto::TBookmark>& yCameras)
+{
+    auto* wall = new TfrmWall(m_cOwner, eLayout);
+    Watch(wall);
+    wall->PlaceCameras(yCameras);
+    wall->show();
+    m_cSaveSoon.start();
+    return wall;
+}
+
+TfrmWall* TWallKeeper::OpenWallWithMarked(bool bSingleToo)
+{
+    QList<int> yRows;
+    if (QTreeView* list = m_cOwner->CameraTree())
+        for (const QModelIndex& index : list->selectionModel()->selectedRows())
+            yRows.append(index.row());
+    std::sort(yRows.begin(), yRows.end());
+    if (yRows.size() == 1 && !bSingleToo)
+        yRows.clear();
+    const zelto::TCameraQuery& query = m_cOwner->CameraModel()->query();
+    QList<zelto::TBookmark> yCameras;
+    for (int nRow : yRows)
+        yCameras.append(query.bookmarkAt(nRow));
+    EWallLayout eLayout = EWallLayout::Grid4;
+    for (EWallLayout eGrid : {EWallLayout::One, EWallLayout::Grid2, EWallLayout::Grid3})
+        if (zelto::WallLayouts::paneCount(eGrid) >= yCameras.size()) {
+            eLayout = eGrid;
+            break;
+        }
+    return OpenWall(yCameras.isEmpty() ? EWallLayout::Grid2 : eLayout, yCameras);
+}
+
+void TWallKeeper::RestoreOpenWalls()
+{
+    const QHash<qint64, QString> hNames = NamesOfIds();
+    for (const zelto::TStoredWall& stored : m_cFile.yOpen) {
+        auto* wall = new TfrmWall(m_cOwner, stored.eLayout);
+        wall->Restore(stored, hNames);
+        Watch(wall);
+        if (stored.bFullScreen)
+            wall->SetFullScreen(true);
+        else
+            wall->show();
+    }
+}
+
+void TWallKeeper::Watch(TfrmWall* wall)
+{
+    m_yWalls.append(wall);
+    wall->SetNamedLayouts(NamedLayouts());
+    connect(wall, &TfrmWall::changed, this, [this] { m_cSaveSoon.start(); });
+    connect(wall, &TfrmWall::closing, this, [this](TfrmWall* closed) {
+        if (m_bQuitting)
+            return;
+        m_yWalls.removeAll(closed);
+        m_cSaveSoon.start();
+    });
+    connect(wall, &TfrmWall::saveAsAsked, this, &TWallKeeper::AskSaveAs);
+    connect(wall, &TfrmWall::namedLayoutAsked, this, &TWallKeeper::ApplyNamed);
+}
+
+QList<TfrmWall*> TWallKeeper::Walls() const
+{
+    QList<TfrmWall*> yWalls;
+    for (const QPointer<TfrmWall>& wall : m_yWalls)
+        if (wall)
+            yWalls.append(wall);
+    return yWalls;
+}
+
+void TWallKeeper::SaveNow()
+{
+    // Without the catalogue the cameras have no identity to store: what was stored stays.
+    if (m_bQuitting || !m_cOwner->DB() || !m_cOwner->DB()->isOpen())
+        return;
+    m_cSaveSoon.stop();
+    const QHash<QString, qint64> hIds = IdsOfNames();
+    m_cFile.yOpen.clear();
+    for (TfrmWall* wall : Walls())
+        m_cFile.yOpen.append(wall->Stored(hIds));
+    if (const zelto::Result<void> saved = zelto::WallStore::save(m_sPath, m_cFile); !saved.ok())
+        Report(saved.error());
+}
+
+QStringList TWallKeeper::NamedLayouts() const
+{
+    QStringList yNames;
+    for (const zelto::TStoredWall& named : m_cFile.yNamed)
+        yNames.append(named.sName);
+    return yNames;
+}
+
+void TWallKeeper::AskSaveAs(TfrmWall* wall)
+{
+    bool bOk = false;
+    const QString sName =
+        QInputDialog::getText(wall, tr("Запази като…"), tr("Име на стената:"), QLineEdit::Normal, QString(), &bOk)
+            .trimmed();
+    if (bOk && !sName.isEmpty())
+        SaveAs(wall, sName);
+}
+
+void TWallKeeper::SaveAs(TfrmWall* wall, const QString& sName)
+{
+    zelto::TStoredWall stored = wall->Stored(IdsOfNames());
+    stored.sName = sName;
+    stored.sScreen.clear();
+    stored.cGeometry = QRect();
+    stored.bFullScreen = false;
+    auto same = [&](const zelto::TStoredWall& named) { return named.sName == sName; };
+    m_cFile.yNamed.erase(std::remove_if(m_cFile.yNamed.begin(), m_cFile.yNamed.end(), same), m_cFile.yNamed.end());
+    m_cFile.yNamed.append(stored);
+    for (TfrmWall* open : Walls())
+        open->SetNamedLayouts(NamedLayouts());
+    SaveNow();
+}
+
+void TWallKeeper::ApplyNamed(TfrmWall* wall, const QString& sName)
+{
+    for (const zelto::TStoredWall& named : m_cFile.yNamed)
+        if (named.sName == sName) {
+            zelto::TStoredWall stored = named;
+            // The wall stays where it is.
+            stored.cGeometry = QRect();
+            stored.bFullScreen = wall->IsFullScreen();
+            wall->Restore(stored, NamesOfIds());
+            m_cSaveSoon.start();
+            return;
+        }
+}

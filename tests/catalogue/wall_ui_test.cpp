@@ -1,0 +1,378 @@
+// The camera wall on the real main window, against the RTSP peer's cameras with two streams each.
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+
+#include "catalogue/cameraquery.h"
+#include "catalogue/ui/cameralistmodel.h"
+#include "catalogue/ui/frmwall.h"
+#include "catalogue/ui/wallkeeper.h"
+#include "mainwindow/frmzeltoplayer.h"
+#include "tests/catalogue/catalogue_ui_fixture.h"
+#include "tests/support/component.h"
+#include "tests/support/rtsptestserver.h"
+#include "tests/support/succeeded.h"
+#include "widgets/videopanel.h"
+#include "windows/frmuserpass.h"
+
+using zelto::EWallLayout;
+using zelto::EWallStream;
+using zelto::test::Component;
+
+namespace {
+
+const int kCameras = 4;
+
+} // namespace
+
+class WallTest : public CatalogueUiTest {
+protected:
+    static void SetUpTestSuite() { s_cPeer = new RtspTestServer(kCameras); }
+    static void TearDownTestSuite()
+    {
+        delete s_cPeer;
+        s_cPeer = nullptr;
+    }
+    void SetUp() override
+    {
+        CatalogueUiTest::SetUp();
+        ASSERT_TRUE(s_cPeer->ok());
+    }
+
+    // Camera nCamera of the peer, with its sub stream or without.
+    static TestCamera Cam(const char* sName, int nCamera, bool bSub = true)
+    {
+        const std::string sMount = "cam" + std::to_string(nCamera);
+        TestCamera camera{QString::fromUtf8(sName), QString::fromStdString(s_cPeer->url(sMount + "/main"))};
+        if (bSub)
+            camera.subStream = QString::fromStdString(s_cPeer->url(sMount + "/sub"));
+        return camera;
+    }
+
+    // As the toolbar opens one: with the cameras marked in the list.
+    TfrmWall* OpenWall()
+    {
+        const int nBefore = m_cWindow->Walls()->Walls().size();
+        QTest::mouseClick(Component<QToolButton>(m_cWindow.get(), "SBWall"), Qt::LeftButton);
+        EXPECT_EQ(m_cWindow->Walls()->Walls().size(), nBefore + 1);
+        TfrmWall* wall = m_cWindow->Walls()->Walls().last();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(wall));
+        return wall;
+    }
+
+    void Mark(const QList<int>& yRows)
+    {
+        List()->selectionModel()->clearSelection();
+        for (int nRow : yRows)
+            ClickCell(List(), ListModel()->index(nRow, 0), Qt::ControlModifier);
+    }
+
+    static QString NameOn(const TWallPane* pane)
+    {
+        return pane->Text().section(QStringLiteral(" — "), 0, 0).section(QLatin1Char('\n'), 0, 0);
+    }
+    static QStringList Names(const TfrmWall* wall)
+    {
+        QStringList yNames;
+        for (int i = 0; i < wall->PaneCount(); ++i)
+            yNames << NameOn(wall->Pane(i));
+        return yNames;
+    }
+    static bool WaitPlaying(const TfrmWall* wall, const QList<int>& yPanes, int nTimeoutMs = 30000)
+    {
+        return WaitUntil(
+            [&] {
+                return std::all_of(yPanes.begin(), yPanes.end(), [&](int n) { return wall->Pane(n)->IsPlaying(); });
+            },
+            nTimeoutMs);
+    }
+    static void Drop(QWidget* target, QMimeData* data)
+    {
+        const QPoint cAt = target->rect().center();
+        QDragEnterEvent enter(cAt, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(cAt, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        delete data;
+    }
+
+    static RtspTestServer* s_cPeer;
+};
+
+RtspTestServer* WallTest::s_cPeer = nullptr;
+
+TEST_F(WallTest, CamerasDraggedFromTheListAndPanesSwappedKeepTheirOrderThroughLayouts)
+{
+    StartWith({Cam("A", 1), Cam("B", 2), Cam("C", 3)});
+    TfrmWall* wall = OpenWall();
+    EXPECT_EQ(wall->Layout(), EWallLayout::Grid2);
+    EXPECT_EQ(Names(wall), QStringList({"", "", "", ""}));
+
+    // B and C marked and dragged onto the second pane: they fill it and the next one, in list order.
+    Mark({2, 1});
+    Drop(wall->Pane(1), ListModel()->mimeData(List()->selectionModel()->selectedRows()));
+    EXPECT_EQ(Names(wall), QStringList({"", "B", "C", ""}));
+    ASSERT_TRUE(WaitPlaying(wall, {1, 2}));
+    EXPECT_EQ(wall->Pane(1)->Text(), QStringLiteral("B — На живо"));
+
+    // A pane dropped onto another swaps the two cameras; the moved one keeps playing.
+    Drop(wall->Pane(0), wall->PaneDragData(2));
+    EXPECT_EQ(Names(wall), QStringList({"C", "B", "", ""}));
+    EXPECT_TRUE(wall->Pane(0)->IsPlaying());
+
+    // A smaller layout and back: the cameras stay in their order.
+    wall->SetLayout(EWallLayout::One);
+    EXPECT_EQ(Names(wall), QStringList({"C"}));
+    wall->SetLayout(EWallLayout::OnePlusFive);
+    EXPECT_EQ(Names(wall), QStringList({"C", "B", "", "", "", ""}));
+    EXPECT_TRUE(WaitPlaying(wall, {0, 1}));
+
+    // A pane's camera opens in a tab on its main stream.
+    wall->OpenInTab(0);
+    EXPECT_EQ(Tabs(), QStringList{QStringLiteral("C|") + Cam("C", 3).url});
+
+    // The list's own menu opens another wall with the marked cameras.
+    Mark({0, 2});
+    Component<QAction>(m_cWindow.get(), "PWall")->trigger();
+    ASSERT_EQ(m_cWindow->Walls()->Walls().size(), 2);
+    EXPECT_EQ(Names(m_cWindow->Walls()->Walls().last()), QStringList({"A", "C", "", ""}));
+}
+
+TEST_F(WallTest, FillFromTheListTakesTheMarkedCamerasOrTheFirstOfTheList)
+{
+    StartWith({Cam("A", 1), Cam("B", 2), Cam("C", 3), Cam("D", 4), Cam("E", 1)});
+    struct Case {
+        const char* sName;
+        EWallLayout eLayout;
+        QList<int> yMarked;
+        QStringList yExpected;
+    };
+    const Case cases[] = {
+        {"marked, in list order", EWallLayout::Grid2, {3, 1}, {"B", "D", "", ""}},
+        {"one marked: the first of the list", EWallLayout::Grid2, {2}, {"A", "B", "C", "D"}},
+        {"more panes than cameras", EWallLayout::OnePlusSeven, {}, {"A", "B", "C", "D", "E", "", "", ""}},
+        {"more marked than panes", EWallLayout::One, {0, 1, 2}, {"A"}},
+    };
+    Mark({});
+    TfrmWall* wall = OpenWall();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        wall->SetLayout(c.eLayout);
+        Mark(c.yMarked);
+        wall->FillFromList();
+        EXPECT_EQ(Names(wall), c.yExpected);
+    }
+}
+
+TEST_F(WallTest, ADoubleClickedPaneFillsTheWallOnItsMainStreamWithoutGoingBlack)
+{
+    StartWith({Cam("A", 1), Cam("B", 2), Cam("C", 3)});
+    Mark({0, 1, 2});
+    TfrmWall* wall = OpenWall();
+    wall->SetLayout(EWallLayout::Grid3);
+    wall->resize(1200, 800);
+    ASSERT_TRUE(WaitPlaying(wall, {0, 1, 2}));
+    ASSERT_TRUE(WaitUntil([&] { return wall->Pane(1)->ShownStream() == EWallStream::Sub; }));
+
+    std::map<int, QStringList> yShown;
+    QObject listener;
+    QObject::connect(
+        wall, &TfrmWall::paneTextShown, &listener, [&](int n, const QString& sText) { yShown[n] << sText; });
+    // On the picture, as the user double-clicks it.
+    QTest::mouseDClick(wall->Pane(1)->findChild<TVideoPanel*>(), Qt::LeftButton);
+    EXPECT_EQ(wall->Enlarged(), 1);
+    EXPECT_FALSE(wall->Pane(0)->isVisible());
+    EXPECT_EQ(wall->Pane(1)->geometry().width(), wall->width() - 6);
+    ASSERT_TRUE(WaitUntil([&] { return wall->Pane(1)->ShownStream() == EWallStream::Main; }, 30000));
+    EXPECT_TRUE(wall->Pane(1)->IsPlaying());
+
+    // Back with Esc: the sub stream again, and the other panes with it.
+    QTest::keyClick(wall, Qt::Key_Escape);
+    EXPECT_EQ(wall->Enlarged(), -1);
+    EXPECT_TRUE(wall->Pane(0)->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return wall->Pane(1)->ShownStream() == EWallStream::Sub; }, 30000));
+    EXPECT_TRUE(WaitPlaying(wall, {0, 1, 2}));
+    // F11 puts the wall over its whole screen; Esc, with no pane enlarged, brings it back to its place.
+    const QRect cPlace = wall->geometry();
+    QTest::keyClick(wall, Qt::Key_F11);
+    EXPECT_TRUE(wall->IsFullScreen());
+    EXPECT_TRUE(WaitUntil([&] { return wall->geometry() == wall->screen()->geometry(); }));
+    QTest::keyClick(wall, Qt::Key_Escape);
+    EXPECT_FALSE(wall->IsFullScreen());
+    EXPECT_TRUE(WaitUntil([&] { return wall->geometry() == cPlace; }));
+    // The old stream played on until the new one had a picture: the pane never said it was connecting.
+    for (const QString& sText : yShown[1])
+        EXPECT_FALSE(sText.contains(QStringLiteral("Свързване"))) << sText.toStdString();
+}
+
+TEST_F(WallTest, APaneNarrowerThanTheRulePlaysTheSubStream)
+{
+    StartWith({Cam("A", 1), Cam("Без подпоток", 2, false)});
+    struct Case {
+        const char* sName;
+        EWallLayout eLayout;
+        QSize cWindow;
+        int nPane;
+        EWallStream eExpected;
+    };
+    const Case cases[] = {
+        {"2x2 on a small window", EWallLayout::Grid2, QSize(1000, 600), 0, EWallStream::Sub},
+        {"one pane, wider than the rule", EWallLayout::One, QSize(1000, 600), 0, EWallStream::Main},
+        {"2x2 on a wide window", EWallLayout::Grid2, QSize(1800, 900), 0, EWallStream::Main},
+        {"no sub stream", EWallLayout::Grid4, QSize(1000, 600), 1, EWallStream::Main},
+        {"the large pane of 1+7 on a small window", EWallLayout::OnePlusSeven, QSize(1000, 600), 0, EWallStream::Sub},
+    };
+    Mark({0, 1});
+    TfrmWall* wall = OpenWall();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        wall->SetLayout(c.eLayout);
+        wall->resize(c.cWindow);
+        EXPECT_TRUE(WaitUntil(
+            [&] { return wall->Pane(c.nPane)->ShownStream() == c.eExpected && wall->Pane(c.nPane)->IsPlaying(); },
+            30000));
+    }
+}
+
+TEST_F(WallTest, ASubStreamWithoutPictureLeavesTheMainStreamOnThePane)
+{
+    TestCamera broken = Cam("A", 1);
+    broken.subStream = QStringLiteral("rtsp://127.0.0.1:9/nobody");
+    StartWith({broken});
+    Mark({});
+    TfrmWall* wall = OpenWall();
+    wall->SetLayout(EWallLayout::One);
+    wall->resize(1200, 700);
+    wall->PlaceCameras({Query().bookmarkAt(0)});
+    ASSERT_TRUE(WaitUntil([&] { return wall->Pane(0)->IsPlaying(); }, 30000));
+    ASSERT_EQ(wall->Pane(0)->ShownStream(), EWallStream::Main);
+
+    wall->SetLayout(EWallLayout::Grid4);
+    EXPECT_TRUE(WaitUntil([&] { return wall->Pane(0)->Text().contains(QStringLiteral("остава основният")); }, 30000))
+        << wall->Pane(0)->Text().toStdString();
+    EXPECT_EQ(wall->Pane(0)->ShownStream(), EWallStream::Main);
+    EXPECT_TRUE(wall->Pane(0)->IsPlaying());
+}
+
+TEST_F(WallTest, ACameraThatDiesReconnectsWhileTheOthersPlayOn)
+{
+    RtspTestServer other(1);
+    ASSERT_TRUE(other.ok());
+    TestCamera dying{QStringLiteral("Умираща"), QString::fromStdString(other.url("cam1/main"))};
+    dying.subStream = QString::fromStdString(other.url("cam1/sub"));
+    StartWith({Cam("A", 1), Cam("B", 2), dying});
+    Mark({0, 1, 2});
+    TfrmWall* wall = OpenWall();
+    ASSERT_TRUE(WaitPlaying(wall, {0, 1, 2}));
+
+    other.Kill();
+    bool bOthersPlayed = true;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            bOthersPlayed = bOthersPlayed && wall->Pane(0)->IsPlaying() && wall->Pane(1)->IsPlaying();
+            return wall->Pane(2)->Text().contains(QStringLiteral("Ново свързване след"));
+        },
+        40000))
+        << wall->Pane(2)->Text().toStdString();
+    EXPECT_TRUE(wall->Pane(2)->Text().startsWith(QStringLiteral("Умираща — ")));
+    ASSERT_TRUE(other.Restart());
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            bOthersPlayed = bOthersPlayed && wall->Pane(0)->IsPlaying() && wall->Pane(1)->IsPlaying();
+            return wall->Pane(2)->IsPlaying();
+        },
+        60000));
+    EXPECT_TRUE(bOthersPlayed) << "the other cameras kept playing throughout";
+    EXPECT_EQ(wall->Pane(2)->Text(), QStringLiteral("Умираща — На живо"));
+}
+
+TEST_F(WallTest, ARefusedCameraAsksOnceForItsOwnLogin)
+{
+    TestCamera secure{QStringLiteral("Склад"), QString::fromStdString(s_cPeer->url("secure"))};
+    StartWith({Cam("A", 1), secure, Cam("C", 3)});
+    QStringList yTitles;
+    ModalResponder responder([&](QWidget* modal) {
+        auto* prompt = qobject_cast<TFrmUserPass*>(modal);
+        if (!prompt) {
+            ModalResponder::Accept(modal);
+            return;
+        }
+        yTitles << prompt->windowTitle();
+        Component<QLineEdit>(prompt, "EdSSHUser")->setText(QString::fromLatin1(RtspTestServer::kUser));
+        Component<QLineEdit>(prompt, "EdSSHPass")->setText(QString::fromLatin1(RtspTestServer::kPassword));
+        QTest::mouseClick(Component<QPushButton>(prompt, "BOK"), Qt::LeftButton);
+    });
+    Mark({0, 1, 2});
+    TfrmWall* wall = OpenWall();
+    ASSERT_EQ(Names(wall), QStringList({"A", "C", "Склад", ""}));
+    ASSERT_TRUE(WaitPlaying(wall, {0, 1, 2}, 40000)) << wall->Pane(2)->Text().toStdString();
+    EXPECT_EQ(responder.classes(), QStringList{QStringLiteral("TFrmUserPass")});
+    ASSERT_EQ(yTitles.size(), 1);
+    EXPECT_TRUE(yTitles[0].contains(QStringLiteral("Склад"))) << yTitles[0].toStdString();
+}
+
+TEST_F(WallTest, WallsOpenAtExitComeBackAtStartAndACameraGoneLeavesItsPaneStruckOut)
+{
+    StartWith({Cam("A", 1), Cam("B", 2), Cam("C", 3)});
+    Mark({0, 1, 2});
+    TfrmWall* wall = OpenWall();
+    wall->SetLayout(EWallLayout::OnePlusSeven);
+    wall->SwapPanes(0, 4);
+    const QRect cPlace(120, 80, 1000, 640);
+    wall->setGeometry(cPlace);
+    ASSERT_EQ(Names(wall), QStringList({"", "B", "C", "", "A", "", "", ""}));
+
+    // A rename in the catalogue follows on the wall, and into the stored wall.
+    ASSERT_TRUE(Query().locate(QStringLiteral("B")));
+    ASSERT_TRUE(Query().setField(zelto::TCameraField::Name, QStringLiteral("B2")));
+    ASSERT_TRUE(Succeeded(Query().post()));
+    EXPECT_EQ(NameOn(wall->Pane(1)), QStringLiteral("B2"));
+    Query().first();
+
+    CloseWindow();
+    // C leaves the catalogue while the program is not running.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DataFile(QStringLiteral("zelto.DB3")).toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "delete from zelto where NAME = 'C'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    ModalResponder responder(ModalResponder::Accept);
+    StartWindow();
+    ASSERT_EQ(m_cWindow->Walls()->Walls().size(), 1);
+    TfrmWall* back = m_cWindow->Walls()->Walls().first();
+    EXPECT_EQ(back->Layout(), EWallLayout::OnePlusSeven);
+    EXPECT_EQ(Names(back), QStringList({"", "B2", "C", "", "A", "", "", ""}));
+    EXPECT_TRUE(back->Pane(2)->IsMissing());
+    EXPECT_FALSE(back->Pane(1)->IsMissing());
+    EXPECT_EQ(back->geometry(), cPlace);
+    EXPECT_TRUE(WaitPlaying(back, {1, 4}));
+
+    // A wall saved under a name comes back on any wall, as it was saved.
+    TWallKeeper* keeper = m_cWindow->Walls();
+    keeper->SaveAs(back, QStringLiteral("Нощ"));
+    back->SetLayout(EWallLayout::Grid2);
+    back->FillFromList();
+    ASSERT_EQ(Names(back), QStringList({"A", "B2", "", ""}));
+    keeper->ApplyNamed(back, QStringLiteral("Нощ"));
+    EXPECT_EQ(back->Layout(), EWallLayout::OnePlusSeven);
+    EXPECT_EQ(Names(back), QStringList({"", "B2", "C", "", "A", "", "", ""}));
+    EXPECT_EQ(keeper->NamedLayouts(), QStringList{QStringLiteral("Нощ")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(responder.count(), 0) << "a camera gone is no error to answer";
+}
