@@ -541,10 +541,111 @@
     </message>
 </context>
 <context>
+    <name>TWallKeeper</name>
+    <message>
+        <source>Стена</source>
+        <translation>Wall</translation>
+    </message>
+    <message>
+        <source>Запази като…</source>
+        <translation>Save as…</translation>
+    </message>
+    <message>
+        <source>Име на стената:</source>
+        <translation>Name of the wall:</translation>
+    </message>
+</context>
+<context>
+    <name>TWallPane</name>
+    <message>
+        <source>Подпотокът не показа картина до 10 с: остава основният</source>
+        <translation>The sub stream showed no picture within 10 s: the main stream stays</translation>
+    </message>
+    <message>
+        <source>Основният поток не показа картина до 10 с: остава подпотокът</source>
+        <translation>The main stream showed no picture within 10 s: the sub stream stays</translation>
+    </message>
+    <message>
+        <source>Пуснете камера тук от списъка</source>
+        <translation>Drop a camera here from the list</translation>
+    </message>
+</context>
+<context>
     <name>TZeltoApplication</name>
     <message>
         <source>Неочаквана грешка.</source>
         <translation>Unexpected error.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmWall</name>
+    <message>
+        <source>Стена</source>
+        <translation>Wall</translation>
+    </message>
+    <message>
+        <source>Папката за снимки не може да бъде създадена: %1</source>
+        <translation>The screenshots folder cannot be created: %1</translation>
+    </message>
+    <message>
+        <source>Махни от стената</source>
+        <translation>Remove from the wall</translation>
+    </message>
+    <message>
+        <source>Отвори в раздел</source>
+        <translation>Open in a tab</translation>
+    </message>
+    <message>
+        <source>Снимка</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>Изглед</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>Запълни от списъка</source>
+        <translation>Fill from the list</translation>
+    </message>
+    <message>
+        <source>Запази като…</source>
+        <translation>Save as…</translation>
+    </message>
+    <message>
+        <source>Запазени стени</source>
+        <translation>Saved walls</translation>
+    </message>
+    <message>
+        <source>На цял екран (F11)</source>
+        <translation>Full screen (F11)</translation>
+    </message>
+    <message>
+        <source>Вход в камерата „%1“</source>
+        <translation>Log in to the camera “%1”</translation>
+    </message>
+    <message>
+        <source>Една камера</source>
+        <translation>One camera</translation>
+    </message>
+    <message>
+        <source>2 × 2</source>
+        <translation>2 × 2</translation>
+    </message>
+    <message>
+        <source>3 × 3</source>
+        <translation>3 × 3</translation>
+    </message>
+    <message>
+        <source>4 × 4</source>
+        <translation>4 × 4</translation>
+    </message>
+    <message>
+        <source>Една голяма и пет</source>
+        <translation>One large and five</translation>
+    </message>
+    <message>
+        <source>Една голяма и седем</source>
+        <translation>One large and seven</translation>
     </message>
 </context>
 <context>
@@ -793,6 +894,14 @@ Open them all?</translation>
         <translation>%1
 in folder %2</translation>
     </message>
+    <message>
+        <source>Стена от камери</source>
+        <translation>Camera wall</translation>
+    </message>
+    <message>
+        <source>Към нова стена</source>
+        <translation>To a new wall</translation>
+    </message>
 </context>
 <context>
     <name>UiTexts</name>
@@ -842,6 +951,13 @@ in folder %2</translation>
     </message>
 </context>
 <context>
+    <name>zelto</name>
+    <message>
+        <source>Каталогът не е отворен</source>
+        <translation>The catalogue is not open</translation>
+    </message>
+</context>
+<context>
     <name>zelto::TCameraQuery</name>
     <message>
         <source>Не сте въвели Име.</source>
@@ -870,6 +986,29 @@ in folder %2</translation>
     <message>
         <source>В базата има повече от един запис с това Име.</source>
         <translation>The database has more than one record with this Name.</translation>
+    </message>
+</context>
+<context>
+    <name>zelto::WallStore</name>
+    <message>
+        <source>Стените не бяха прочетени от „%1“: %2</source>
+        <translation>The walls could not be read from “%1”: %2</translation>
+    </message>
+    <message>
+        <source>не е описание на стени</source>
+        <translation>it does not describe walls</translation>
+    </message>
+    <message>
+        <source>Файлът със стените „%1“ е повреден (%2) и е преместен в „%3“. Стените започват празни.</source>
+        <translation>The walls file “%1” is damaged (%2) and was moved to “%3”. The walls start empty.</translation>
+    </message>
+    <message>
+        <source>Файлът със стените „%1“ е повреден (%2).</source>
+        <translation>The walls file “%1” is damaged (%2).</translation>
+    </message>
+    <message>
+        <source>Стените не бяха записани в „%1“: %2</source>
+        <translation>The walls could not be saved to “%1”: %2</translation>
     </message>
 </context>
 </TS>
