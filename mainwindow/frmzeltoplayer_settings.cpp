@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "player/videooutputs.h"
 #include "settings/hotkeytext.h"
 #include "settings/logcategories.h"
 #include "settings/playhistory.h"
@@ -60,6 +61,11 @@ void Tfrmzeltoplayer::ReadRegHardwareDecoding()
 {
     HardwareDecoding = StoredSettings().ReadRegHardwareDecoding();
     SelectHardwareDecodingEntry();
+}
+
+void Tfrmzeltoplayer::ReadRegVideoOutput()
+{
+    TVideoOutputs::SetMode(TVideoOutputs::ModeFromText(StoredSettings().ReadRegVideoOutput().toStdString()));
 }
 
 void Tfrmzeltoplayer::SelectHardwareDecodingEntry()

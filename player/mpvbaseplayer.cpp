@@ -11,6 +11,7 @@
 #include "player/mpveventthread.h"
 #include "player/mpvexception.h"
 #include "player/mpvnames.h"
+#include "player/videooutputs.h"
 #include "player/mpvnode.h"
 
 namespace {
@@ -169,7 +170,7 @@ void TMPVBasePlayer::ApplyOptions(const std::string& sWinHandle, const std::stri
     SetPropertyBool(kInputCursor, false);
     SetPropertyString(kResetOnNextFile, kResetOnNextFileList);
     SetPropertyString(kWid, sWinHandle);
-    SetPropertyString(kVo, kEmbeddedVideoOutputs);
+    SetPropertyString(kVo, TVideoOutputs::Chosen());
     // Without a GPU, libmpv would turn down the software OpenGL renderer and
     // fall back to another output; in one process that fallback breaks the X
     // connection of the next player (Mesa keeps the first one's EGL display).

@@ -123,6 +123,9 @@ constexpr const char* kResetOnNextFileList = "speed,video-aspect-override,af,sub
 // Only outputs that draw into the window given by "wid": libmpv's own fallback
 // (sdl) opens a separate top-level window instead.
 constexpr const char* kEmbeddedVideoOutputs = "gpu,xv,x11";
+// Without OpenGL of a graphics card: XVideo where the server has an adaptor, else X11 shared memory.
+constexpr const char* kXvVideoOutputs = "xv,x11";
+constexpr const char* kX11VideoOutput = "x11";
 // libmpv's GLX context takes the whole process down on X servers without direct rendering
 // (an Xlib I/O error on its own connection ends in exit()); the EGL context does the same work safely.
 constexpr const char* kEmbeddedGpuContext = "x11egl";

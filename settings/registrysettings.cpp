@@ -23,6 +23,7 @@ const QString kSingleTab = QStringLiteral("SingleTab");
 const QString kMaxRecentFiles = QStringLiteral("MAX_RECENT_FILES");
 const QString kMaxTabsAtOnce = QStringLiteral("MAX_TABS_AT_ONCE");
 const QString kRecordSegmentSeconds = QStringLiteral("RecordSegmentSeconds");
+const QString kVideoOutput = QStringLiteral("VideoOutput");
 
 const MainSettings kDefaults;
 
@@ -128,6 +129,19 @@ Result<void> RegistrySettings::WriteRegHardwareDecoding(const QString& Decoding)
 {
     return write(kHardwareDecoding, Decoding);
 }
+QString RegistrySettings::ReadRegVideoOutput() const
+{
+    const QString sOutput = readText(kVideoOutput, kDefaults.VideoOutput);
+    if (videoOutputChoices().contains(sOutput))
+        return sOutput;
+    badValue(QCoreApplication::translate("RegistrySettings", "Настройката „%1“ трябва да е една от %2 („%3“) в „%4“.")
+                 .arg(kVideoOutput, videoOutputChoices().join(QStringLiteral(", ")), sOutput, open()->fileName()));
+    return kDefaults.VideoOutput;
+}
+Result<void> RegistrySettings::WriteRegVideoOutput(const QString& sOutput) const
+{
+    return write(kVideoOutput, sOutput);
+}
 QString RegistrySettings::ReadRegStyle() const
 {
     return readText(kStyle, kDefaults.SkinName);
@@ -208,6 +222,7 @@ MainSettings RegistrySettings::readAll(double fScale) const
     settings.MAX_RECENT = ReadRegMaxRecentFiles();
     settings.MAX_TABS_AT_ONCE = ReadRegMaxTabsAtOnce();
     settings.RecordSegmentSeconds = ReadRegRecordSegmentSeconds();
+    settings.VideoOutput = ReadRegVideoOutput();
     return settings;
 }
 
