@@ -172,6 +172,16 @@ std::string TVideoOutputs::Reason()
     return g_sReason;
 }
 
+bool TVideoOutputs::ServerHasDirectRendering()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const bool bDirect = HasDirectRendering(display);
+    XCloseDisplay(display);
+    return bDirect;
+}
+
 std::string TVideoOutputs::RendererOfDisplay(bool bAskEglAnyway)
 {
     Display* display = XOpenDisplay(nullptr);

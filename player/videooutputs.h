@@ -23,6 +23,10 @@ public:
     // How it was decided, for the log: the mode, the renderer seen and the list.
     static std::string Reason();
 
+    // The X server named by DISPLAY offers direct rendering (DRI2 or DRI3): without it OpenGL can only
+    // be the processor's. Cheap: one connection and two questions, no OpenGL driver loaded.
+    static bool ServerHasDirectRendering();
+
     // The OpenGL renderer of the X display named by DISPLAY through EGL; empty when there is none.
     // "" also when the server offers no direct rendering, which leaves only a software renderer.
     static std::string RendererOfDisplay(bool bAskEglAnyway = false);
