@@ -11,8 +11,8 @@
 #include "player/mpveventthread.h"
 #include "player/mpvexception.h"
 #include "player/mpvnames.h"
-#include "player/videooutputs.h"
 #include "player/mpvnode.h"
+#include "player/videooutputs.h"
 
 namespace {
 
@@ -457,7 +457,8 @@ int TMPVBasePlayer::DoEventLogMsg(mpv_event_log_message* pLog)
         return 0;
     }
     const std::string sPrefix = pLog->prefix ? pLog->prefix : "";
-    if (pLog->log_level <= MPV_LOG_LEVEL_WARN) {
+    const bool bChosenOutput = sText.find(mpvname::kLegacyOutputWarning) != std::string::npos;
+    if (pLog->log_level <= MPV_LOG_LEVEL_WARN && !bChosenOutput) {
         // The reason a camera stays black; the application's log is where a user can read it.
         ToLogHook(
             pLog->log_level != MPV_LOG_LEVEL_WARN, sPrefix + ": " + sText.substr(0, sText.find_last_not_of('\n') + 1));

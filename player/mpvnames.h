@@ -137,6 +137,8 @@ constexpr const char* kRawPrefix = "raw";
 
 // Log lines. FFmpeg's own lines carry prefixes from this one on.
 constexpr const char* kFFmpegLogPrefix = "ffmpeg";
+// The X11 output's warning about itself; the engine chose that output where it costs less.
+constexpr const char* kLegacyOutputWarning = "this legacy VO has bad performance";
 // The demuxer's line when it could not open an address.
 constexpr const char* kDemuxerLogPrefix = "lavf";
 constexpr const char* kOpenFailedLine = "avformat_open_input() failed";
