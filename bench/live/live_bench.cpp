@@ -505,8 +505,12 @@ std::vector<std::string> LiveOptionsAsArguments(const std::string& url)
     std::vector<std::string> yArgs;
     std::istringstream options(TLiveProfile::FileOptions(url));
     std::string sOption;
-    while (std::getline(options, sOption, ','))
+    while (std::getline(options, sOption, ',')) {
+        // The brackets quote a value inside a file's option list; the command line takes it bare.
+        std::erase(sOption, '[');
+        std::erase(sOption, ']');
         yArgs.push_back("--" + sOption);
+    }
     return yArgs;
 }
 
