@@ -473,11 +473,12 @@ TEST_F(PlayerTest, FlipAndVideoOutputSwitch)
     ASSERT_EQ(cPlayer->GetPropertyString("vf", sValue, true), 0);
     EXPECT_EQ(sValue, "");
 
-    EXPECT_EQ(cPlayer->GetVideoOutputDriver(), "gpu,xv,x11");
+    // The outputs chosen for this machine (Xvfb: X11's), remembered across a stop.
+    EXPECT_EQ(cPlayer->GetVideoOutputDriver(), TVideoOutputs::Chosen());
     ASSERT_EQ(cPlayer->StopVideoOutput(), 0);
     EXPECT_EQ(cPlayer->GetVideoOutputDriver(), "null");
     ASSERT_EQ(cPlayer->ReparentVideo(cWindow.handle(), ""), 0); // back to the remembered outputs
-    EXPECT_EQ(cPlayer->GetVideoOutputDriver(), "gpu,xv,x11");
+    EXPECT_EQ(cPlayer->GetVideoOutputDriver(), TVideoOutputs::Chosen());
 }
 
 TEST_F(PlayerTest, SetTrackPrefersTheFirstMatchByTitleOrID)
