@@ -75,14 +75,16 @@ int main(int argc, char* argv[])
 
     Tfrmzeltoplayer frmzeltoplayer;
     zelto::CloseOnTerminationSignals(&frmzeltoplayer);
+    QObject::connect(&instanceServer, &zelto::InstanceServer::addressesReceived, &frmzeltoplayer,
+        &Tfrmzeltoplayer::TakeHandedOverAddresses);
+    frmzeltoplayer.show();
+    // The cameras asked for start connecting as soon as their panels exist; the hidden windows
+    // below are made while they connect.
+    frmzeltoplayer.PlayAddresses(commandLine.addresses());
     new TfrmMulticam(&frmzeltoplayer); // hidden, for the whole run; the window deletes it
     // The catalogue editor lives hidden for the whole run; it needs the catalogue to be open.
     if (frmzeltoplayer.DatabaseOpen())
         new TFrmCameraSettings(&frmzeltoplayer);
-    QObject::connect(&instanceServer, &zelto::InstanceServer::addressesReceived, &frmzeltoplayer,
-        &Tfrmzeltoplayer::TakeHandedOverAddresses);
-    frmzeltoplayer.show();
-    frmzeltoplayer.PlayAddresses(commandLine.addresses());
     // Said once, over the window: the cameras were copied from the read-only program folder.
     const QString sNotice = zelto::DataPaths::takeNotice();
     if (!sNotice.isEmpty()) {

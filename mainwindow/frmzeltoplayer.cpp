@@ -599,6 +599,7 @@ void Tfrmzeltoplayer::RunSetUpSteps(bool bWithWindowState)
 {
     const std::function<void()> steps[] = {
         [this] { ReadRegHardwareDecoding(); },
+        [this] { ReadRegVideoOutput(); },
         [this] { ReadRegStyle(); },
         [this, bWithWindowState] {
             if (bWithWindowState)

@@ -164,6 +164,8 @@ private:
 
     // Settings
     void ReadRegHardwareDecoding();
+    // The video output the players take; read before the first player, which decides it for the run.
+    void ReadRegVideoOutput();
     zelto::Result<void> WriteRegHardwareDecoding(const QString& Decoding);
     void ReadRegStyle();
     void ReadRegWindowState();

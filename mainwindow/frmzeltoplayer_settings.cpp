@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "player/rtspreception.h"
+#include "player/videooutputs.h"
 #include "settings/hotkeytext.h"
 #include "settings/logcategories.h"
 #include "settings/playhistory.h"
@@ -61,6 +62,11 @@ void Tfrmzeltoplayer::ReadRegHardwareDecoding()
 {
     HardwareDecoding = StoredSettings().ReadRegHardwareDecoding();
     SelectHardwareDecodingEntry();
+}
+
+void Tfrmzeltoplayer::ReadRegVideoOutput()
+{
+    TVideoOutputs::SetMode(TVideoOutputs::ModeFromText(StoredSettings().ReadRegVideoOutput().toStdString()));
 }
 
 void Tfrmzeltoplayer::SelectHardwareDecodingEntry()

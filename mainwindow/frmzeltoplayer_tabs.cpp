@@ -21,6 +21,8 @@
 #include "live/recording.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
+#include "player/videooutputs.h"
+#include "settings/logcategories.h"
 #include "settings/urluserinfo.h"
 #include "widgets/tabsheet.h"
 #include "widgets/togglegroup.h"
@@ -156,6 +158,11 @@ void Tfrmzeltoplayer::CreateTab(const QString& url, const QString& Title)
     data->Connection = std::make_unique<TConnectionState>(player);
     data->Recording = std::make_unique<TRecording>(player, RecordSegmentSeconds);
     player->InitPlayer(panel->windowHandleText().toStdString(), "", "", "", false, kEventWait, nullptr, nullptr);
+    static const bool s_bOutputLogged = [] {
+        qCInfo(zelto::lcPlayer).noquote() << QString::fromStdString(TVideoOutputs::Reason());
+        return true;
+    }();
+    (void)s_bOutputLogged;
     if (HardwareDecoding != QLatin1String("no"))
         player->SetHardwareDecoding(HardwareDecoding.toStdString());
     ConnectPlayerCallbacks(player, data->PlayerId, true);

@@ -1,12 +1,12 @@
-// The help window and the local capture window, opened from the main window.
+// The help window and the local capture window, opened from the main window; each lives in a module
+// of its own, loaded the first time.
 #include "mainwindow/frmzeltoplayer.h"
 
-#include "windows/capture/frmwebcamera.h"
-#include "windows/help/frmshortcuts.h"
+#include "mainwindow/windowmodules.h"
 
 void Tfrmzeltoplayer::N9Click()
 {
-    TFrmShortcuts::execute(this);
+    zelto::ShowModuleWindow("zelto-help", this);
 }
 
 void Tfrmzeltoplayer::AHelpExecute()
@@ -16,5 +16,5 @@ void Tfrmzeltoplayer::AHelpExecute()
 
 void Tfrmzeltoplayer::SBWebCamClick()
 {
-    TFrmWebCamera::execute(this);
+    zelto::ShowModuleWindow("zelto-capture", this);
 }

@@ -13,6 +13,7 @@
 #include "player/mpvnames.h"
 #include "player/mpvnode.h"
 #include "player/rtspreception.h"
+#include "player/videooutputs.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ void TMPVBasePlayer::ApplyOptions(const std::string& sWinHandle, const std::stri
     SetPropertyBool(kInputCursor, false);
     SetPropertyString(kResetOnNextFile, kResetOnNextFileList);
     SetPropertyString(kWid, sWinHandle);
-    SetPropertyString(kVo, kEmbeddedVideoOutputs);
+    SetPropertyString(kVo, TVideoOutputs::Chosen());
     // Without a GPU, libmpv would turn down the software OpenGL renderer and
     // fall back to another output; in one process that fallback breaks the X
     // connection of the next player (Mesa keeps the first one's EGL display).
@@ -464,7 +465,8 @@ int TMPVBasePlayer::DoEventLogMsg(mpv_event_log_message* pLog)
         return 0;
     }
     const std::string sPrefix = pLog->prefix ? pLog->prefix : "";
-    if (pLog->log_level <= MPV_LOG_LEVEL_WARN) {
+    const bool bChosenOutput = sText.find(mpvname::kLegacyOutputWarning) != std::string::npos;
+    if (pLog->log_level <= MPV_LOG_LEVEL_WARN && !bChosenOutput) {
         // The reason a camera stays black; the application's log is where a user can read it.
         ToLogHook(
             pLog->log_level != MPV_LOG_LEVEL_WARN, sPrefix + ": " + sText.substr(0, sText.find_last_not_of('\n') + 1));

@@ -128,6 +128,9 @@ constexpr const char* kResetOnNextFileList = "speed,video-aspect-override,af,sub
 // Only outputs that draw into the window given by "wid": libmpv's own fallback
 // (sdl) opens a separate top-level window instead.
 constexpr const char* kEmbeddedVideoOutputs = "gpu,xv,x11";
+// Without OpenGL of a graphics card: XVideo where the server has an adaptor, else X11 shared memory.
+constexpr const char* kXvVideoOutputs = "xv,x11";
+constexpr const char* kX11VideoOutput = "x11";
 // libmpv's GLX context takes the whole process down on X servers without direct rendering
 // (an Xlib I/O error on its own connection ends in exit()); the EGL context does the same work safely.
 constexpr const char* kEmbeddedGpuContext = "x11egl";
@@ -143,6 +146,8 @@ constexpr const char* kGstProtocol = "zeltortsp";
 constexpr const char* kFFmpegLogPrefix = "ffmpeg";
 // The prefix of libavformat's lines about an address it reads.
 constexpr const char* kFFmpegDemuxerLogPrefix = "ffmpeg/demuxer";
+// The X11 output's warning about itself; the engine chose that output where it costs less.
+constexpr const char* kLegacyOutputWarning = "this legacy VO has bad performance";
 // The demuxer's line when it could not open an address.
 constexpr const char* kDemuxerLogPrefix = "lavf";
 constexpr const char* kOpenFailedLine = "avformat_open_input() failed";

@@ -15,6 +15,8 @@ struct WindowGeometry {
 // The main window's setting fields; the rest of the program reads these, never the store.
 struct MainSettings {
     QString HardwareDecoding = QStringLiteral("no");
+    // How the picture is drawn: "auto" (by the machine's OpenGL), "gpu", "x11" or "xv".
+    QString VideoOutput = QStringLiteral("auto");
     QString SkinName = QStringLiteral("DevExpressStyle");
     WindowGeometry Window;
     bool SingleTab = false;

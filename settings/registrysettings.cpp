@@ -27,6 +27,7 @@ const QString kRecordFolder = QStringLiteral("RecordFolder");
 const QString kRtspReader = QStringLiteral("RtspReader");
 const QString kRtspReaderGStreamer = QStringLiteral("gstreamer");
 const QString kRtspReaderLibmpv = QStringLiteral("libmpv");
+const QString kVideoOutput = QStringLiteral("VideoOutput");
 
 const MainSettings kDefaults;
 
@@ -132,6 +133,19 @@ Result<void> RegistrySettings::WriteRegHardwareDecoding(const QString& Decoding)
 {
     return write(kHardwareDecoding, Decoding);
 }
+QString RegistrySettings::ReadRegVideoOutput() const
+{
+    const QString sOutput = readText(kVideoOutput, kDefaults.VideoOutput);
+    if (videoOutputChoices().contains(sOutput))
+        return sOutput;
+    badValue(QCoreApplication::translate("RegistrySettings", "Настройката „%1“ трябва да е една от %2 („%3“) в „%4“.")
+                 .arg(kVideoOutput, videoOutputChoices().join(QStringLiteral(", ")), sOutput, open()->fileName()));
+    return kDefaults.VideoOutput;
+}
+Result<void> RegistrySettings::WriteRegVideoOutput(const QString& sOutput) const
+{
+    return write(kVideoOutput, sOutput);
+}
 QString RegistrySettings::ReadRegStyle() const
 {
     return readText(kStyle, kDefaults.SkinName);
@@ -235,6 +249,7 @@ MainSettings RegistrySettings::readAll(double fScale) const
     settings.MAX_RECENT = ReadRegMaxRecentFiles();
     settings.MAX_TABS_AT_ONCE = ReadRegMaxTabsAtOnce();
     settings.RecordSegmentSeconds = ReadRegRecordSegmentSeconds();
+    settings.VideoOutput = ReadRegVideoOutput();
     return settings;
 }
 

@@ -30,6 +30,9 @@ public:
 
     QString ReadRegHardwareDecoding() const;
     Result<void> WriteRegHardwareDecoding(const QString& Decoding) const;
+    // One of videoOutputChoices(); anything else is a bad value, read as "auto".
+    QString ReadRegVideoOutput() const;
+    Result<void> WriteRegVideoOutput(const QString& sOutput) const;
     QString ReadRegStyle() const;
     Result<void> WriteRegStyle(const QString& sSkinName) const;
     WindowGeometry ReadRegWindowState() const;

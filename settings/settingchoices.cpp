@@ -39,6 +39,29 @@ QString hardwareDecodingDescription(const QString& sMode)
                  : sDescription;
 }
 
+QStringList videoOutputChoices()
+{
+    return {QStringLiteral("auto"), QStringLiteral("gpu"), QStringLiteral("x11"), QStringLiteral("xv")};
+}
+
+QString videoOutputLabel()
+{
+    return QCoreApplication::translate("VideoOutput", "Изход на картината");
+}
+
+QString videoOutputDescription(const QString& sOutput)
+{
+    static const QHash<QString, const char*> s_descriptions = {
+        {QStringLiteral("auto"),
+            QT_TRANSLATE_NOOP("VideoOutput", "автоматично: OpenGL с видеокарта, иначе X11 или XVideo")},
+        {QStringLiteral("gpu"), QT_TRANSLATE_NOOP("VideoOutput", "OpenGL (gpu)")},
+        {QStringLiteral("x11"), QT_TRANSLATE_NOOP("VideoOutput", "X11, обща памет, без видеокарта")},
+        {QStringLiteral("xv"), QT_TRANSLATE_NOOP("VideoOutput", "XVideo")},
+    };
+    const char* sText = s_descriptions.value(sOutput);
+    return sText ? QCoreApplication::translate("VideoOutput", sText) : QString();
+}
+
 QString linuxHardwareDecoding(const QString& sStored)
 {
     // Modes of the Windows build of the program, which libmpv on Linux does not have.

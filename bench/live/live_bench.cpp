@@ -1,12 +1,16 @@
 // Live cameras, measured the same way for every contender: the RTSP peer reports the moment its
 // picture turns white or black (flip mounts), and a watcher polling the X framebuffer reports when
-// the screen shows it. The first picture is timed to the first pixels of the test pattern.
-//
-// Contenders: the program (one tab), the engine alone, mpv --profile=low-latency, ffplay with its
-// low-delay flags and the floor, a bare GStreamer receiver. Then the CPU of eight tabs of which
-// one is seen against one tab, and the resident memory per stream against mpv's.
+// the screen shows it. The first picture is timed to the first pixels of the test pattern seen
+// anywhere on the screen, from the start of each contender's process: the program started with the
+// address on its command line, mpv, ffplay and the floor, a bare GStreamer receiver. Beside it the
+// program's own ways in: a hand-over from a second start into a running program, and the open
+// request (the click) in a window that already runs. Rounds run the contenders in turn, each
+// round from another one; ratios are taken within a round, then the median.
+// Then the CPU of one 1080p stream in the same window size for the program and mpv with the same
+// output, of eight tabs of which one is seen, and the resident memory idle and per visible stream.
 //
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_live [--soak=SECONDS]
+//   [--rounds=N] [--program=PATH] (another build of the program, for a before-and-after)
 #include <QAction>
 #include <QApplication>
 #include <QTabWidget>
@@ -20,13 +24,16 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -37,7 +44,10 @@
 #include "bench/support/benchstart.h"
 #include "bench/support/median.h"
 #include "mainwindow/frmzeltoplayer.h"
+#include "player/liveprofile.h"
 #include "player/mpvbaseplayer.h"
+#include "player/videooutputs.h"
+#include "settings/registrysettings.h"
 #include "tests/player/nativetestwindow.h"
 #include "tests/support/component.h"
 #include "tests/support/rtsptestserver.h"
@@ -54,7 +64,8 @@ using zelto::bench::Median;
 using Clock = std::chrono::steady_clock; // CLOCK_MONOTONIC, as the peer's times
 
 const int kFlips = 8;
-const int kFirstPictureRuns = 3;
+int g_nRounds = 3;
+std::string g_sProgram = ZELTO_EXECUTABLE;
 const int kTabs = 8;
 const double kCpuSeconds = 10;
 
@@ -78,10 +89,13 @@ EColour Classify(unsigned long nPixel)
     return clOther;
 }
 
-// Polls one pixel of the screen on its own X connection and keeps every change of colour.
+// Polls one pixel of the screen on its own X connection and keeps every change of colour; with
+// nX < 0 it polls a few rows across the whole screen instead and sees the test pattern wherever a
+// window shows it.
 class Watcher {
 public:
     Watcher(int nX, int nY) : m_nX(nX), m_nY(nY), m_cThread([this] { Run(); }) { }
+    static constexpr int kAnywhere = -1;
     ~Watcher()
     {
         m_bStop = true;
@@ -103,12 +117,32 @@ private:
         Display* display = XOpenDisplay(nullptr);
         const Window root = DefaultRootWindow(display);
         EColour eLast = clOther;
+        const int nScreenWidth = DisplayWidth(display, DefaultScreen(display));
+        const int nScreenHeight = DisplayHeight(display, DefaultScreen(display));
         while (!m_bStop) {
-            XImage* image = XGetImage(display, root, m_nX, m_nY, 1, 1, AllPlanes, ZPixmap);
             const double fTime = Now();
-            if (image) {
-                const EColour eColour = Classify(XGetPixel(image, 0, 0));
-                XDestroyImage(image);
+            EColour eColour = clOther;
+            bool bRead = false;
+            if (m_nX >= 0) {
+                if (XImage* image = XGetImage(display, root, m_nX, m_nY, 1, 1, AllPlanes, ZPixmap)) {
+                    eColour = Classify(XGetPixel(image, 0, 0));
+                    XDestroyImage(image);
+                    bRead = true;
+                }
+            } else {
+                for (int nRow = 1; nRow < 8 && eColour != clPattern; ++nRow) {
+                    XImage* image =
+                        XGetImage(display, root, 0, nScreenHeight * nRow / 8, nScreenWidth, 1, AllPlanes, ZPixmap);
+                    if (!image)
+                        continue;
+                    bRead = true;
+                    for (int x = 0; x < nScreenWidth && eColour != clPattern; x += 4)
+                        if (Classify(XGetPixel(image, x, 0)) == clPattern)
+                            eColour = clPattern;
+                    XDestroyImage(image);
+                }
+            }
+            if (bRead) {
                 if (eColour != eLast) {
                     std::lock_guard<std::mutex> guard(m_cMutex);
                     m_yChanges.emplace_back(fTime, eColour);
@@ -287,36 +321,135 @@ std::vector<Contender> Contenders(Tfrmzeltoplayer& w)
     return yAll;
 }
 
-struct Figures {
-    double fLatency = NAN;
-    double fFirst = NAN;
+// The program as a user starts it, from a folder of its own (its data files go beside it).
+std::string ProgramCopy()
+{
+    static const std::string s_sCopy = [] {
+        namespace fs = std::filesystem;
+        const fs::path from = fs::path(g_sProgram).parent_path();
+        const fs::path to = fs::temp_directory_path() / ("zelto-bench-program-" + std::to_string(getpid()));
+        fs::create_directories(to);
+        for (const char* sFile : {"zelto", "zelto-help.so", "zelto-capture.so", "zelto.html"})
+            if (fs::exists(from / sFile))
+                fs::copy_file(from / sFile, to / sFile, fs::copy_options::overwrite_existing);
+        return (to / "zelto").string();
+    }();
+    return s_sCopy;
+}
+
+void RemoveProgramCopy()
+{
+    std::error_code cError;
+    std::filesystem::remove_all(std::filesystem::path(ProgramCopy()).parent_path(), cError);
+}
+
+// A way to the first picture: what is ready beforehand (not timed) and what the timer covers.
+struct FirstPicture {
+    std::string sName;
+    std::function<std::shared_ptr<void>()> fnPrepare;
+    std::function<std::shared_ptr<void>(const std::string& url)> fnStart;
 };
 
-Figures Measure(Contender& contender, RtspTestServer& peer, const char* sFlipMount, const char* sPatternMount,
-    int nWidth, int nHeight, int nSoakSeconds)
+std::shared_ptr<void> Nothing()
+{
+    return nullptr;
+}
+
+std::vector<FirstPicture> FirstPictures(Tfrmzeltoplayer& w)
+{
+    const auto process = [](std::vector<std::string> yArgs) {
+        return [yArgs](const std::string& url) {
+            std::vector<std::string> yLine = yArgs;
+            yLine.push_back(url);
+            return std::static_pointer_cast<void>(std::make_shared<External>(yLine));
+        };
+    };
+    std::vector<FirstPicture> yAll;
+    yAll.push_back({"program, started with the address", Nothing, [](const std::string& url) {
+                        return std::static_pointer_cast<void>(
+                            std::make_shared<External>(std::vector<std::string>{ProgramCopy(), url}));
+                    }});
+    yAll.push_back({"program, handed over by a 2nd start",
+        [] {
+            auto running = std::make_shared<External>(std::vector<std::string>{ProgramCopy()});
+            Pump(3);
+            return std::static_pointer_cast<void>(running);
+        },
+        [](const std::string& url) {
+            auto second = std::make_shared<External>(std::vector<std::string>{ProgramCopy(), url});
+            return std::static_pointer_cast<void>(second);
+        }});
+    yAll.push_back({"program, click in a running window", Nothing, [&w](const std::string& url) {
+                        w.PlayFile(QString::fromStdString(url), QStringLiteral("Камера"));
+                        QAction* closeAll = Component<QAction>(&w, "Close1");
+                        return std::shared_ptr<void>(nullptr, [closeAll](void*) { closeAll->trigger(); });
+                    }});
+    yAll.push_back({"mpv --profile=low-latency", Nothing,
+        process({"mpv", "--no-config", "--profile=low-latency", "--geometry=+0+0", "--no-border", "--no-osc",
+            "--osd-level=0", "--ao=null"})});
+    yAll.push_back({"ffplay low-delay flags", Nothing,
+        process({"ffplay", "-loglevel", "quiet", "-fflags", "nobuffer", "-flags", "low_delay", "-probesize", "32",
+            "-analyzeduration", "0", "-an", "-noborder", "-left", "0", "-top", "0"})});
+    yAll.push_back({"gst-launch floor", Nothing, [](const std::string& url) {
+                        return std::static_pointer_cast<void>(std::make_shared<External>(std::vector<std::string>{
+                            "gst-launch-1.0", "-q", "rtspsrc", "location=" + url, "latency=0", "!", "rtph264depay", "!",
+                            "avdec_h264", "!", "videoconvert", "!", "ximagesink", "sync=false"}));
+                    }});
+    return yAll;
+}
+
+const char* const kFloor = "gst-launch floor";
+
+// Seconds from the start of each way to the pattern on the screen, nRounds rounds, each round
+// starting one further down the list; the ratio to the floor of the same round.
+void MeasureFirstPictures(Tfrmzeltoplayer& w, RtspTestServer& peer, const char* sMount)
+{
+    std::vector<FirstPicture> yWays = FirstPictures(w);
+    std::map<std::string, std::vector<double>> ySeconds, yRatios;
+    for (int r = 0; r < g_nRounds; ++r) {
+        std::map<std::string, double> yRound;
+        for (std::size_t i = 0; i < yWays.size(); ++i) {
+            FirstPicture& way = yWays[(i + r) % yWays.size()];
+            std::shared_ptr<void> prepared = way.fnPrepare();
+            Watcher watcher(Watcher::kAnywhere, 0);
+            Pump(0.05);
+            const double fStart = Now();
+            std::shared_ptr<void> play = way.fnStart(peer.url(sMount));
+            const double fFirst = WaitForPattern(watcher, fStart);
+            play.reset();
+            prepared.reset();
+            Pump(0.7);
+            yRound[way.sName] = fFirst;
+            if (!std::isnan(fFirst))
+                ySeconds[way.sName].push_back(fFirst);
+        }
+        for (const auto& [sName, fFirst] : yRound)
+            if (!std::isnan(fFirst) && !std::isnan(yRound[kFloor]))
+                yRatios[sName].push_back(fFirst / yRound[kFloor]);
+    }
+    for (const FirstPicture& way : yWays)
+        std::printf("  first picture  %-38s %7.1f ms   ratio to the floor %.2f (%zu rounds)\n", way.sName.c_str(),
+            Median(ySeconds[way.sName]) * 1000, Median(yRatios[way.sName]), ySeconds[way.sName].size());
+    std::printf("  goals: click and hand-over <= 1.3 x the floor, started with the address <= 2 x\n");
+    std::fflush(stdout);
+}
+
+struct Figures {
+    double fLatency = NAN;
+};
+
+Figures MeasureLatency(
+    Contender& contender, RtspTestServer& peer, const char* sFlipMount, int nWidth, int nHeight, int nSoakSeconds)
 {
     Figures figures;
-    std::vector<double> yFirst;
-    for (int r = 0; r < kFirstPictureRuns; ++r) {
-        int nX = 0, nY = 0;
-        const double fStart = Now();
-        std::shared_ptr<void> play = contender.fnStart(peer.url(sPatternMount), nWidth, nHeight, nX, nY);
-        Watcher watcher(nX, nY);
-        const double fFirst = WaitForPattern(watcher, fStart);
-        if (!std::isnan(fFirst))
-            yFirst.push_back(fFirst);
-        play.reset();
-        Pump(0.5);
-    }
-    figures.fFirst = Median(yFirst);
     int nX = 0, nY = 0;
     std::shared_ptr<void> play = contender.fnStart(peer.url(sFlipMount), nWidth, nHeight, nX, nY);
     Watcher watcher(nX, nY);
     Pump(3);
     const std::vector<double> yLatencies = FlipLatencies(peer, watcher);
     figures.fLatency = Median(yLatencies);
-    std::printf("  %-28s latency %7.1f ms (%zu flips)   first picture %7.1f ms\n", contender.sName.c_str(),
-        figures.fLatency * 1000, yLatencies.size(), figures.fFirst * 1000);
+    std::printf("  latency        %-38s %7.1f ms (%zu flips)\n", contender.sName.c_str(), figures.fLatency * 1000,
+        yLatencies.size());
     if (nSoakSeconds > 0) {
         Pump(nSoakSeconds);
         Watcher later(nX, nY);
@@ -324,11 +457,132 @@ Figures Measure(Contender& contender, RtspTestServer& peer, const char* sFlipMou
         std::printf(
             "  %-28s latency after %d s of play: %7.1f ms\n", contender.sName.c_str(), nSoakSeconds, fLater * 1000);
     }
+    play.reset();
+    Pump(0.5);
     std::fflush(stdout);
     return figures;
 }
 
-void MeasureCpuAndMemory(Tfrmzeltoplayer& w, RtspTestServer& peer)
+// Processor seconds a process has used so far.
+double ProcessCpuSeconds(pid_t nPid)
+{
+    std::ifstream stat("/proc/" + std::to_string(nPid) + "/stat");
+    std::string sLine;
+    std::getline(stat, sLine);
+    const std::size_t nEnd = sLine.rfind(')');
+    if (nEnd == std::string::npos)
+        return 0;
+    std::istringstream fields(sLine.substr(nEnd + 2));
+    std::string sField;
+    double fUser = 0, fSystem = 0;
+    for (int i = 3; i <= 15 && fields >> sField; ++i) {
+        if (i == 14)
+            fUser = std::stod(sField);
+        if (i == 15)
+            fSystem = std::stod(sField);
+    }
+    return (fUser + fSystem) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct ProcessFigures {
+    double fRss = 0;
+    double fCpu = 0; // of a core
+};
+
+// A process given time to settle, then its resident memory and its processor over kCpuSeconds.
+ProcessFigures Settled(const std::vector<std::string>& yArgs)
+{
+    External process(yArgs);
+    Pump(5);
+    const double fCpuStart = ProcessCpuSeconds(process.pid());
+    Pump(kCpuSeconds);
+    return {ResidentMiB(process.pid()), (ProcessCpuSeconds(process.pid()) - fCpuStart) / kCpuSeconds};
+}
+
+// libmpv's options of a live stream as mpv's command line gives them.
+std::vector<std::string> LiveOptionsAsArguments(const std::string& url)
+{
+    std::vector<std::string> yArgs;
+    std::istringstream options(TLiveProfile::FileOptions(url));
+    std::string sOption;
+    while (std::getline(options, sOption, ',')) {
+        // The brackets quote a value inside a file's option list; the command line takes it bare.
+        std::erase(sOption, '[');
+        std::erase(sOption, ']');
+        yArgs.push_back("--" + sOption);
+    }
+    return yArgs;
+}
+
+// The program and mpv, each in its own process playing the same 1080p stream into the same size,
+// with the same output; the program idle beside them.
+void MeasureProcesses(Tfrmzeltoplayer& w, RtspTestServer& peer)
+{
+    // The picture's size in a program window of the default size.
+    w.resize(1157, 643);
+    w.PlayFile(QString::fromStdString(peer.url("fullhd")), QStringLiteral("Размер"));
+    Pump(1);
+    const QSize panel =
+        qobject_cast<TTabSheet*>(Component<QTabWidget>(&w, "cxPageVideo")->currentWidget())->VideoPanel()->size();
+    Component<QAction>(&w, "Close1")->trigger();
+    w.resize(1600, 1000);
+    Pump(1);
+    const std::string sGeometry = std::to_string(panel.width()) + "x" + std::to_string(panel.height()) + "+0+0";
+    const std::string url = peer.url("fullhd");
+    const std::string sAuto = TVideoOutputs::Chosen();
+    struct Output {
+        const char* sSetting;
+        std::string sMpvOutputs;
+    };
+    const Output outputs[] = {{"auto", sAuto}, {"gpu", "gpu"}};
+    std::vector<double> yIdle;
+    for (const Output& output : outputs) {
+        (void)zelto::RegistrySettings().WriteRegVideoOutput(QString::fromLatin1(output.sSetting));
+        std::vector<double> yProgramCpu, yMpvCpu, yProgramStream, yMpvRss, yCpuRatio, yRssRatio;
+        for (int r = 0; r < g_nRounds; ++r) {
+            std::vector<std::string> yMpv = {"mpv", "--no-config", "--geometry=" + sGeometry, "--no-border",
+                "--ao=null", "--vo=" + output.sMpvOutputs, "--gpu-sw=yes", "--gpu-context=x11egl"};
+            for (const std::string& sArg : LiveOptionsAsArguments(url))
+                yMpv.push_back(sArg);
+            yMpv.push_back(url);
+            ProcessFigures idle, program, mpv;
+            // Rotated: the order of the three changes from round to round.
+            for (int i = 0; i < 3; ++i) {
+                switch ((i + r) % 3) {
+                case 0:
+                    idle = Settled({ProgramCopy()});
+                    break;
+                case 1:
+                    program = Settled({ProgramCopy(), url});
+                    break;
+                default:
+                    mpv = Settled(yMpv);
+                }
+                Pump(0.5);
+            }
+            yIdle.push_back(idle.fRss);
+            yProgramCpu.push_back(program.fCpu);
+            yMpvCpu.push_back(mpv.fCpu);
+            yProgramStream.push_back(program.fRss - idle.fRss);
+            yMpvRss.push_back(mpv.fRss);
+            yCpuRatio.push_back(program.fCpu / mpv.fCpu);
+            yRssRatio.push_back((program.fRss - idle.fRss) / mpv.fRss);
+        }
+        std::printf("1080p in %s (program output %s, mpv --vo=%s), medians of %d rounds:\n", sGeometry.c_str(),
+            output.sSetting, output.sMpvOutputs.c_str(), g_nRounds);
+        std::printf("  CPU: program %.1f%% of a core, mpv %.1f%%: ratio %.2f (goal <= 1.2)\n",
+            Median(yProgramCpu) * 100, Median(yMpvCpu) * 100, Median(yCpuRatio));
+        std::printf("  memory of the visible stream: program %.1f MiB, mpv's whole process %.1f MiB: ratio %.2f "
+                    "(goal <= 1.0)\n",
+            Median(yProgramStream), Median(yMpvRss), Median(yRssRatio));
+    }
+    (void)zelto::RegistrySettings().WriteRegVideoOutput(QStringLiteral("auto"));
+    std::printf("program idle, no stream: %.1f MiB resident (goal <= 80)\n", Median(yIdle));
+    std::fflush(stdout);
+}
+
+// Eight tabs of which one is seen against one tab, in this process.
+void MeasureHiddenTabs(Tfrmzeltoplayer& w, RtspTestServer& peer)
 {
     const auto OpenTabs = [&](int nCount) {
         for (int i = 0; i < nCount; ++i)
@@ -341,28 +595,16 @@ void MeasureCpuAndMemory(Tfrmzeltoplayer& w, RtspTestServer& peer)
         Pump(kCpuSeconds);
         return (CpuSeconds() - fStart) / kCpuSeconds;
     };
-    const double fIdleRss = ResidentMiB(getpid());
     OpenTabs(1);
     const double fOne = CpuOver();
     Component<QAction>(&w, "Close1")->trigger();
     Pump(2);
     OpenTabs(kTabs);
     const double fEight = CpuOver();
-    const double fPerStream = (ResidentMiB(getpid()) - fIdleRss) / kTabs;
     Component<QAction>(&w, "Close1")->trigger();
     Pump(2);
-
-    double fMpvRss = 0;
-    {
-        External mpv({"mpv", "--no-config", "--profile=low-latency", "--geometry=+0+0", "--ao=null", peer.url("hd")});
-        Pump(6);
-        fMpvRss = ResidentMiB(mpv.pid());
-    }
-    std::printf("CPU, 720p: one tab %.1f%% of a core, %d tabs (one seen) %.1f%%: ratio %.2f (target <= 1.5)\n",
+    std::printf("CPU, 720p: one tab %.1f%% of a core, %d tabs (one seen) %.1f%%: ratio %.2f (goal <= 1.5)\n",
         fOne * 100, kTabs, fEight * 100, fEight / fOne);
-    std::printf("resident memory per stream: program %.1f MiB, mpv command-line player %.1f MiB: ratio %.2f "
-                "(target <= 0.5)\n",
-        fPerStream, fMpvRss, fPerStream / fMpvRss);
 }
 
 } // namespace
@@ -370,13 +612,18 @@ void MeasureCpuAndMemory(Tfrmzeltoplayer& w, RtspTestServer& peer)
 int main(int argc, char* argv[])
 {
     int nSoakSeconds = 0;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--soak=%d", &nSoakSeconds) == 1)
+    for (int i = 1; i < argc; ++i) {
+        if (std::sscanf(argv[i], "--soak=%d", &nSoakSeconds) == 1 ||
+            std::sscanf(argv[i], "--rounds=%d", &g_nRounds) == 1)
             continue;
+        if (std::strncmp(argv[i], "--program=", 10) == 0)
+            g_sProgram = argv[i] + 10;
+    }
     const zelto::bench::BenchApplication app(argc, argv, "zelto-bench");
     const std::unique_ptr<RtspTestServer> peer = zelto::bench::StartPeer();
     if (!peer)
         return 1;
+    std::printf("program: %s; video output here: %s\n", g_sProgram.c_str(), TVideoOutputs::Reason().c_str());
     Tfrmzeltoplayer w;
     w.setGeometry(0, 0, 1600, 1000);
     w.show();
@@ -390,21 +637,26 @@ int main(int argc, char* argv[])
         int nWidth, nHeight;
     } yResolutions[] = {{"720p", "flip720", "hd", 1280, 720}, {"1080p", "flip1080", "fullhd", 1920, 1080}};
     for (const auto& res : yResolutions) {
-        std::printf(
-            "%s (medians; first picture from the open request, external players from their start)\n", res.sLabel);
+        std::printf("%s (medians; first picture from the start of each process, or from the hand-over or the click; "
+                    "latency from the peer's flip to the screen)\n",
+            res.sLabel);
+        // The window stays, empty, beneath the others.
+        w.lower();
+        MeasureFirstPictures(w, *peer, res.sPattern);
         std::map<std::string, Figures> yFigures;
         for (Contender& contender : yContenders) {
             const bool bSoak = contender.sName.rfind("program", 0) == 0;
             yFigures[contender.sName] =
-                Measure(contender, *peer, res.sFlip, res.sPattern, res.nWidth, res.nHeight, bSoak ? nSoakSeconds : 0);
+                MeasureLatency(contender, *peer, res.sFlip, res.nWidth, res.nHeight, bSoak ? nSoakSeconds : 0);
         }
-        const Figures floor = yFigures["gst-launch floor"];
+        const Figures floor = yFigures[kFloor];
         for (const auto& [sName, figures] : yFigures)
-            std::printf(
-                "  ratio to the floor: %-28s latency %.2f (target <= 2.5)  first picture %.2f (target <= 1.3)\n",
-                sName.c_str(), figures.fLatency / floor.fLatency, figures.fFirst / floor.fFirst);
+            std::printf("  latency ratio to the floor: %-28s %.2f (goal <= 1.2)\n", sName.c_str(),
+                figures.fLatency / floor.fLatency);
     }
-    MeasureCpuAndMemory(w, *peer);
+    MeasureProcesses(w, *peer);
+    MeasureHiddenTabs(w, *peer);
     w.close();
+    RemoveProgramCopy();
     return 0;
 }

@@ -1,6 +1,7 @@
 // F1 in the main window to the help page loaded, against a bare web view loading the same file.
 // Prints medians and their ratio (target: at most 1.1). Run under an X server (xvfb-run -a).
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -17,7 +18,6 @@
 #include "bench/support/median.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "tests/support/component.h"
-#include "windows/help/frmshortcuts.h"
 #include "windows/help/helppage.h"
 #include "windows/help/webviewsetup.h"
 
@@ -37,7 +37,7 @@ double HelpMs(Tfrmzeltoplayer& w)
     QTimer watch;
     watch.setInterval(1);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* help = w.findChild<TFrmShortcuts*>();
+        auto* help = w.findChild<QDialog*>(QStringLiteral("FrmShortcuts")); // the module's window
         if (!help || help->property("benchWatched").toBool())
             return;
         help->setProperty("benchWatched", true);

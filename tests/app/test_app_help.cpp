@@ -1,5 +1,6 @@
 // The help window as the main window opens it: F1, the page loaded, the focus in the page, Ctrl+W.
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -10,11 +11,16 @@
 #include "mainwindow/frmzeltoplayer.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
-#include "windows/help/frmshortcuts.h"
 
 using zelto::test::Component;
 
 using HelpFromMainWindow = MainWindowTest;
+
+// The help window lives in the module the main window loads, so it is found by name, not by class.
+QDialog* HelpWindow(const QWidget* w)
+{
+    return w->findChild<QDialog*>(QStringLiteral("FrmShortcuts"));
+}
 using zelto::test::Component;
 
 TEST_F(HelpFromMainWindow, F1OpensThePageWithTheFocusInItAndCtrlWCloses)
@@ -26,7 +32,7 @@ TEST_F(HelpFromMainWindow, F1OpensThePageWithTheFocusInItAndCtrlWCloses)
     QTimer watch;
     watch.setInterval(30);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        QPointer<TFrmShortcuts> help = w->findChild<TFrmShortcuts*>();
+        QPointer<QDialog> help = HelpWindow(w);
         if (!help || !help->isVisible() || nOpened > 0)
             return;
         ++nOpened;
@@ -52,7 +58,7 @@ TEST_F(HelpFromMainWindow, F1OpensThePageWithTheFocusInItAndCtrlWCloses)
     QTest::keyClick(Component<QLineEdit>(w, "edSearch"), Qt::Key_F1);
     watch.stop();
     EXPECT_EQ(nOpened, 1);
-    EXPECT_EQ(w->findChild<TFrmShortcuts*>(), nullptr); // destroyed when it closed
+    EXPECT_EQ(HelpWindow(w), nullptr); // destroyed when it closed
     EXPECT_TRUE(bLoaded);
     EXPECT_TRUE(bFocusInView);
     EXPECT_TRUE(bClosedByKey);

@@ -865,7 +865,8 @@ TEST_F(MainWindowTest, TheScreenshotsFolderItemMakesTheFolderAndOpensIt)
 
 // The program's log -------------------------------------------------------------------------------------------
 
-// The lines of the program's log that read as a fault: errors, and libmpv's notes on names it is dropping.
+// The lines of the program's log that read as a fault: errors, libmpv's notes on names it is dropping, and
+// its advice against the video output the program chose for this machine.
 QStringList Alarms(const QList<QByteArray>& yLines)
 {
     QStringList yAlarms;
@@ -874,7 +875,7 @@ QStringList Alarms(const QList<QByteArray>& yLines)
         const QString sLevel = sLine.section(QLatin1Char(' '), 1, 1);
         if (sLevel == QLatin1String("error") || sLevel == QLatin1String("fatal") ||
             sLine.contains(QLatin1String("deprecated"), Qt::CaseInsensitive) ||
-            sLine.contains(QLatin1String("was replaced")))
+            sLine.contains(QLatin1String("was replaced")) || sLine.contains(QLatin1String("bad performance")))
             yAlarms << sLine;
     }
     return yAlarms;

@@ -50,6 +50,10 @@ file -b "$prefix/share/icons/hicolor/48x48/apps/$app_id.png" | grep -q "PNG imag
 # Where the installed program looks for its help page: share/zelto beside its bin/.
 cmp -s "$source/windows/help/zelto.html" "$prefix/bin/../share/zelto/zelto.html" || fail "help page not installed"
 cmp -s "$source/windows/help/zelto_en.html" "$prefix/bin/../share/zelto/zelto_en.html" || fail "English help page not installed"
+# The help and capture windows, loaded when first opened, from lib/zelto beside bin/.
+for module in zelto-help zelto-capture; do
+  find "$prefix"/lib* -path "*/zelto/$module.so" | grep -q . || fail "$module module not installed"
+done
 
 echo "== validators"
 desktop-file-validate "$prefix/share/applications/$app_id.desktop"

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "player/mpvnode.h"
+#include "player/videooutputs.h"
 #include "tests/player/loggingplayer.h"
 #include "tests/player/nativetestwindow.h"
 #include "tests/player/playerrecorder.h"
@@ -100,6 +101,34 @@ protected:
 } // namespace
 
 // --- State machine and callbacks -------------------------------------------------------
+
+// The output by machine: the OpenGL output only where OpenGL is a graphics card's, unless set.
+TEST(VideoOutputs, OpenGlOnlyWithAGraphicsCardUnlessSet)
+{
+    using EMode = TVideoOutputs::EMode;
+    struct Case {
+        const char* sMode;
+        const char* sRenderer;
+        bool bXv;
+        const char* sList;
+    };
+    const Case cases[] = {
+        {"auto", "llvmpipe (LLVM 15.0.7, 256 bits)", false, "x11"}, {"auto", "softpipe", true, "xv,x11"},
+        {"auto", "Software Rasterizer", false, "x11"},
+        {"auto", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true, "gpu,xv,x11"},
+        {"auto", "AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.7, DRM 3.49)", false, "gpu,xv,x11"},
+        {"gpu", "llvmpipe", false, "gpu,xv,x11"}, {"x11", "NVIDIA GeForce GTX 1060/PCIe/SSE2", true, "x11"},
+        {"xv", "llvmpipe", false, "xv,x11"}, {"GPU", "llvmpipe", false, "x11"}, // not a mode: auto
+    };
+    for (const Case& c : cases) {
+        const EMode eMode = TVideoOutputs::ModeFromText(c.sMode);
+        EXPECT_EQ(TVideoOutputs::ListFor(eMode, TVideoOutputs::IsSoftwareRenderer(c.sRenderer), c.bXv), c.sList)
+            << c.sMode << " " << c.sRenderer;
+    }
+    // Xvfb's OpenGL is Mesa's software renderer, read through EGL.
+    EXPECT_TRUE(TVideoOutputs::IsSoftwareRenderer(TVideoOutputs::RendererOfDisplay(true)))
+        << TVideoOutputs::RendererOfDisplay(true);
+}
 
 TEST_F(PlayerTest, FiniteClipLoadsPlaysAndEnds)
 {
@@ -444,11 +473,12 @@ TEST_F(PlayerTest, FlipAndVideoOutputSwitch)
     ASSERT_EQ(cPlayer->GetPropertyString("vf", sValue, true), 0);
     EXPECT_EQ(sValue, "");
 
-    EXPECT_EQ(cPlayer->GetVideoOutputDriver(), "gpu,xv,x11");
+    // The outputs chosen for this machine (Xvfb: X11's), remembered across a stop.
+    EXPECT_EQ(cPlayer->GetVideoOutputDriver(), TVideoOutputs::Chosen());
     ASSERT_EQ(cPlayer->StopVideoOutput(), 0);
     EXPECT_EQ(cPlayer->GetVideoOutputDriver(), "null");
     ASSERT_EQ(cPlayer->ReparentVideo(cWindow.handle(), ""), 0); // back to the remembered outputs
-    EXPECT_EQ(cPlayer->GetVideoOutputDriver(), "gpu,xv,x11");
+    EXPECT_EQ(cPlayer->GetVideoOutputDriver(), TVideoOutputs::Chosen());
 }
 
 TEST_F(PlayerTest, SetTrackPrefersTheFirstMatchByTitleOrID)

@@ -1,0 +1,55 @@
+#include "mainwindow/windowmodules.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "settings/datapaths.h"
+#include "settings/logcategories.h"
+
+namespace zelto {
+
+namespace {
+
+using TShowWindow = void (*)(QWidget*, const QString&);
+
+} // namespace
+
+QStringList ModuleCandidates(const char* sModule)
+{
+    const QString sFile = QString::fromLatin1(sModule) + QStringLiteral(".so");
+    const QDir bin(QCoreApplication::applicationDirPath());
+    return {bin.filePath(sFile),
+        QDir::cleanPath(bin.filePath(QStringLiteral(ZELTO_MODULE_DIR_FROM_BIN) + QLatin1Char('/') + sFile))};
+}
+
+bool ShowModuleWindow(const char* sModule, QWidget* owner)
+{
+    QString sWhy;
+    for (const QString& sPath : ModuleCandidates(sModule)) {
+        if (!QFileInfo::exists(sPath))
+            continue;
+        // Never unloaded: the libraries it brings (a web engine) cannot be taken out of a process.
+        QLibrary library(sPath);
+        const auto fnShow = reinterpret_cast<TShowWindow>(library.resolve("zelto_show_window"));
+        if (fnShow) {
+            fnShow(owner, DataPaths::folder());
+            return true;
+        }
+        sWhy = library.errorString();
+        break;
+    }
+    if (sWhy.isEmpty())
+        sWhy = ModuleCandidates(sModule).join(QLatin1Char('\n'));
+    const QString sReport = QCoreApplication::translate(
+        "Tfrmzeltoplayer", "Прозорецът не може да бъде отворен: липсва или е повреден модулът „%1“.\n%2")
+                                .arg(QString::fromLatin1(sModule), sWhy);
+    logFailure(lcApp(), sReport);
+    QMessageBox::critical(owner, owner ? owner->window()->windowTitle() : QString(), sReport);
+    return false;
+}
+
+} // namespace zelto
