@@ -176,6 +176,10 @@
         <source>Настройката „%1“ трябва да е „%2“ или „%3“ („%4“).</source>
         <translation>The setting “%1” must be “%2” or “%3” (it is “%4”).</translation>
     </message>
+    <message>
+        <source>Настройката „%1“ трябва да е една от %2 („%3“) в „%4“.</source>
+        <translation>The setting “%1” must be one of %2 (it is “%3”) in “%4”.</translation>
+    </message>
 </context>
 <context>
     <name>TConnectionState</name>
@@ -902,6 +906,12 @@ in folder %2</translation>
         <source>Към нова стена</source>
         <translation>To a new wall</translation>
     </message>
+    <message>
+        <source>Прозорецът не може да бъде отворен: липсва или е повреден модулът „%1“.
+%2</source>
+        <translation>The window cannot be opened: the module “%1” is missing or damaged.
+%2</translation>
+    </message>
 </context>
 <context>
     <name>UiTexts</name>
@@ -948,6 +958,29 @@ in folder %2</translation>
     <message>
         <source>По подразбиране</source>
         <translation>Default</translation>
+    </message>
+</context>
+<context>
+    <name>VideoOutput</name>
+    <message>
+        <source>Изход на картината</source>
+        <translation>Video output</translation>
+    </message>
+    <message>
+        <source>автоматично: OpenGL с видеокарта, иначе X11 или XVideo</source>
+        <translation>automatic: OpenGL with a graphics card, otherwise X11 or XVideo</translation>
+    </message>
+    <message>
+        <source>OpenGL (gpu)</source>
+        <translation>OpenGL (gpu)</translation>
+    </message>
+    <message>
+        <source>X11, обща памет, без видеокарта</source>
+        <translation>X11, shared memory, no graphics card</translation>
+    </message>
+    <message>
+        <source>XVideo</source>
+        <translation>XVideo</translation>
     </message>
 </context>
 <context>
