@@ -79,8 +79,9 @@ TEST_F(OutputTest, EveryPictureControlShowsOnTheChosenOutput)
     std::string sOutput;
     EXPECT_EQ(player->GetPropertyString("current-vo", sOutput, false), 0);
     EXPECT_EQ(sOutput, sExpected);
-    // The tab's caption on the picture has gone.
-    ASSERT_TRUE(WaitUntil([&] { return player->CurrentSeconds() > 5; }));
+    // The tab's caption on the picture has gone. A received stream's clock need not start at zero.
+    const double fShown = player->CurrentSeconds();
+    ASSERT_TRUE(WaitUntil([&] { return player->CurrentSeconds() > fShown + 5; }));
     QWidget* panel = ActiveTab(w)->VideoPanel();
     const QImage plain = Seen(panel);
     ASSERT_GT(Brightness(plain), 40) << "no picture on " << sExpected;
