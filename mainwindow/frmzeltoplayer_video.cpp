@@ -45,6 +45,7 @@ const double kZoomStep = 0.1;
 const int kScreenShotNoticeMs = 6000;
 const int kVolumeStep = 5;
 const int kVolumeNoticeMs = 2000;
+const int kPictureValueNoticeMs = 2000;
 // A red dot and "REC" in the picture's top right corner, in libmpv's subtitle markup (colours are BGR).
 const char* const kRecordingMark = "{\\an9}{\\fs28}{\\bord2}{\\c&H0000E0&}\u25CF REC";
 const char* const kRecordingMarkId = "1";
@@ -175,11 +176,17 @@ void Tfrmzeltoplayer::AspectRatioClick()
 void Tfrmzeltoplayer::ZoomCheck(QAction* Sender)
 {
     TickOnly(PopupZoom, Sender);
+    // libmpv's zoom is a power of two; people read a size.
+    const int nPercent = qRound(100 * std::exp2(CurrentZoom(cPlayer)));
+    ShowOnPicture(tr("Мащаб: %1%").arg(nPercent), kPictureValueNoticeMs);
 }
 
 void Tfrmzeltoplayer::RotateCheck(QAction* Sender)
 {
     TickOnly(PopupRotate, Sender);
+    std::string sDegrees;
+    if (cPlayer->GetPropertyString(mpvname::kVideoRotate, sDegrees, false) == 0)
+        ShowOnPicture(tr("Завъртане: %1°").arg(QString::fromStdString(sDegrees)), kPictureValueNoticeMs);
 }
 
 void Tfrmzeltoplayer::Zoom1Click(QAction* Sender)
@@ -275,6 +282,7 @@ void Tfrmzeltoplayer::A1Click(QAction* Sender)
         cPlayer->SetVideoAspect(QString(Sender->text()).remove(QLatin1Char('&')).toStdString());
     }
     TickOnly(PopupAspectRatio, Sender);
+    ShowOnPicture(tr("Пропорции: %1").arg(QString(Sender->text()).remove(QLatin1Char('&'))), kPictureValueNoticeMs);
 }
 
 // Full screen ------------------------------------------------------------------------------------------

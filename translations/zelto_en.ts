@@ -912,6 +912,18 @@ in folder %2</translation>
         <translation>The window cannot be opened: the module “%1” is missing or damaged.
 %2</translation>
     </message>
+    <message>
+        <source>Мащаб: %1%</source>
+        <translation>Zoom: %1%</translation>
+    </message>
+    <message>
+        <source>Завъртане: %1°</source>
+        <translation>Rotation: %1°</translation>
+    </message>
+    <message>
+        <source>Пропорции: %1</source>
+        <translation>Aspect ratio: %1</translation>
+    </message>
 </context>
 <context>
     <name>UiTexts</name>

@@ -1,5 +1,6 @@
 // The player's keys and the wheel over the picture against the RTSP peer, and the keys a text box,
 // a spin box or the camera list keeps for itself.
+#include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
@@ -181,6 +182,28 @@ TEST_F(StreamTest, PauseIsShownInTheFooterAndOnThePicture)
         EXPECT_FALSE(Paused(w->cPlayer)) << pause.first;
         EXPECT_EQ(footer->text(), QStringLiteral("На живо")) << pause.first;
         EXPECT_TRUE(pictureTexts.isEmpty()) << pause.first;
+    }
+}
+
+// Zoom, rotation and shape say their new value on the picture; the zoom as a size people read.
+TEST_F(StreamTest, PictureControlsShowTheirNewValueOnThePicture)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("V"));
+    ASSERT_TRUE(WaitPlaying());
+    QSignalSpy pictureTexts(w, &Tfrmzeltoplayer::pictureTextShown);
+    const std::pair<const char*, const char*> steps[] = {
+        {"Zoom1", "Мащаб: 107%"},
+        {"Zoom1", "Мащаб: 115%"},
+        {"Zoom2", "Мащаб: 107%"},
+        {"D1", "Мащаб: 100%"},
+        {"Rotate90clockwise1", "Завъртане: 90°"},
+        {"NormalPosition1", "Завъртане: 0°"},
+        {"N11", "Пропорции: 1:1"},
+    };
+    for (const auto& [sAction, sShown] : steps) {
+        Component<QAction>(w, sAction)->trigger();
+        EXPECT_EQ(LastPictureText(pictureTexts), QString::fromUtf8(sShown)) << sAction;
     }
 }
 
