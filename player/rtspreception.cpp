@@ -37,7 +37,7 @@ void CloseStream(void* pCookie)
 
 } // namespace
 
-std::atomic<bool> TRtspReception::s_bUseGStreamer{true};
+std::atomic<bool> TRtspReception::s_bUseGStreamer{false};
 
 void TRtspReception::UseGStreamer(bool bUse)
 {
@@ -89,8 +89,9 @@ std::string TRtspReception::Address(const std::string& sUrl, std::string& sWhy)
         return sUrl;
     }
     if (!UsesGStreamer()) {
-        sWhy = "the settings ask for libmpv's own reading";
-    } else if (!m_bRegistered) {
+        return sUrl; // libmpv's own reading is the default: nothing to explain
+    }
+    if (!m_bRegistered) {
         sWhy = "libmpv did not take the stream callbacks";
     } else {
         static const std::string sMissing = TGstRtspSource::Missing();

@@ -53,10 +53,11 @@ public:
     // The folder the last recording went into; empty before the first.
     QString ReadRegRecordFolder() const;
     Result<void> WriteRegRecordFolder(const QString& sFolder) const;
-    // Not offered in the window: "RtspReader" = "libmpv" has libmpv read rtsp:// and rtsps:// itself
-    // instead of GStreamer, for comparison or when a camera does not play otherwise; the environment
-    // variable ZELTO_RTSP_READER, read once, overrides it. Anything but "gstreamer" or "libmpv" is a
-    // bad value.
+    // Not offered in the window: "RtspReader" = "gstreamer" has GStreamer receive rtsp:// and rtsps://
+    // and hand libmpv whole frames, a frame interval sooner than libmpv's own reading. Not the default:
+    // RTP gives no decoding times and Matroska carries none, so a recording made that way has invented
+    // ones (wrong length; broken with B-frames). The environment variable ZELTO_RTSP_READER, read once,
+    // overrides it. Anything but "gstreamer" or "libmpv" is a bad value, read as "libmpv".
     bool ReadRegGStreamerReadsRtsp() const;
 
     // Every read, in the start-up order; Scale stays as given.

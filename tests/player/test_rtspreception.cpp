@@ -181,7 +181,8 @@ TEST_F(ReceptionTest, RecordingIsAPlayableFile)
     }
 }
 
-// What GStreamer does not receive is read by libmpv as before, and the log says why, once.
+// What GStreamer does not receive is read by libmpv as before, and the log says why, once; libmpv's
+// reading as the settings' choice is not worth a line.
 TEST_F(ReceptionTest, LibmpvReadsWhatGStreamerDoesNot)
 {
     TempDir cDir("zelto-gstfallback");
@@ -194,7 +195,7 @@ TEST_F(ReceptionTest, LibmpvReadsWhatGStreamerDoesNot)
     } yCases[] = {
         {sClip, false, nullptr},
         {cServer.url("lateaudio"), false, "the stream carries sound (PCMU)"},
-        {cServer.url("vga"), true, "the settings ask for libmpv's own reading"},
+        {cServer.url("vga"), true, nullptr},
     };
     for (const auto& cCase : yCases) {
         SCOPED_TRACE(cCase.sUrl);

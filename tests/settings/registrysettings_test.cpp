@@ -184,19 +184,19 @@ TEST_F(Settings, RecordSegmentOutsideItsRangeIsReportedAndTakesTheDefault)
     }
 }
 
-// Which reader takes RTSP addresses; a value that names neither is reported and GStreamer stays.
-TEST_F(Settings, RtspReaderIsGStreamerUnlessLibmpvIsAskedFor)
+// Which reader takes RTSP addresses; a value that names neither is reported and libmpv stays.
+TEST_F(Settings, RtspReaderIsLibmpvUnlessGStreamerIsAskedFor)
 {
     const struct {
         const char* sLine;
         bool bGStreamer;
         bool bReported;
     } cases[] = {
-        {"", true, false},
+        {"", false, false},
         {"RtspReader=libmpv\n", false, false},
-        {"RtspReader= LibMPV \n", false, false},
+        {"RtspReader= GStreamer \n", true, false},
         {"RtspReader=gstreamer\n", true, false},
-        {"RtspReader=ffmpeg\n", true, true},
+        {"RtspReader=ffmpeg\n", false, true},
     };
     for (const auto& c : cases) {
         writeFile(QByteArray("[General]\n") + c.sLine);
