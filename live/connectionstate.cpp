@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "live/loginrefusals.h"
 #include "player/liveprofile.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
@@ -81,6 +82,12 @@ void TConnectionState::RefuseLogin()
     m_eReason = crLogin;
     if (m_eState == csWaiting || m_eState == csDisconnected)
         Fail();
+}
+
+bool TConnectionState::TriesToReach(const QString& sEndpoint) const
+{
+    const bool bTrying = m_eState == csConnecting || m_eState == csWaiting || m_eState == csDisconnected;
+    return m_bLive && bTrying && TLoginRefusals::Endpoint(m_sUrl) == sEndpoint;
 }
 
 void TConnectionState::RetryNow()

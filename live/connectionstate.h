@@ -33,6 +33,8 @@ public:
     // The camera refused the login; the refusal may have been reported by another player, so it
     // comes here apart from this player's own lines. No further attempt is made.
     void RefuseLogin();
+    // Whether a failed connection to sEndpoint ("host:port") is this camera's: it is trying to reach it.
+    bool TriesToReach(const QString& sEndpoint) const;
     // Play or a double-click on the camera: a camera that waits for its next attempt, or
     // failed, is opened at once.
     void RetryNow();

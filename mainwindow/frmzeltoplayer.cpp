@@ -105,6 +105,7 @@ Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : QWidget(parent)
     CentreOnScreen();
     // A refusal reported through another window's player may be for a tab here.
     connect(&TLoginRefusals::Shared(), &TLoginRefusals::refused, this, &Tfrmzeltoplayer::RefuseLogin);
+    connect(&TLoginRefusals::Shared(), &TLoginRefusals::addressFailed, this, &Tfrmzeltoplayer::AddressFailed);
 }
 
 void Tfrmzeltoplayer::CentreOnScreen()

@@ -314,6 +314,8 @@ private:
     void OnStateNotice(std::uint64_t nId, TMPVPlayerState eState);
     void OnErrorNotice(std::uint64_t nId, const QString& sPrefix, const QString& sMsg);
     void RefuseLogin(std::uint64_t nId);
+    // FFmpeg could not reach sEndpoint: the reason of every tab trying to reach it.
+    void AddressFailed(const QString& sEndpoint, const QString& sMsg);
     void LoginRefused(TTabSheet* sheet);
     void TickAspectItem(const QString& sLabel);
     void AskLogin(TTabSheet* refused);

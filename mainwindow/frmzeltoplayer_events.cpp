@@ -148,6 +148,21 @@ void Tfrmzeltoplayer::RefuseLogin(std::uint64_t nId)
     }
 }
 
+void Tfrmzeltoplayer::AddressFailed(const QString& sEndpoint, const QString& sMsg)
+{
+    for (int i = 0; i < cxPageVideo->count(); ++i) {
+        TTabSheet* sheet = TabAt(i);
+        if (sheet && sheet->Data && sheet->Data->Connection && sheet->Data->Connection->TriesToReach(sEndpoint)) {
+            sheet->Data->Connection->ReportError(sMsg);
+            TLoginRefusals::Shared().Explained(sheet->Data->PlayerId);
+        }
+    }
+    // The four panes hear no lines of their players; FFmpeg's name the pane all the same.
+    for (const auto& pane : m_cPaneConnections)
+        if (pane.second && pane.second->TriesToReach(sEndpoint))
+            pane.second->ReportError(sMsg);
+}
+
 void Tfrmzeltoplayer::ApplyPlayerStateChanged(TMPVBasePlayer* player, TMPVPlayerState eState)
 {
     if (eState != mpsPlay || !player)

@@ -412,7 +412,7 @@ void TGstRtspSource::HandleError(void* pErrorArg)
         return;
     }
     // The open failed: said in libavformat's words, so a refused login is recognised as one.
-    std::string sPrefix = "rtspsrc";
+    std::string sPrefix = mpvname::kGstSourceLogPrefix;
     std::string sText;
     if (pError && pError->domain == GST_RESOURCE_ERROR && pError->code == GST_RESOURCE_ERROR_NOT_AUTHORIZED) {
         sPrefix = mpvname::kFFmpegDemuxerLogPrefix;

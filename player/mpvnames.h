@@ -151,5 +151,7 @@ constexpr const char* kLegacyOutputWarning = "this legacy VO has bad performance
 // The demuxer's line when it could not open an address.
 constexpr const char* kDemuxerLogPrefix = "lavf";
 constexpr const char* kOpenFailedLine = "avformat_open_input() failed";
+// The prefix of the failures of a stream GStreamer receives, reported by that stream's own player.
+constexpr const char* kGstSourceLogPrefix = "rtspsrc";
 
 } // namespace mpvname

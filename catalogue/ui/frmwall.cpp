@@ -414,6 +414,7 @@ TfrmWall::TfrmWall(TCatalogueHost* owner, EWallLayout eLayout)
             pane->ApplyStream();
     });
     connect(&TLoginRefusals::Shared(), &TLoginRefusals::refused, this, &TfrmWall::OnRefused);
+    connect(&TLoginRefusals::Shared(), &TLoginRefusals::addressFailed, this, &TfrmWall::OnAddressFailed);
     zelto::TCameraQuery& query = Query();
     connect(&query, &zelto::TCameraQuery::rowChanged, this, &TfrmWall::RefreshNames);
     connect(&query, &zelto::TCameraQuery::rowRemoved, this, [this] {
@@ -680,6 +681,16 @@ void TfrmWall::PostNotice(std::function<void()> fnNotice)
         return;
     }
     QMetaObject::invokeMethod(this, std::move(fnNotice), Qt::QueuedConnection);
+}
+
+void TfrmWall::OnAddressFailed(const QString& sEndpoint, const QString& sMsg)
+{
+    for (TWallPane* pane : m_yPanes)
+        for (TWallPane::TStream* stream : {pane->m_cShown.get(), pane->m_cComing.get()})
+            if (stream && stream->Connection && stream->Connection->TriesToReach(sEndpoint)) {
+                stream->Connection->ReportError(sMsg);
+                TLoginRefusals::Shared().Explained(stream->Id);
+            }
 }
 
 void TfrmWall::OnRefused(std::uint64_t nId)

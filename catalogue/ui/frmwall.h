@@ -156,6 +156,7 @@ private:
     void LayOut();
     void ShowMenu(int nPane, const QPoint& cGlobal);
     void OnRefused(std::uint64_t nId);
+    void OnAddressFailed(const QString& sEndpoint, const QString& sMsg);
     void AskLogin(TWallPane* pane);
     void PostNotice(std::function<void()> fnNotice);
     void RefreshNames();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "live/connectionstate.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/playhistory.h"
@@ -208,4 +209,55 @@ TEST_F(StreamTest, QueuedRefusalsKeepTheirOwnTab)
     const int nCancelled = yPromptCaptions.indexOf(QStringLiteral("Първа"));
     ASSERT_GE(nCancelled, 0);
     EXPECT_EQ(yPromptCaptions.lastIndexOf(QStringLiteral("Първа")), nCancelled);
+}
+
+// Cameras opened together fail together, and libmpv may hand one camera's failure to another's
+// player: each tab still shows its own reason, and only the refused camera is asked for a login, once.
+TEST_F(StreamTest, RefusalsOfCamerasOpenedTogetherStayWithTheirTabs)
+{
+    struct Camera {
+        QString sTitle, sUrl;
+    };
+    const Camera cDead{QStringLiteral("Мъртва"), QStringLiteral("rtsp://127.0.0.1:1/dead")};
+    const Camera cSecure{QStringLiteral("Заключена"), UrlWithCredentials("secure", "viewer", "wrong")};
+    const Camera cOpen{QStringLiteral("Открита"), Url("hd")};
+    // The first camera opened is the player libmpv hands FFmpeg's lines to.
+    const std::vector<std::vector<Camera>> yOrders = {{cDead, cSecure, cOpen}, {cOpen, cDead, cSecure}};
+    for (const std::vector<Camera>& yOrder : yOrders) {
+        SCOPED_TRACE(yOrder.front().sTitle.toStdString());
+        Tfrmzeltoplayer* w = StartWindow();
+        QStringList yPromptCaptions;
+        QString sRefusedState;
+        ModalResponder responder([&](QWidget* modal) {
+            yPromptCaptions.append(w->windowTitle());
+            WaitUntil([&] { return ActiveTab(w)->Data->Connection->State() == TConnectionState::csLoginRefused; });
+            sRefusedState = Tabs(w)->tabToolTip(Tabs(w)->currentIndex());
+            AnswerPrompt(RtspTestServer::kUser, RtspTestServer::kPassword, true)(modal);
+        });
+        for (const Camera& camera : yOrder)
+            w->PlayFile(camera.sUrl, camera.sTitle);
+
+        ASSERT_TRUE(WaitUntil([&] { return responder.count() > 0; }, 30000));
+        TTabSheet* secure = TabTitled(w, cSecure.sTitle);
+        ASSERT_NE(secure, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return secure->Data->Player->GetState() == mpsPlay; }, 30000))
+            << yPromptCaptions.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(yPromptCaptions.value(0), cSecure.sTitle);
+        EXPECT_EQ(sRefusedState, QStringLiteral("Отказан достъп"));
+
+        // The dead camera is tried again twice, refused each time, and never asked for a login.
+        const QTabWidget* tabs = Tabs(w);
+        const auto stateOf = [&](const Camera& camera) {
+            TTabSheet* sheet = TabTitled(w, camera.sTitle);
+            return sheet ? tabs->tabToolTip(tabs->indexOf(sheet)) : QStringLiteral("(no tab)");
+        };
+        EXPECT_TRUE(WaitUntil([&] { return stateOf(cDead).endsWith(QStringLiteral("след 4 с")); }, 30000))
+            << stateOf(cDead).toStdString();
+        EXPECT_TRUE(stateOf(cDead).startsWith(QStringLiteral("Връзката е отказана"))) << stateOf(cDead).toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return stateOf(cOpen) == QStringLiteral("На живо"); }))
+            << stateOf(cOpen).toStdString();
+        EXPECT_EQ(responder.count(), 1) << yPromptCaptions.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(tabs->count(), 3);
+        CloseWindow();
+    }
 }

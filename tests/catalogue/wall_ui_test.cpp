@@ -327,6 +327,47 @@ TEST_F(WallTest, ARefusedCameraAsksOnceForItsOwnLogin)
     EXPECT_TRUE(yTitles[0].contains(QStringLiteral("Склад"))) << yTitles[0].toStdString();
 }
 
+// A camera on a dead port and a refused one on the same wall: each pane says its own reason, and
+// only the refused camera is asked for its login, once, whichever player libmpv told of either.
+TEST_F(WallTest, ADeadCameraAndARefusedOneKeepTheirOwnReasons)
+{
+    const TestCamera dead{QStringLiteral("Мъртва"), QStringLiteral("rtsp://127.0.0.1:1/dead")};
+    TestCamera secure{QStringLiteral("Склад"), QString::fromStdString(s_cPeer->url("secure"))};
+    secure.user = QStringLiteral("viewer");
+    secure.password = QStringLiteral("wrong");
+    StartWith({dead, secure, Cam("A", 1, false)});
+    QStringList yTitles;
+    ModalResponder responder([&](QWidget* modal) {
+        auto* prompt = qobject_cast<TFrmUserPass*>(modal);
+        if (!prompt) {
+            ModalResponder::Accept(modal);
+            return;
+        }
+        yTitles << prompt->windowTitle();
+        Component<QLineEdit>(prompt, "EdSSHUser")->setText(QString::fromLatin1(RtspTestServer::kUser));
+        Component<QLineEdit>(prompt, "EdSSHPass")->setText(QString::fromLatin1(RtspTestServer::kPassword));
+        QTest::mouseClick(Component<QPushButton>(prompt, "BOK"), Qt::LeftButton);
+    });
+    Mark({0, 1, 2});
+    TfrmWall* wall = OpenWall();
+    const auto paneOf = [&](const QString& sName) {
+        const int nPane = static_cast<int>(Names(wall).indexOf(sName));
+        return nPane < 0 ? nullptr : wall->Pane(nPane);
+    };
+    const TWallPane* deadPane = paneOf(dead.name);
+    ASSERT_TRUE(deadPane && paneOf(secure.name) && paneOf(QStringLiteral("A"))) << Names(wall).join(',').toStdString();
+    ASSERT_TRUE(
+        WaitUntil([&] { return paneOf(secure.name)->IsPlaying() && paneOf(QStringLiteral("A"))->IsPlaying(); }, 40000))
+        << yTitles.join(',').toStdString();
+    // The dead camera is tried again twice, refused each time, and never asked for a login.
+    EXPECT_TRUE(WaitUntil([&] { return deadPane->Text().endsWith(QStringLiteral("след 4 с")); }, 30000))
+        << deadPane->Text().toStdString();
+    EXPECT_TRUE(deadPane->Text().startsWith(QStringLiteral("Мъртва — Връзката е отказана")))
+        << deadPane->Text().toStdString();
+    ASSERT_EQ(yTitles.size(), 1) << yTitles.join(',').toStdString();
+    EXPECT_TRUE(yTitles[0].contains(secure.name)) << yTitles[0].toStdString();
+}
+
 TEST_F(WallTest, WallsOpenAtExitComeBackAtStartAndACameraGoneLeavesItsPaneStruckOut)
 {
     StartWith({Cam("A", 1), Cam("B", 2), Cam("C", 3)});
