@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <utility>
 
 #include <gio/gio.h>
@@ -61,6 +62,18 @@ bool GstReady(std::string& sWhy)
     }();
     sWhy = sInitFailure;
     return sWhy.empty();
+}
+
+void LoadElement(const char* sName)
+{
+    GstElementFactory* pFactory = gst_element_factory_find(sName);
+    if (!pFactory) {
+        return;
+    }
+    if (GstPluginFeature* pLoaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(pFactory))) {
+        gst_object_unref(pLoaded);
+    }
+    gst_object_unref(pFactory);
 }
 
 // What libavformat says when a connection fails, so the reason reads the same on either path.
@@ -138,6 +151,24 @@ std::string TGstRtspSource::Missing()
         }
     }
     return {};
+}
+
+void TGstRtspSource::Prepare()
+{
+    // Waited for at exit, so the process never ends while GStreamer is half started.
+    static const std::future<void> s_cPrepared = std::async(std::launch::async, [] {
+        std::string sWhy;
+        if (!GstReady(sWhy)) {
+            return;
+        }
+        for (const char* sName : kPipelineElements) {
+            LoadElement(sName);
+        }
+        for (const TCodec& cCodec : kVideoCodecs) {
+            LoadElement(cCodec.sDepayloader);
+            LoadElement(cCodec.sParser);
+        }
+    });
 }
 
 TGstRtspSource::TGstRtspSource(const std::string& sUrl, TNotify fnNotify)

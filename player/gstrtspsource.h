@@ -42,6 +42,9 @@ public:
 
     // Empty when GStreamer and the elements for H.264 and H.265 reception are there; else why not.
     static std::string Missing();
+    // Starts GStreamer and loads the elements reception uses, once, on a thread of its own, so that
+    // the first stream does not wait for them; returns at once.
+    static void Prepare();
 
 private:
     enum EEnd { edNone, edEnded, edFailed, edFallback };

@@ -42,6 +42,9 @@ std::atomic<bool> TRtspReception::s_bUseGStreamer{false};
 void TRtspReception::UseGStreamer(bool bUse)
 {
     s_bUseGStreamer.store(bUse);
+    if (bUse) {
+        TGstRtspSource::Prepare();
+    }
 }
 
 bool TRtspReception::UsesGStreamer()

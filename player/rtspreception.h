@@ -23,7 +23,8 @@ public:
         TGstRtspSource::TNotice cNotice;
     };
 
-    // For every player from now on: false makes libmpv read every address itself.
+    // For every player from now on: false makes libmpv read every address itself; true has
+    // GStreamer made ready in the background.
     static void UseGStreamer(bool bUse);
     static bool UsesGStreamer();
 

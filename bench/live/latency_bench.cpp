@@ -10,32 +10,23 @@
 // program's ratios to that round's floor, then the medians over the rounds.
 //
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_latency [--rounds=N]
+//   [--hold=SECONDS] (then the program keeps one stream that long, 600 for the ten-minute goal)
 #include <QAction>
 #include <QApplication>
 #include <QTabWidget>
 #include <QTest>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include <atomic>
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "bench/support/benchstart.h"
 #include "bench/support/median.h"
+#include "bench/support/screenwatch.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "player/rtspreception.h"
 #include "tests/support/component.h"
@@ -43,130 +34,20 @@
 #include "widgets/tabsheet.h"
 #include "widgets/videopanel.h"
 
-extern char** environ;
-
 using zelto::test::Component;
 
 namespace {
 
+using zelto::bench::FlipDelays;
+using zelto::bench::FloorCommand;
 using zelto::bench::Median;
+using zelto::bench::Now;
+using zelto::bench::OutsideProcess;
+using zelto::bench::Pump;
+using zelto::bench::ScreenWatch;
 
 const int kFlipsPerTurn = 6;
 const double kSettleSeconds = 3;
-
-double MonotonicNow()
-{
-    timespec cNow{};
-    clock_gettime(CLOCK_MONOTONIC, &cNow);
-    return static_cast<double>(cNow.tv_sec) + static_cast<double>(cNow.tv_nsec) / 1e9;
-}
-
-void Pump(double fSeconds)
-{
-    const double fEnd = MonotonicNow() + fSeconds;
-    while (MonotonicNow() < fEnd)
-        QTest::qWait(5);
-}
-
-// Reads a small square of the root window, on its own X connection, as fast as the server answers,
-// and keeps the times at which the square turned wholly white or wholly black.
-class FramebufferWatch {
-public:
-    FramebufferWatch(int nX, int nY) : m_nX(nX), m_nY(nY), m_cThread([this] { Loop(); }) { }
-    ~FramebufferWatch()
-    {
-        m_bDone = true;
-        m_cThread.join();
-    }
-    // When the square first showed bWhite at or after fSince; NAN when it has not.
-    double Shown(bool bWhite, double fSince)
-    {
-        std::lock_guard<std::mutex> cGuard(m_cLock);
-        for (const auto& [fAt, bWasWhite] : m_yTurns)
-            if (fAt >= fSince && bWasWhite == bWhite)
-                return fAt;
-        return NAN;
-    }
-
-private:
-    static constexpr int kSide = 4;
-
-    void Loop()
-    {
-        Display* pDisplay = XOpenDisplay(nullptr);
-        if (!pDisplay)
-            return;
-        int nShade = -1; // 0 black, 1 white, -1 neither
-        while (!m_bDone) {
-            XImage* pImage =
-                XGetImage(pDisplay, DefaultRootWindow(pDisplay), m_nX, m_nY, kSide, kSide, AllPlanes, ZPixmap);
-            const double fAt = MonotonicNow();
-            if (pImage) {
-                int nWhite = 0;
-                int nBlack = 0;
-                for (int y = 0; y < kSide; ++y)
-                    for (int x = 0; x < kSide; ++x) {
-                        const unsigned long nPixel = XGetPixel(pImage, x, y);
-                        const int nLow =
-                            std::min({int(nPixel >> 16 & 0xff), int(nPixel >> 8 & 0xff), int(nPixel & 0xff)});
-                        const int nHigh =
-                            std::max({int(nPixel >> 16 & 0xff), int(nPixel >> 8 & 0xff), int(nPixel & 0xff)});
-                        nWhite += nLow > 200;
-                        nBlack += nHigh < 50;
-                    }
-                XDestroyImage(pImage);
-                const int nNow = nWhite == kSide * kSide ? 1 : nBlack == kSide * kSide ? 0 : -1;
-                if (nNow != nShade && nNow >= 0) {
-                    std::lock_guard<std::mutex> cGuard(m_cLock);
-                    m_yTurns.emplace_back(fAt, nNow == 1);
-                }
-                nShade = nNow;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        XCloseDisplay(pDisplay);
-    }
-
-    const int m_nX;
-    const int m_nY;
-    std::atomic<bool> m_bDone{false};
-    std::mutex m_cLock;
-    std::vector<std::pair<double, bool>> m_yTurns;
-    std::thread m_cThread;
-};
-
-// An outside receiver in a process group of its own, its window at the top-left corner.
-class OutsideProcess {
-public:
-    explicit OutsideProcess(std::vector<std::string> yArgs)
-    {
-        std::vector<char*> yArgv;
-        for (std::string& sArg : yArgs)
-            yArgv.push_back(sArg.data());
-        yArgv.push_back(nullptr);
-        posix_spawn_file_actions_t cActions;
-        posix_spawn_file_actions_init(&cActions);
-        posix_spawn_file_actions_addopen(&cActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&cActions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawnattr_t cAttr;
-        posix_spawnattr_init(&cAttr);
-        posix_spawnattr_setflags(&cAttr, POSIX_SPAWN_SETPGROUP); // a shell pipeline ends as a whole
-        if (posix_spawnp(&m_nPid, yArgv[0], &cActions, &cAttr, yArgv.data(), environ) != 0)
-            m_nPid = -1;
-        posix_spawnattr_destroy(&cAttr);
-        posix_spawn_file_actions_destroy(&cActions);
-    }
-    ~OutsideProcess()
-    {
-        if (m_nPid > 0) {
-            kill(-m_nPid, SIGTERM);
-            waitpid(m_nPid, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t m_nPid = -1;
-};
 
 struct Contender {
     const char* sName;
@@ -195,29 +76,42 @@ double MeasureTurn(Contender& cContender, RtspTestServer& cPeer, const char* sMo
     int nX = 0;
     int nY = 0;
     std::shared_ptr<void> cPlay = cContender.fnPlay(cPeer.url(sMount), nWidth, nHeight, nX, nY);
-    FramebufferWatch cWatch(nX, nY);
+    ScreenWatch cWatch(nX, nY, 4);
     Pump(kSettleSeconds);
-    std::string sLine;
-    while (cPeer.NextLine(sLine, 0)) { } // flips from before the watch began
-    std::vector<std::pair<double, bool>> yFlips;
-    const double fGiveUp = MonotonicNow() + kFlipsPerTurn * 2.5 + 5;
-    while (static_cast<int>(yFlips.size()) < kFlipsPerTurn && MonotonicNow() < fGiveUp) {
-        Pump(0.005);
-        char sColour[16] = {};
-        double fAt = 0;
-        if (cPeer.NextLine(sLine, 5) && std::sscanf(sLine.c_str(), "%15s %lf", sColour, &fAt) == 2)
-            yFlips.emplace_back(fAt, std::string(sColour) == "WHITE");
-    }
-    Pump(0.8);
-    std::vector<double> yDelays;
-    for (const auto& [fAt, bWhite] : yFlips) {
-        const double fShown = cWatch.Shown(bWhite, fAt);
-        if (!std::isnan(fShown) && fShown - fAt < 1.5)
-            yDelays.push_back(fShown - fAt);
-    }
+    const std::vector<double> yDelays = FlipDelays(cPeer, cWatch, kFlipsPerTurn, Now() + kFlipsPerTurn * 2.5 + 5);
     cPlay.reset();
     Pump(0.5);
     return yDelays.empty() ? NAN : Median(yDelays);
+}
+
+// One 720p stream kept playing for fSeconds: the median of each minute beside the floor measured
+// just before the hold began.
+void Hold(Contender& cProgram, Contender& cFloor, RtspTestServer& cPeer, double fSeconds)
+{
+    const double fFloor = MeasureTurn(cFloor, cPeer, "flip720", 1280, 720);
+    std::printf("720p held for %.0f s; the floor before it %.1f ms\n", fSeconds, fFloor * 1000);
+    int nX = 0;
+    int nY = 0;
+    std::shared_ptr<void> cPlay = cProgram.fnPlay(cPeer.url("flip720"), 1280, 720, nX, nY);
+    ScreenWatch cWatch(nX, nY, 4);
+    Pump(kSettleSeconds);
+    const double fEnd = Now() + fSeconds;
+    std::vector<double> yMinutes;
+    for (int nMinute = 1; Now() < fEnd; ++nMinute) {
+        const std::vector<double> yDelays = FlipDelays(cPeer, cWatch, 1 << 20, std::min(fEnd, Now() + 60));
+        const double fMedian = yDelays.empty() ? NAN : Median(yDelays);
+        if (!std::isnan(fMedian))
+            yMinutes.push_back(fMedian);
+        std::printf("  minute %2d: %s %.1f ms over %zu flips, ratio to the floor %.2f\n", nMinute, cProgram.sName,
+            fMedian * 1000, yDelays.size(), fMedian / fFloor);
+        std::fflush(stdout);
+    }
+    cPlay.reset();
+    Pump(0.5);
+    if (!yMinutes.empty())
+        std::printf("  worst minute %.1f ms, ratio to the floor %.2f (goal <= 1.2 held throughout)\n",
+            *std::max_element(yMinutes.begin(), yMinutes.end()) * 1000,
+            *std::max_element(yMinutes.begin(), yMinutes.end()) / fFloor);
 }
 
 auto OutsideMpv(const std::string& sVo)
@@ -240,8 +134,11 @@ auto OutsideMpv(const std::string& sVo)
 int main(int argc, char* argv[])
 {
     int nRounds = 3;
-    for (int i = 1; i < argc; ++i)
+    double fHoldSeconds = 0;
+    for (int i = 1; i < argc; ++i) {
         std::sscanf(argv[i], "--rounds=%d", &nRounds);
+        std::sscanf(argv[i], "--hold=%lf", &fHoldSeconds);
+    }
     const zelto::bench::BenchApplication app(argc, argv, "zelto-bench");
     const std::unique_ptr<RtspTestServer> peer = zelto::bench::StartPeer();
     if (!peer)
@@ -264,9 +161,7 @@ int main(int argc, char* argv[])
             [](const std::string& sUrl, int nWidth, int nHeight, int& nX, int& nY) {
                 nX = nWidth / 2;
                 nY = nHeight / 2;
-                return std::static_pointer_cast<void>(std::make_shared<OutsideProcess>(
-                    std::vector<std::string>{"gst-launch-1.0", "-q", "rtspsrc", "location=" + sUrl, "latency=0", "!",
-                        "rtph264depay", "!", "avdec_h264", "!", "videoconvert", "!", "ximagesink", "sync=false"}));
+                return std::static_pointer_cast<void>(std::make_shared<OutsideProcess>(FloorCommand(sUrl)));
             }},
     };
     const std::size_t nCount = yContenders.size();
@@ -307,6 +202,8 @@ int main(int argc, char* argv[])
         }
         std::fflush(stdout);
     }
+    if (fHoldSeconds > 0)
+        Hold(yContenders.front(), yContenders[nFloor], *peer, fHoldSeconds);
     w.close();
     return 0;
 }

@@ -16,33 +16,23 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "bench/support/benchstart.h"
 #include "bench/support/median.h"
+#include "bench/support/screenwatch.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "player/liveprofile.h"
 #include "player/mpvbaseplayer.h"
@@ -54,14 +44,18 @@
 #include "widgets/tabsheet.h"
 #include "widgets/videopanel.h"
 
-extern char** environ;
-
 using zelto::test::Component;
 
 namespace {
 
+using zelto::bench::EShade;
+using zelto::bench::FlipDelays;
+using zelto::bench::FloorCommand;
 using zelto::bench::Median;
-using Clock = std::chrono::steady_clock; // CLOCK_MONOTONIC, as the peer's times
+using zelto::bench::Now;
+using zelto::bench::OutsideProcess;
+using zelto::bench::Pump;
+using zelto::bench::ScreenWatch;
 
 const int kFlips = 8;
 int g_nRounds = 3;
@@ -69,179 +63,16 @@ std::string g_sProgram = ZELTO_EXECUTABLE;
 const int kTabs = 8;
 const double kCpuSeconds = 10;
 
-double Now()
-{
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
-
-enum EColour { clOther, clBlack, clWhite, clPattern };
-
-EColour Classify(unsigned long nPixel)
-{
-    const int r = (nPixel >> 16) & 0xff, g = (nPixel >> 8) & 0xff, b = nPixel & 0xff;
-    if (r < 40 && g < 40 && b < 40)
-        return clBlack;
-    if (r > 215 && g > 215 && b > 215)
-        return clWhite;
-    // The middle bar of the test pattern is green.
-    if (g > 120 && r < 80 && b < 80)
-        return clPattern;
-    return clOther;
-}
-
-// Polls one pixel of the screen on its own X connection and keeps every change of colour; with
-// nX < 0 it polls a few rows across the whole screen instead and sees the test pattern wherever a
-// window shows it.
-class Watcher {
-public:
-    Watcher(int nX, int nY) : m_nX(nX), m_nY(nY), m_cThread([this] { Run(); }) { }
-    static constexpr int kAnywhere = -1;
-    ~Watcher()
-    {
-        m_bStop = true;
-        m_cThread.join();
-    }
-    // The first time at or after fSince the pixel showed eColour; NAN if never.
-    double FirstAfter(EColour eColour, double fSince)
-    {
-        std::lock_guard<std::mutex> guard(m_cMutex);
-        for (const auto& [fTime, eSeen] : m_yChanges)
-            if (fTime >= fSince && eSeen == eColour)
-                return fTime;
-        return NAN;
-    }
-
-private:
-    void Run()
-    {
-        Display* display = XOpenDisplay(nullptr);
-        const Window root = DefaultRootWindow(display);
-        EColour eLast = clOther;
-        const int nScreenWidth = DisplayWidth(display, DefaultScreen(display));
-        const int nScreenHeight = DisplayHeight(display, DefaultScreen(display));
-        while (!m_bStop) {
-            const double fTime = Now();
-            EColour eColour = clOther;
-            bool bRead = false;
-            if (m_nX >= 0) {
-                if (XImage* image = XGetImage(display, root, m_nX, m_nY, 1, 1, AllPlanes, ZPixmap)) {
-                    eColour = Classify(XGetPixel(image, 0, 0));
-                    XDestroyImage(image);
-                    bRead = true;
-                }
-            } else {
-                for (int nRow = 1; nRow < 8 && eColour != clPattern; ++nRow) {
-                    XImage* image =
-                        XGetImage(display, root, 0, nScreenHeight * nRow / 8, nScreenWidth, 1, AllPlanes, ZPixmap);
-                    if (!image)
-                        continue;
-                    bRead = true;
-                    for (int x = 0; x < nScreenWidth && eColour != clPattern; x += 4)
-                        if (Classify(XGetPixel(image, x, 0)) == clPattern)
-                            eColour = clPattern;
-                    XDestroyImage(image);
-                }
-            }
-            if (bRead) {
-                if (eColour != eLast) {
-                    std::lock_guard<std::mutex> guard(m_cMutex);
-                    m_yChanges.emplace_back(fTime, eColour);
-                    eLast = eColour;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        XCloseDisplay(display);
-    }
-
-    int m_nX, m_nY;
-    std::atomic<bool> m_bStop{false};
-    std::mutex m_cMutex;
-    std::vector<std::pair<double, EColour>> m_yChanges;
-    std::thread m_cThread;
-};
-
-// Lets the program's windows live while the bench waits.
-void Pump(double fSeconds)
-{
-    const double fEnd = Now() + fSeconds;
-    while (Now() < fEnd)
-        QTest::qWait(5);
-}
-
-void DrainPeer(RtspTestServer& peer)
-{
-    std::string sLine;
-    while (peer.NextLine(sLine, 0)) { }
-}
-
-// Seconds from each flip of the peer to the screen showing it.
-std::vector<double> FlipLatencies(RtspTestServer& peer, Watcher& watcher)
-{
-    DrainPeer(peer);
-    // Only flips the watcher saw from before they happened count.
-    const double fWatchedSince = Now() + 0.1;
-    std::vector<std::pair<double, EColour>> yFlips;
-    std::string sLine;
-    const double fEnd = Now() + (kFlips + 2) * 2.5;
-    while (static_cast<int>(yFlips.size()) < kFlips && Now() < fEnd) {
-        Pump(0.01);
-        if (!peer.NextLine(sLine, 10))
-            continue;
-        double fTime = 0;
-        char sColour[16] = {};
-        if (std::sscanf(sLine.c_str(), "%15s %lf", sColour, &fTime) == 2 && fTime > fWatchedSince)
-            yFlips.emplace_back(fTime, std::string(sColour) == "WHITE" ? clWhite : clBlack);
-    }
-    Pump(1.0);
-    std::vector<double> yLatencies;
-    for (const auto& [fTime, eColour] : yFlips) {
-        const double fSeen = watcher.FirstAfter(eColour, fTime);
-        if (!std::isnan(fSeen) && fSeen - fTime < 2.0)
-            yLatencies.push_back(fSeen - fTime);
-    }
-    return yLatencies;
-}
-
-double WaitForPattern(Watcher& watcher, double fStart, double fTimeout = 20)
+double WaitForPattern(ScreenWatch& watcher, double fStart, double fTimeout = 20)
 {
     while (Now() < fStart + fTimeout) {
-        const double fSeen = watcher.FirstAfter(clPattern, fStart);
+        const double fSeen = watcher.FirstAfter(EShade::Pattern, fStart);
         if (!std::isnan(fSeen))
             return fSeen - fStart;
         Pump(0.01);
     }
     return NAN;
 }
-
-// An outside player, started and ended by the bench.
-class External {
-public:
-    explicit External(std::vector<std::string> yArgs)
-    {
-        std::vector<char*> yArgv;
-        for (std::string& sArg : yArgs)
-            yArgv.push_back(sArg.data());
-        yArgv.push_back(nullptr);
-        posix_spawn_file_actions_t cActions;
-        posix_spawn_file_actions_init(&cActions);
-        posix_spawn_file_actions_addopen(&cActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&cActions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawnp(&m_nPid, yArgv[0], &cActions, nullptr, yArgv.data(), environ);
-        posix_spawn_file_actions_destroy(&cActions);
-    }
-    ~External()
-    {
-        if (m_nPid > 0) {
-            kill(m_nPid, SIGTERM);
-            waitpid(m_nPid, nullptr, 0);
-        }
-    }
-    pid_t pid() const { return m_nPid; }
-
-private:
-    pid_t m_nPid = -1;
-};
 
 struct Contender {
     std::string sName;
@@ -302,7 +133,7 @@ std::vector<Contender> Contenders(Tfrmzeltoplayer& w)
             yLine.push_back(url);
             nX = nWidth / 2;
             nY = nHeight / 2;
-            return std::static_pointer_cast<void>(std::make_shared<External>(yLine));
+            return std::static_pointer_cast<void>(std::make_shared<OutsideProcess>(yLine));
         };
     };
     yAll.push_back({"mpv --profile=low-latency",
@@ -314,9 +145,7 @@ std::vector<Contender> Contenders(Tfrmzeltoplayer& w)
     yAll.push_back({"gst-launch floor", [](const std::string& url, int nWidth, int nHeight, int& nX, int& nY) {
                         nX = nWidth / 2;
                         nY = nHeight / 2;
-                        return std::static_pointer_cast<void>(std::make_shared<External>(std::vector<std::string>{
-                            "gst-launch-1.0", "-q", "rtspsrc", "location=" + url, "latency=0", "!", "rtph264depay", "!",
-                            "avdec_h264", "!", "videoconvert", "!", "ximagesink", "sync=false"}));
+                        return std::static_pointer_cast<void>(std::make_shared<OutsideProcess>(FloorCommand(url)));
                     }});
     return yAll;
 }
@@ -361,22 +190,22 @@ std::vector<FirstPicture> FirstPictures(Tfrmzeltoplayer& w)
         return [yArgs](const std::string& url) {
             std::vector<std::string> yLine = yArgs;
             yLine.push_back(url);
-            return std::static_pointer_cast<void>(std::make_shared<External>(yLine));
+            return std::static_pointer_cast<void>(std::make_shared<OutsideProcess>(yLine));
         };
     };
     std::vector<FirstPicture> yAll;
     yAll.push_back({"program, started with the address", Nothing, [](const std::string& url) {
                         return std::static_pointer_cast<void>(
-                            std::make_shared<External>(std::vector<std::string>{ProgramCopy(), url}));
+                            std::make_shared<OutsideProcess>(std::vector<std::string>{ProgramCopy(), url}));
                     }});
     yAll.push_back({"program, handed over by a 2nd start",
         [] {
-            auto running = std::make_shared<External>(std::vector<std::string>{ProgramCopy()});
+            auto running = std::make_shared<OutsideProcess>(std::vector<std::string>{ProgramCopy()});
             Pump(3);
             return std::static_pointer_cast<void>(running);
         },
         [](const std::string& url) {
-            auto second = std::make_shared<External>(std::vector<std::string>{ProgramCopy(), url});
+            auto second = std::make_shared<OutsideProcess>(std::vector<std::string>{ProgramCopy(), url});
             return std::static_pointer_cast<void>(second);
         }});
     yAll.push_back({"program, click in a running window", Nothing, [&w](const std::string& url) {
@@ -391,9 +220,7 @@ std::vector<FirstPicture> FirstPictures(Tfrmzeltoplayer& w)
         process({"ffplay", "-loglevel", "quiet", "-fflags", "nobuffer", "-flags", "low_delay", "-probesize", "32",
             "-analyzeduration", "0", "-an", "-noborder", "-left", "0", "-top", "0"})});
     yAll.push_back({"gst-launch floor", Nothing, [](const std::string& url) {
-                        return std::static_pointer_cast<void>(std::make_shared<External>(std::vector<std::string>{
-                            "gst-launch-1.0", "-q", "rtspsrc", "location=" + url, "latency=0", "!", "rtph264depay", "!",
-                            "avdec_h264", "!", "videoconvert", "!", "ximagesink", "sync=false"}));
+                        return std::static_pointer_cast<void>(std::make_shared<OutsideProcess>(FloorCommand(url)));
                     }});
     return yAll;
 }
@@ -411,7 +238,7 @@ void MeasureFirstPictures(Tfrmzeltoplayer& w, RtspTestServer& peer, const char* 
         for (std::size_t i = 0; i < yWays.size(); ++i) {
             FirstPicture& way = yWays[(i + r) % yWays.size()];
             std::shared_ptr<void> prepared = way.fnPrepare();
-            Watcher watcher(Watcher::kAnywhere, 0);
+            ScreenWatch watcher(ScreenWatch::kAnywhere, 0);
             Pump(0.05);
             const double fStart = Now();
             std::shared_ptr<void> play = way.fnStart(peer.url(sMount));
@@ -444,16 +271,16 @@ Figures MeasureLatency(
     Figures figures;
     int nX = 0, nY = 0;
     std::shared_ptr<void> play = contender.fnStart(peer.url(sFlipMount), nWidth, nHeight, nX, nY);
-    Watcher watcher(nX, nY);
+    ScreenWatch watcher(nX, nY);
     Pump(3);
-    const std::vector<double> yLatencies = FlipLatencies(peer, watcher);
+    const std::vector<double> yLatencies = FlipDelays(peer, watcher, kFlips, Now() + (kFlips + 2) * 2.5);
     figures.fLatency = Median(yLatencies);
     std::printf("  latency        %-38s %7.1f ms (%zu flips)\n", contender.sName.c_str(), figures.fLatency * 1000,
         yLatencies.size());
     if (nSoakSeconds > 0) {
         Pump(nSoakSeconds);
-        Watcher later(nX, nY);
-        const double fLater = Median(FlipLatencies(peer, later));
+        ScreenWatch later(nX, nY);
+        const double fLater = Median(FlipDelays(peer, later, kFlips, Now() + (kFlips + 2) * 2.5));
         std::printf(
             "  %-28s latency after %d s of play: %7.1f ms\n", contender.sName.c_str(), nSoakSeconds, fLater * 1000);
     }
@@ -492,7 +319,7 @@ struct ProcessFigures {
 // A process given time to settle, then its resident memory and its processor over kCpuSeconds.
 ProcessFigures Settled(const std::vector<std::string>& yArgs)
 {
-    External process(yArgs);
+    OutsideProcess process(yArgs);
     Pump(5);
     const double fCpuStart = ProcessCpuSeconds(process.pid());
     Pump(kCpuSeconds);
