@@ -16,9 +16,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -42,7 +39,9 @@
 #include <vector>
 
 #include "bench/support/benchstart.h"
+#include "bench/support/framewatcher.h"
 #include "bench/support/median.h"
+#include "bench/support/processes.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "player/liveprofile.h"
 #include "player/mpvbaseplayer.h"
@@ -60,106 +59,13 @@ using zelto::test::Component;
 
 namespace {
 
-using zelto::bench::Median;
-using Clock = std::chrono::steady_clock; // CLOCK_MONOTONIC, as the peer's times
+using namespace zelto::bench;
 
 const int kFlips = 8;
 int g_nRounds = 3;
 std::string g_sProgram = ZELTO_EXECUTABLE;
 const int kTabs = 8;
 const double kCpuSeconds = 10;
-
-double Now()
-{
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
-
-enum EColour { clOther, clBlack, clWhite, clPattern };
-
-EColour Classify(unsigned long nPixel)
-{
-    const int r = (nPixel >> 16) & 0xff, g = (nPixel >> 8) & 0xff, b = nPixel & 0xff;
-    if (r < 40 && g < 40 && b < 40)
-        return clBlack;
-    if (r > 215 && g > 215 && b > 215)
-        return clWhite;
-    // The middle bar of the test pattern is green.
-    if (g > 120 && r < 80 && b < 80)
-        return clPattern;
-    return clOther;
-}
-
-// Polls one pixel of the screen on its own X connection and keeps every change of colour; with
-// nX < 0 it polls a few rows across the whole screen instead and sees the test pattern wherever a
-// window shows it.
-class Watcher {
-public:
-    Watcher(int nX, int nY) : m_nX(nX), m_nY(nY), m_cThread([this] { Run(); }) { }
-    static constexpr int kAnywhere = -1;
-    ~Watcher()
-    {
-        m_bStop = true;
-        m_cThread.join();
-    }
-    // The first time at or after fSince the pixel showed eColour; NAN if never.
-    double FirstAfter(EColour eColour, double fSince)
-    {
-        std::lock_guard<std::mutex> guard(m_cMutex);
-        for (const auto& [fTime, eSeen] : m_yChanges)
-            if (fTime >= fSince && eSeen == eColour)
-                return fTime;
-        return NAN;
-    }
-
-private:
-    void Run()
-    {
-        Display* display = XOpenDisplay(nullptr);
-        const Window root = DefaultRootWindow(display);
-        EColour eLast = clOther;
-        const int nScreenWidth = DisplayWidth(display, DefaultScreen(display));
-        const int nScreenHeight = DisplayHeight(display, DefaultScreen(display));
-        while (!m_bStop) {
-            const double fTime = Now();
-            EColour eColour = clOther;
-            bool bRead = false;
-            if (m_nX >= 0) {
-                if (XImage* image = XGetImage(display, root, m_nX, m_nY, 1, 1, AllPlanes, ZPixmap)) {
-                    eColour = Classify(XGetPixel(image, 0, 0));
-                    XDestroyImage(image);
-                    bRead = true;
-                }
-            } else {
-                for (int nRow = 1; nRow < 8 && eColour != clPattern; ++nRow) {
-                    XImage* image =
-                        XGetImage(display, root, 0, nScreenHeight * nRow / 8, nScreenWidth, 1, AllPlanes, ZPixmap);
-                    if (!image)
-                        continue;
-                    bRead = true;
-                    for (int x = 0; x < nScreenWidth && eColour != clPattern; x += 4)
-                        if (Classify(XGetPixel(image, x, 0)) == clPattern)
-                            eColour = clPattern;
-                    XDestroyImage(image);
-                }
-            }
-            if (bRead) {
-                if (eColour != eLast) {
-                    std::lock_guard<std::mutex> guard(m_cMutex);
-                    m_yChanges.emplace_back(fTime, eColour);
-                    eLast = eColour;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        XCloseDisplay(display);
-    }
-
-    int m_nX, m_nY;
-    std::atomic<bool> m_bStop{false};
-    std::mutex m_cMutex;
-    std::vector<std::pair<double, EColour>> m_yChanges;
-    std::thread m_cThread;
-};
 
 // Lets the program's windows live while the bench waits.
 void Pump(double fSeconds)
@@ -214,54 +120,11 @@ double WaitForPattern(Watcher& watcher, double fStart, double fTimeout = 20)
     return NAN;
 }
 
-// An outside player, started and ended by the bench.
-class External {
-public:
-    explicit External(std::vector<std::string> yArgs)
-    {
-        std::vector<char*> yArgv;
-        for (std::string& sArg : yArgs)
-            yArgv.push_back(sArg.data());
-        yArgv.push_back(nullptr);
-        posix_spawn_file_actions_t cActions;
-        posix_spawn_file_actions_init(&cActions);
-        posix_spawn_file_actions_addopen(&cActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&cActions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawnp(&m_nPid, yArgv[0], &cActions, nullptr, yArgv.data(), environ);
-        posix_spawn_file_actions_destroy(&cActions);
-    }
-    ~External()
-    {
-        if (m_nPid > 0) {
-            kill(m_nPid, SIGTERM);
-            waitpid(m_nPid, nullptr, 0);
-        }
-    }
-    pid_t pid() const { return m_nPid; }
-
-private:
-    pid_t m_nPid = -1;
-};
-
 struct Contender {
     std::string sName;
     // Starts playing url; returns the pixel to watch and an object that ends the play when freed.
     std::function<std::shared_ptr<void>(const std::string& url, int nWidth, int nHeight, int& nX, int& nY)> fnStart;
 };
-
-double ResidentMiB(pid_t nPid)
-{
-    std::ifstream status("/proc/" + std::to_string(nPid) + "/status");
-    std::string sKey;
-    while (status >> sKey) {
-        if (sKey == "VmRSS:") {
-            double fKiB = 0;
-            status >> fKiB;
-            return fKiB / 1024;
-        }
-    }
-    return 0;
-}
 
 double CpuSeconds()
 {
@@ -463,27 +326,6 @@ Figures MeasureLatency(
     return figures;
 }
 
-// Processor seconds a process has used so far.
-double ProcessCpuSeconds(pid_t nPid)
-{
-    std::ifstream stat("/proc/" + std::to_string(nPid) + "/stat");
-    std::string sLine;
-    std::getline(stat, sLine);
-    const std::size_t nEnd = sLine.rfind(')');
-    if (nEnd == std::string::npos)
-        return 0;
-    std::istringstream fields(sLine.substr(nEnd + 2));
-    std::string sField;
-    double fUser = 0, fSystem = 0;
-    for (int i = 3; i <= 15 && fields >> sField; ++i) {
-        if (i == 14)
-            fUser = std::stod(sField);
-        if (i == 15)
-            fSystem = std::stod(sField);
-    }
-    return (fUser + fSystem) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 struct ProcessFigures {
     double fRss = 0;
     double fCpu = 0; // of a core
@@ -497,21 +339,6 @@ ProcessFigures Settled(const std::vector<std::string>& yArgs)
     const double fCpuStart = ProcessCpuSeconds(process.pid());
     Pump(kCpuSeconds);
     return {ResidentMiB(process.pid()), (ProcessCpuSeconds(process.pid()) - fCpuStart) / kCpuSeconds};
-}
-
-// libmpv's options of a live stream as mpv's command line gives them.
-std::vector<std::string> LiveOptionsAsArguments(const std::string& url)
-{
-    std::vector<std::string> yArgs;
-    std::istringstream options(TLiveProfile::FileOptions(url));
-    std::string sOption;
-    while (std::getline(options, sOption, ',')) {
-        // The brackets quote a value inside a file's option list; the command line takes it bare.
-        std::erase(sOption, '[');
-        std::erase(sOption, ']');
-        yArgs.push_back("--" + sOption);
-    }
-    return yArgs;
 }
 
 // The program and mpv, each in its own process playing the same 1080p stream into the same size,
