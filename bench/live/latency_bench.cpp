@@ -36,6 +36,7 @@
 
 #include "bench/support/benchstart.h"
 #include "bench/support/median.h"
+#include "bench/support/processes.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "player/rtspreception.h"
 #include "tests/support/component.h"
@@ -136,36 +137,9 @@ private:
 };
 
 // An outside receiver in a process group of its own, its window at the top-left corner.
-class OutsideProcess {
+class OutsideProcess : public zelto::bench::External {
 public:
-    explicit OutsideProcess(std::vector<std::string> yArgs)
-    {
-        std::vector<char*> yArgv;
-        for (std::string& sArg : yArgs)
-            yArgv.push_back(sArg.data());
-        yArgv.push_back(nullptr);
-        posix_spawn_file_actions_t cActions;
-        posix_spawn_file_actions_init(&cActions);
-        posix_spawn_file_actions_addopen(&cActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&cActions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawnattr_t cAttr;
-        posix_spawnattr_init(&cAttr);
-        posix_spawnattr_setflags(&cAttr, POSIX_SPAWN_SETPGROUP); // a shell pipeline ends as a whole
-        if (posix_spawnp(&m_nPid, yArgv[0], &cActions, &cAttr, yArgv.data(), environ) != 0)
-            m_nPid = -1;
-        posix_spawnattr_destroy(&cAttr);
-        posix_spawn_file_actions_destroy(&cActions);
-    }
-    ~OutsideProcess()
-    {
-        if (m_nPid > 0) {
-            kill(-m_nPid, SIGTERM);
-            waitpid(m_nPid, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t m_nPid = -1;
+    explicit OutsideProcess(std::vector<std::string> yArgs) : External(std::move(yArgs), true) { }
 };
 
 struct Contender {

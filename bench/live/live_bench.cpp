@@ -109,17 +109,6 @@ std::vector<double> FlipLatencies(RtspTestServer& peer, Watcher& watcher)
     return yLatencies;
 }
 
-double WaitForPattern(Watcher& watcher, double fStart, double fTimeout = 20)
-{
-    while (Now() < fStart + fTimeout) {
-        const double fSeen = watcher.FirstAfter(clPattern, fStart);
-        if (!std::isnan(fSeen))
-            return fSeen - fStart;
-        Pump(0.01);
-    }
-    return NAN;
-}
-
 struct Contender {
     std::string sName;
     // Starts playing url; returns the pixel to watch and an object that ends the play when freed.

@@ -1,5 +1,7 @@
 #include "bench/support/framewatcher.h"
 
+#include <QTest>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -106,6 +108,17 @@ void Watcher::Run()
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     XCloseDisplay(display);
+}
+
+double WaitForPattern(Watcher& watcher, double fStart, double fTimeout)
+{
+    while (Now() < fStart + fTimeout) {
+        const double fSeen = watcher.FirstAfter(clPattern, fStart);
+        if (!std::isnan(fSeen))
+            return fSeen - fStart;
+        QTest::qWait(5);
+    }
+    return NAN;
 }
 
 } // namespace zelto::bench

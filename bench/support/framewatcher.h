@@ -46,4 +46,8 @@ private:
     std::thread m_cThread;
 };
 
+// Seconds from fStart until point 0 of the watcher shows the test pattern, the program's windows
+// living meanwhile; NAN when it did not within fTimeout.
+double WaitForPattern(Watcher& watcher, double fStart, double fTimeout = 20);
+
 } // namespace zelto::bench

@@ -14,7 +14,7 @@ extern char** environ;
 
 namespace zelto::bench {
 
-External::External(std::vector<std::string> yArgs)
+External::External(std::vector<std::string> yArgs, bool bOwnGroup) : m_bOwnGroup(bOwnGroup)
 {
     std::vector<char*> yArgv;
     for (std::string& sArg : yArgs)
@@ -24,15 +24,20 @@ External::External(std::vector<std::string> yArgs)
     posix_spawn_file_actions_init(&cActions);
     posix_spawn_file_actions_addopen(&cActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&cActions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&m_nPid, yArgv[0], &cActions, nullptr, yArgv.data(), environ) != 0)
+    posix_spawnattr_t cAttr;
+    posix_spawnattr_init(&cAttr);
+    if (bOwnGroup)
+        posix_spawnattr_setflags(&cAttr, POSIX_SPAWN_SETPGROUP);
+    if (posix_spawnp(&m_nPid, yArgv[0], &cActions, &cAttr, yArgv.data(), environ) != 0)
         m_nPid = -1;
+    posix_spawnattr_destroy(&cAttr);
     posix_spawn_file_actions_destroy(&cActions);
 }
 
 External::~External()
 {
     if (m_nPid > 0) {
-        kill(m_nPid, SIGTERM);
+        kill(m_bOwnGroup ? -m_nPid : m_nPid, SIGTERM);
         waitpid(m_nPid, nullptr, 0);
     }
 }

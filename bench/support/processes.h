@@ -6,10 +6,11 @@
 
 namespace zelto::bench {
 
-// An outside process with its output thrown away, ended (SIGTERM) when this object goes.
+// An outside process with its output thrown away, ended (SIGTERM) when this object goes; with
+// bOwnGroup in a process group of its own, so that a shell pipeline ends as a whole.
 class External {
 public:
-    explicit External(std::vector<std::string> yArgs);
+    explicit External(std::vector<std::string> yArgs, bool bOwnGroup = false);
     ~External();
     External(const External&) = delete;
     External& operator=(const External&) = delete;
@@ -17,6 +18,7 @@ public:
 
 private:
     pid_t m_nPid = -1;
+    bool m_bOwnGroup;
 };
 
 // Resident memory of a process in MiB; 0 when it cannot be read.

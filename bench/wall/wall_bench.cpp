@@ -233,18 +233,6 @@ void MeasureProcessor(const RtspTestServer& peer)
     std::fflush(stdout);
 }
 
-// Seconds from fStart until the test pattern shows anywhere on the screen.
-double WaitForPattern(Watcher& watcher, double fStart, double fTimeout = 20)
-{
-    while (Now() < fStart + fTimeout) {
-        const double fSeen = watcher.FirstAfter(clPattern, fStart);
-        if (!std::isnan(fSeen))
-            return fSeen - fStart;
-        Pump(0.005);
-    }
-    return NAN;
-}
-
 // One camera's main stream opened in a tab: seconds to its first picture on the screen.
 double TabFirstPicture(Tfrmzeltoplayer& w, const RtspTestServer& peer)
 {
@@ -291,8 +279,11 @@ OpenFigures OpenSixteen(Tfrmzeltoplayer& w, const QList<zelto::TBookmark>& yCame
         if (!std::isnan(fLast) && std::none_of(yFirst.begin(), yFirst.end(), [](double f) { return std::isnan(f); }))
             figures.fAllOnScreen = fLast - fStart;
     }
-    if (std::none_of(yFirst.begin(), yFirst.end(), [](double f) { return std::isnan(f); }))
+    if (std::none_of(yFirst.begin(), yFirst.end(), [](double f) { return std::isnan(f); })) {
         figures.fAllSignalled = *std::max_element(yFirst.begin(), yFirst.end()) - fStart;
+        std::fprintf(stderr, "  the first pane's first frame after %.0f ms\n",
+            (*std::min_element(yFirst.begin(), yFirst.end()) - fStart) * 1000);
+    }
     return figures;
 }
 
@@ -325,6 +316,9 @@ SwitchFigures SwitchStream(TfrmWall* wall, int nPane, int nEnlarge)
     QObject::disconnect(cConnection);
     figures.fFirstFrame = fFirst - fStart;
     figures.nBlack = watcher.TurnsTo(clBlack, fStart - 0.2, Now());
+    if (figures.nBlack > 0)
+        std::fprintf(stderr, "  black %.0f ms after the call, the new stream's first frame after %.0f ms\n",
+            (watcher.FirstAfter(clBlack, fStart - 0.2) - fStart) * 1000, figures.fFirstFrame * 1000);
     return figures;
 }
 
@@ -390,13 +384,22 @@ public:
         QCoreApplication::removePostedEvents(this);
     }
     double Worst() const { return m_fWorst; }
+    // The worst since the last call, for telling the phases apart.
+    double TakePhase()
+    {
+        const double f = m_fPhase;
+        m_fPhase = 0;
+        return f;
+    }
 
 protected:
     bool event(QEvent* event) override
     {
         if (event->type() != kProbe)
             return QObject::event(event);
-        m_fWorst = std::max(m_fWorst, Now() - static_cast<ProbeEvent*>(event)->fPosted);
+        const double fDelay = Now() - static_cast<ProbeEvent*>(event)->fPosted;
+        m_fWorst = std::max(m_fWorst, fDelay);
+        m_fPhase = std::max(m_fPhase, fDelay);
         return true;
     }
 
@@ -414,6 +417,7 @@ private:
         }
     }
     double m_fWorst = 0;
+    double m_fPhase = 0;
     std::atomic<bool> m_bStop{false};
     std::thread m_cThread;
 };
@@ -428,16 +432,23 @@ void MeasureResponsiveness(Tfrmzeltoplayer& w, RtspTestServer& peer, const QList
             Prober prober;
             const double fStart = Now();
             TfrmWall* wall = w.Walls()->OpenWall(EWallLayout::Grid4, yCameras);
+            const double fOpened = Now() - fStart;
             if (!WaitAllPlaying(wall))
                 std::fprintf(stderr, "round %d: not every pane played\n", r + 1);
             Pump(1);
+            const double fConnecting = prober.TakePhase();
             peer.Kill();
             Pump(3);
+            const double fLost = prober.TakePhase();
             if (!peer.Restart())
                 std::fprintf(stderr, "round %d: the peer did not start again\n", r + 1);
             if (!WaitAllPlaying(wall, 60))
                 std::fprintf(stderr, "round %d: not every pane played again\n", r + 1);
             Pump(1);
+            std::fprintf(stderr,
+                "round %d: opening the wall took %.0f ms; worst delay connecting %.0f ms, peer lost %.0f ms, "
+                "reconnecting %.0f ms\n",
+                r + 1, fOpened * 1000, fConnecting * 1000, fLost * 1000, prober.TakePhase() * 1000);
             fWall = prober.Worst();
             fSeconds = Now() - fStart;
             wall->close();
