@@ -161,9 +161,8 @@ void TWallPane::ApplyStream()
     if (m_cComing && m_cComing->Stream == eWant)
         return;
     FreeStream(m_cComing);
-    m_cComing = OpenStream(eWant);
     // Behind the shown picture until it has one of its own.
-    m_cComing->Panel->stackUnder(m_cShown->Panel);
+    m_cComing = OpenStream(eWant);
     m_cSwitchTimeout.start();
 }
 
@@ -181,6 +180,10 @@ std::unique_ptr<TWallPane::TStream> TWallPane::OpenStream(EWallStream eStream)
     stream->Stream = eStream;
     stream->Panel = new TVideoPanel(this);
     stream->Panel->setGeometry(rect().adjusted(kFrame, kFrame, -kFrame, -kFrame));
+    // A stream coming in for the shown one goes behind it before its window is mapped: the player
+    // fills its window black at once.
+    if (m_cShown)
+        stream->Panel->stackUnder(m_cShown->Panel);
     stream->Panel->show();
     stream->Player = std::make_unique<TMPVBasePlayer>();
     stream->Id = TLoginRefusals::NewPlayerId();
@@ -563,6 +566,10 @@ void TfrmWall::Enlarge(int nPane)
     if (nPane >= 0)
         Select(nPane);
     LayOut();
+    // A double-click is no resize to let settle: the other stream starts opening at once.
+    m_cStreamCheck.stop();
+    for (TWallPane* pane : m_yPanes)
+        pane->ApplyStream();
 }
 
 void TfrmWall::Select(int nPane)

@@ -58,7 +58,12 @@ RtspTestServer::RtspTestServer(const std::string& user, const std::string& passw
     }
 }
 
-RtspTestServer::RtspTestServer(int nCameras) : m_nCameras(nCameras)
+RtspTestServer::RtspTestServer(int nCameras) : RtspTestServer(nCameras, "1280x720", "640x360")
+{
+}
+
+RtspTestServer::RtspTestServer(int nCameras, const std::string& sMainSize, const std::string& sSubSize)
+    : m_nCameras(nCameras), m_sMainSize(sMainSize), m_sSubSize(sSubSize)
 {
     if (!Start(kUser, kPassword)) {
         std::fprintf(stderr, "RtspTestServer: the RTSP peer %s did not start\n", ZELTO_RTSP_PEER_SCRIPT);
@@ -122,9 +127,12 @@ bool RtspTestServer::Start(const std::string& user, const std::string& password)
     // Started again, the peer takes the port it had, as a camera that comes back does.
     const std::string sPort = "--port=" + std::to_string(m_nPort);
     const std::string sCameras = "--cameras=" + std::to_string(m_nCameras);
+    const std::string sMain = "--main=" + m_sMainSize;
+    const std::string sSub = "--sub=" + m_sSubSize;
     char* yArgv[] = {const_cast<char*>(kPython), const_cast<char*>(ZELTO_RTSP_PEER_SCRIPT),
         const_cast<char*>(sLogArgument.c_str()), const_cast<char*>(user.c_str()), const_cast<char*>(password.c_str()),
-        const_cast<char*>(sPort.c_str()), const_cast<char*>(sCameras.c_str()), nullptr};
+        const_cast<char*>(sPort.c_str()), const_cast<char*>(sCameras.c_str()), const_cast<char*>(sMain.c_str()),
+        const_cast<char*>(sSub.c_str()), nullptr};
     const int nErr = posix_spawn(&m_nPid, kPython, &cActions, nullptr, yArgv, environ);
     posix_spawn_file_actions_destroy(&cActions);
     close(yIn[0]);

@@ -14,6 +14,8 @@ public:
     RtspTestServer(const std::string& user, const std::string& password);
     // Also nCameras cameras with two streams each: "camN/main" 1280x720 and "camN/sub" 640x360.
     explicit RtspTestServer(int nCameras);
+    // The same with the two streams at other sizes, "WxH" each.
+    RtspTestServer(int nCameras, const std::string& sMainSize, const std::string& sSubSize);
     ~RtspTestServer();
     RtspTestServer(const RtspTestServer&) = delete;
     RtspTestServer& operator=(const RtspTestServer&) = delete;
@@ -56,4 +58,6 @@ private:
     std::string m_sUser;
     std::string m_sPassword;
     int m_nCameras = 0;
+    std::string m_sMainSize = "1280x720";
+    std::string m_sSubSize = "640x360";
 };
