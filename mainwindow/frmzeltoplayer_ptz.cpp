@@ -3,10 +3,10 @@
 #include "mainwindow/frmzeltoplayer.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "catalogue/cameraquery.h"
 #include "catalogue/streamaddress.h"
@@ -96,12 +96,19 @@ void Tfrmzeltoplayer::StopAllPtzAndWait()
 {
     StopAllPtz();
     // The program is going: the stops must reach the cameras first (each ends within the time-out).
-    QDeadlineTimer deadline(zelto::TOnvifClient::kTimeoutMs * 2);
     const auto fnIdle = [this] {
         return std::all_of(m_yPtz.begin(), m_yPtz.end(), [](const TPtzControl* c) { return c->Idle(); });
     };
-    while (!fnIdle() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (fnIdle())
+        return;
+    QEventLoop loop;
+    for (TPtzControl* control : std::as_const(m_yPtz))
+        connect(control, &TPtzControl::idle, &loop, [&] {
+            if (fnIdle())
+                loop.quit();
+        });
+    QTimer::singleShot(zelto::TOnvifClient::kTimeoutMs * 2, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool Tfrmzeltoplayer::PtzKeyPressed(TPlayerKeys::Operation eOperation, const QKeyEvent& key)

@@ -207,8 +207,9 @@ TEST_F(Settings, PtzSpeedOutsideItsRangeIsReportedAndTakesTheDefault)
         settings.onBadValue([&](const QString& sError) { yReported << sError; });
         EXPECT_EQ(settings.ReadRegPtzSpeed(), c.nRead);
         ASSERT_EQ(yReported.size(), c.bReported ? 1 : 0);
-        if (c.bReported)
+        if (c.bReported) {
             EXPECT_TRUE(yReported.first().contains(QStringLiteral("PtzSpeed"))) << qPrintable(yReported.first());
+        }
     }
     ASSERT_TRUE(Succeeded(RegistrySettings(path()).WriteRegPtzSpeed(20)));
     EXPECT_EQ(RegistrySettings(path()).ReadRegPtzSpeed(), 20);
