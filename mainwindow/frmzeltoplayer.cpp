@@ -36,6 +36,7 @@
 #include "live/connectionstate.h"
 #include "live/loginrefusals.h"
 #include "mainwindow/cataloguehandles.h"
+#include "mainwindow/ptzcontrol.h"
 #include "mainwindow/tabdroptarget.h"
 #include "mainwindow/toolbarfit.h"
 #include "mainwindow/windowplacement.h"
@@ -101,6 +102,11 @@ Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : QWidget(parent)
     // Keyboard preview: Esc typed into any control of this window leaves full screen, and the player's
     // keys are judged before the control sees them.
     qApp->installEventFilter(this);
+    // The keys that steer a camera go elsewhere: it must not go on moving.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || (now->window() != this && now->window() != FSBar))
+            StopAllPtz();
+    });
     FormCreate();
     CentreOnScreen();
     // A refusal reported through another window's player may be for a tab here.
@@ -122,6 +128,10 @@ double Tfrmzeltoplayer::CurrentScale() const
 Tfrmzeltoplayer::~Tfrmzeltoplayer()
 {
     qApp->removeEventFilter(this);
+    // The controls know the tabs by this window's member: they go while it is still there.
+    const QList<TPtzControl*> yPtz = findChildren<TPtzControl*>(QString(), Qt::FindDirectChildrenOnly);
+    m_yPtz.clear();
+    qDeleteAll(yPtz);
     // A window destroyed without having been closed still stops its tab players first.
     Close1Click();
     FormDestroy();
@@ -658,6 +668,7 @@ void Tfrmzeltoplayer::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    StopAllPtzAndWait();
     FormClose();
     QWidget::closeEvent(event);
 }
@@ -678,6 +689,10 @@ bool Tfrmzeltoplayer::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Wheel && watched->isWidgetType() &&
         PictureWheelTurned(static_cast<QWidget*>(watched), static_cast<QWheelEvent*>(event)))
         return true;
+    if (event->type() == QEvent::KeyRelease && PtzKeyReleased(*static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() == QEvent::WindowDeactivate && watched == this)
+        StopAllPtz();
     return QWidget::eventFilter(watched, event);
 }
 

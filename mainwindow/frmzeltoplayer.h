@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -28,6 +29,8 @@ class QTimer;
 class QToolButton;
 class QTreeView;
 class TMPVBasePlayer;
+class TPtzControl;
+class QUrl;
 class TConnectionState;
 class TTabData;
 class TTabSheet;
@@ -277,6 +280,20 @@ private:
     void StepVolume(int nSteps);
     void StepTab(int nStep);
     void ShowOnPicture(const QString& sText, int nDuration);
+
+    // A moving camera's controls, one per tab whose catalogue row names an ONVIF device
+    TPtzControl* ActivePtz() const; // none while the active tab's camera cannot move
+    void UpdatePtz();
+    TPtzControl* MakePtz(TTabSheet* sheet, const QUrl& device, const QString& sUser, const QString& sPassword);
+    void StopPtz(TTabSheet* sheet);
+    void StopAllPtz();
+    void StopAllPtzAndWait();
+    // True when the key steers the active tab's camera (and so does nothing else).
+    bool PtzKeyPressed(TPlayerKeys::Operation eOperation, const QKeyEvent& key);
+    bool PtzKeyReleased(const QKeyEvent& key);
+    bool PtzWheelTurned(int nSteps);
+    QHash<const TTabSheet*, TPtzControl*> m_yPtz;
+    int m_nPtzKey = 0; // the key that steers now
 
     // Camera connections
     void WatchConnection(TTabSheet* sheet);

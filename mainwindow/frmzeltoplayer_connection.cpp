@@ -41,6 +41,8 @@ void Tfrmzeltoplayer::WatchConnection(TTabSheet* sheet)
         if (!watched)
             return;
         ShowTabState(watched);
+        if (watched->Data && watched->Data->Connection->State() >= TConnectionState::csStalled)
+            StopPtz(watched);
         if (watched == ActiveTab())
             ShowConnectionText();
     });

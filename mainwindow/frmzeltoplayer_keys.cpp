@@ -22,6 +22,10 @@ bool Tfrmzeltoplayer::PlayerKeyTyped(QWidget* widget, QKeyEvent* key)
     const TPlayerKeys::Operation eOperation = m_cKeys->ForKey(*key, typedInto);
     if (eOperation == TPlayerKeys::Operation::Nothing)
         return false;
+    if (PtzKeyPressed(eOperation, *key))
+        return true;
+    if (eOperation == TPlayerKeys::Operation::ZoomIn || eOperation == TPlayerKeys::Operation::ZoomOut)
+        return false;
     RunKeyOperation(eOperation);
     return true;
 }
@@ -31,7 +35,10 @@ bool Tfrmzeltoplayer::PictureWheelTurned(QWidget* widget, QWheelEvent* wheel)
     // The pictures of the tabs only: the four-pane window's panes are its own.
     if (!qobject_cast<TVideoPanel*>(widget) || widget->window() != this || !cxPageVideo->isAncestorOf(widget))
         return false;
-    StepVolume(m_cKeys->VolumeSteps(*wheel));
+    const int nSteps = m_cKeys->VolumeSteps(*wheel);
+    // While a moving camera's controls are shown the wheel zooms it.
+    if (!PtzWheelTurned(nSteps))
+        StepVolume(nSteps);
     return true;
 }
 

@@ -129,6 +129,7 @@ void Tfrmzeltoplayer::ReuseActiveTab(const QString& url, const QString& Title)
         player->SetHardwareDecoding(HardwareDecoding.toStdString());
     ConnectPlayerCallbacks(player, data->PlayerId, false);
     data->Connection->Open(url);
+    UpdatePtz();
     StartPlaybackControls();
     if (cPlayer)
         cPlayer->Mute(false);
@@ -173,6 +174,7 @@ void Tfrmzeltoplayer::CreateTab(const QString& url, const QString& Title)
     DisableEnableControls(true);
     cxPageVideo->setCurrentIndex(cxPageVideo->count() - 1);
     LoadFile();
+    UpdatePtz();
     ++TabSerial;
     if (!FSBar)
         CreateFSBar();
@@ -359,6 +361,7 @@ void Tfrmzeltoplayer::cxPageVideoChange()
         if (TTabData* data = GetTabData())
             SetCaptionForPlay(data->Filename, data->Title);
         SyncUIWithPlayer();
+        UpdatePtz();
     } else {
         cPlayer = nullptr;
         DisableAllUI();

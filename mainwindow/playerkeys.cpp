@@ -63,6 +63,10 @@ TPlayerKeys::Operation TPlayerKeys::ForKey(const QKeyEvent& key, const QWidget* 
             return Operation::Nothing;
         }
     }
+    if ((nKey == Qt::Key_Plus || nKey == Qt::Key_Minus) && (eMods & ~Qt::ShiftModifier) == Qt::NoModifier)
+        return IsTextBox(typedInto) ? Operation::Nothing
+            : nKey == Qt::Key_Plus  ? Operation::ZoomIn
+                                    : Operation::ZoomOut;
     if (eMods != Qt::NoModifier)
         return Operation::Nothing;
     if (nKey == Qt::Key_F11)

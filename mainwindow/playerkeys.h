@@ -26,6 +26,9 @@ public:
         OpenAddress,
         SeekBack,
         SeekForward,
+        // + and −: they zoom a moving camera only
+        ZoomIn,
+        ZoomOut,
     };
 
     TPlayerKeys(const QWidget* cameraList, const QWidget* searchBox);

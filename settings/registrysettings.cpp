@@ -23,6 +23,7 @@ const QString kSingleTab = QStringLiteral("SingleTab");
 const QString kMaxRecentFiles = QStringLiteral("MAX_RECENT_FILES");
 const QString kMaxTabsAtOnce = QStringLiteral("MAX_TABS_AT_ONCE");
 const QString kRecordSegmentSeconds = QStringLiteral("RecordSegmentSeconds");
+const QString kPtzSpeed = QStringLiteral("PtzSpeed");
 const QString kRecordFolder = QStringLiteral("RecordFolder");
 const QString kRtspReader = QStringLiteral("RtspReader");
 const QString kRtspReaderGStreamer = QStringLiteral("gstreamer");
@@ -187,6 +188,14 @@ int RegistrySettings::ReadRegRecordSegmentSeconds() const
 Result<void> RegistrySettings::WriteRegRecordSegmentSeconds(int nSeconds) const
 {
     return write(kRecordSegmentSeconds, nSeconds);
+}
+int RegistrySettings::ReadRegPtzSpeed() const
+{
+    return readIntegerWithin(kPtzSpeed, kDefaultPtzSpeed, 1, 100);
+}
+Result<void> RegistrySettings::WriteRegPtzSpeed(int nPercent) const
+{
+    return write(kPtzSpeed, nPercent);
 }
 QString RegistrySettings::ReadRegRecordFolder() const
 {

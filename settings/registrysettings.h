@@ -50,6 +50,10 @@ public:
     int ReadRegRecordSegmentSeconds() const;
     Result<void> WriteRegRecordSegmentSeconds(int nSeconds) const;
     static constexpr int kMaxRecordSegmentSeconds = 24 * 60 * 60;
+    // How fast a moving camera turns and zooms, in percent of its fastest (1..100); not offered in the window.
+    int ReadRegPtzSpeed() const;
+    Result<void> WriteRegPtzSpeed(int nPercent) const;
+    static constexpr int kDefaultPtzSpeed = 50;
     // The folder the last recording went into; empty before the first.
     QString ReadRegRecordFolder() const;
     Result<void> WriteRegRecordFolder(const QString& sFolder) const;

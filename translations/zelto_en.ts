@@ -545,6 +545,60 @@
     </message>
 </context>
 <context>
+    <name>TPtzControl</name>
+    <message>
+        <source>Камерата не може да се управлява: %1</source>
+        <translation>The camera cannot be steered: %1</translation>
+    </message>
+    <message>
+        <source>Камерата не тръгна: %1</source>
+        <translation>The camera did not start moving: %1</translation>
+    </message>
+    <message>
+        <source>Камерата не спря: %1</source>
+        <translation>The camera did not stop: %1</translation>
+    </message>
+    <message>
+        <source>Позициите на камерата не се прочетоха: %1</source>
+        <translation>The camera&apos;s positions could not be read: %1</translation>
+    </message>
+    <message>
+        <source>Камерата не отиде на позицията: %1</source>
+        <translation>The camera did not go to the position: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TPtzPad</name>
+    <message>
+        <source>Нагоре</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Наляво</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Надясно</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Надолу</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>Отдалечи</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Приближи</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Запомнени позиции</source>
+        <translation>Stored positions</translation>
+    </message>
+</context>
+<context>
     <name>TWallKeeper</name>
     <message>
         <source>Стена</source>

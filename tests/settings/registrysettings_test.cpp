@@ -184,6 +184,37 @@ TEST_F(Settings, RecordSegmentOutsideItsRangeIsReportedAndTakesTheDefault)
     }
 }
 
+// How fast a moving camera turns, in percent: an unusable value is reported and the default steers.
+TEST_F(Settings, PtzSpeedOutsideItsRangeIsReportedAndTakesTheDefault)
+{
+    const struct {
+        const char* sLine;
+        int nRead;
+        bool bReported;
+    } cases[] = {
+        {"", RegistrySettings::kDefaultPtzSpeed, false},
+        {"PtzSpeed=1\n", 1, false},
+        {"PtzSpeed=100\n", 100, false},
+        {"PtzSpeed=0\n", RegistrySettings::kDefaultPtzSpeed, true},
+        {"PtzSpeed=101\n", RegistrySettings::kDefaultPtzSpeed, true},
+        {"PtzSpeed=fast\n", RegistrySettings::kDefaultPtzSpeed, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sLine);
+        writeFile(QByteArray("[General]\n") + c.sLine);
+        QStringList yReported;
+        RegistrySettings settings(path());
+        settings.onBadValue([&](const QString& sError) { yReported << sError; });
+        EXPECT_EQ(settings.ReadRegPtzSpeed(), c.nRead);
+        ASSERT_EQ(yReported.size(), c.bReported ? 1 : 0);
+        if (c.bReported) {
+            EXPECT_TRUE(yReported.first().contains(QStringLiteral("PtzSpeed"))) << qPrintable(yReported.first());
+        }
+    }
+    ASSERT_TRUE(Succeeded(RegistrySettings(path()).WriteRegPtzSpeed(20)));
+    EXPECT_EQ(RegistrySettings(path()).ReadRegPtzSpeed(), 20);
+}
+
 // Which reader takes RTSP addresses; a value that names neither is reported and libmpv stays.
 TEST_F(Settings, RtspReaderIsLibmpvUnlessGStreamerIsAskedFor)
 {
