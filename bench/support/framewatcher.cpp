@@ -10,11 +10,6 @@
 
 namespace zelto::bench {
 
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 EColour Classify(unsigned long nPixel)
 {
     const int r = (nPixel >> 16) & 0xff, g = (nPixel >> 8) & 0xff, b = nPixel & 0xff;
