@@ -31,6 +31,7 @@ protected:
     {
         ASSERT_TRUE(cWindow.ok()) << "no X server: run the tests under xvfb-run";
         ASSERT_TRUE(cServer.ok()) << "the RTSP peer did not start";
+        TRtspReception::UseGStreamer(true); // the settings' choice, not the default
         cPlayer = std::make_unique<LoggingPlayer>();
         cRecorder.Attach(*cPlayer);
         ASSERT_EQ(cPlayer->InitPlayer(cWindow.handle(), "", "", "", false, 0.5, nullptr, nullptr), 0);
@@ -38,8 +39,8 @@ protected:
 
     void TearDown() override
     {
-        TRtspReception::UseGStreamer(true);
         cPlayer.reset();
+        TRtspReception::UseGStreamer(false);
     }
 
     std::string Text(const char* sName)
