@@ -4,6 +4,7 @@
 // so X11's output) and once with the OpenGL output set in the settings (ZELTO_TEST_VIDEO_OUTPUT).
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -79,9 +80,12 @@ TEST_F(OutputTest, EveryPictureControlShowsOnTheChosenOutput)
     std::string sOutput;
     EXPECT_EQ(player->GetPropertyString("current-vo", sOutput, false), 0);
     EXPECT_EQ(sOutput, sExpected);
-    // The tab's caption on the picture has gone. A received stream's clock need not start at zero.
+    // The tab's caption on the picture has gone: it stays 4 s of the wall clock, and a loaded machine plays
+    // the stream slower than that. A received stream's clock need not start at zero.
     const double fShown = player->CurrentSeconds();
-    ASSERT_TRUE(WaitUntil([&] { return player->CurrentSeconds() > fShown + 5; }));
+    QElapsedTimer shown;
+    shown.start();
+    ASSERT_TRUE(WaitUntil([&] { return shown.elapsed() > 6000 && player->CurrentSeconds() > fShown + 5; }));
     QWidget* panel = ActiveTab(w)->VideoPanel();
     const QImage plain = Seen(panel);
     ASSERT_GT(Brightness(plain), 40) << "no picture on " << sExpected;
