@@ -51,6 +51,7 @@ namespace {
 using zelto::bench::EShade;
 using zelto::bench::FlipDelays;
 using zelto::bench::FloorCommand;
+using zelto::bench::LiveOptionsAsArguments;
 using zelto::bench::Median;
 using zelto::bench::Now;
 using zelto::bench::OutsideProcess;
@@ -79,20 +80,6 @@ struct Contender {
     // Starts playing url; returns the pixel to watch and an object that ends the play when freed.
     std::function<std::shared_ptr<void>(const std::string& url, int nWidth, int nHeight, int& nX, int& nY)> fnStart;
 };
-
-double ResidentMiB(pid_t nPid)
-{
-    std::ifstream status("/proc/" + std::to_string(nPid) + "/status");
-    std::string sKey;
-    while (status >> sKey) {
-        if (sKey == "VmRSS:") {
-            double fKiB = 0;
-            status >> fKiB;
-            return fKiB / 1024;
-        }
-    }
-    return 0;
-}
 
 double CpuSeconds()
 {
@@ -290,27 +277,6 @@ Figures MeasureLatency(
     return figures;
 }
 
-// Processor seconds a process has used so far.
-double ProcessCpuSeconds(pid_t nPid)
-{
-    std::ifstream stat("/proc/" + std::to_string(nPid) + "/stat");
-    std::string sLine;
-    std::getline(stat, sLine);
-    const std::size_t nEnd = sLine.rfind(')');
-    if (nEnd == std::string::npos)
-        return 0;
-    std::istringstream fields(sLine.substr(nEnd + 2));
-    std::string sField;
-    double fUser = 0, fSystem = 0;
-    for (int i = 3; i <= 15 && fields >> sField; ++i) {
-        if (i == 14)
-            fUser = std::stod(sField);
-        if (i == 15)
-            fSystem = std::stod(sField);
-    }
-    return (fUser + fSystem) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 struct ProcessFigures {
     double fRss = 0;
     double fCpu = 0; // of a core
@@ -321,24 +287,10 @@ ProcessFigures Settled(const std::vector<std::string>& yArgs)
 {
     OutsideProcess process(yArgs);
     Pump(5);
-    const double fCpuStart = ProcessCpuSeconds(process.pid());
+    const double fCpuStart = zelto::bench::ProcessCpuSeconds(process.pid());
     Pump(kCpuSeconds);
-    return {ResidentMiB(process.pid()), (ProcessCpuSeconds(process.pid()) - fCpuStart) / kCpuSeconds};
-}
-
-// libmpv's options of a live stream as mpv's command line gives them.
-std::vector<std::string> LiveOptionsAsArguments(const std::string& url)
-{
-    std::vector<std::string> yArgs;
-    std::istringstream options(TLiveProfile::FileOptions(url));
-    std::string sOption;
-    while (std::getline(options, sOption, ',')) {
-        // The brackets quote a value inside a file's option list; the command line takes it bare.
-        std::erase(sOption, '[');
-        std::erase(sOption, ']');
-        yArgs.push_back("--" + sOption);
-    }
-    return yArgs;
+    return {zelto::bench::ResidentMiB(process.pid()),
+        (zelto::bench::ProcessCpuSeconds(process.pid()) - fCpuStart) / kCpuSeconds};
 }
 
 // The program and mpv, each in its own process playing the same 1080p stream into the same size,

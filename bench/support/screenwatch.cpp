@@ -153,33 +153,6 @@ std::vector<double> FlipDelays(RtspTestServer& cPeer, ScreenWatch& cWatch, int n
     return yDelays;
 }
 
-OutsideProcess::OutsideProcess(std::vector<std::string> yArgs)
-{
-    std::vector<char*> yArgv;
-    for (std::string& sArg : yArgs)
-        yArgv.push_back(sArg.data());
-    yArgv.push_back(nullptr);
-    posix_spawn_file_actions_t cActions;
-    posix_spawn_file_actions_init(&cActions);
-    posix_spawn_file_actions_addopen(&cActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&cActions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t cAttr;
-    posix_spawnattr_init(&cAttr);
-    posix_spawnattr_setflags(&cAttr, POSIX_SPAWN_SETPGROUP);
-    if (posix_spawnp(&m_nPid, yArgv[0], &cActions, &cAttr, yArgv.data(), environ) != 0)
-        m_nPid = -1;
-    posix_spawnattr_destroy(&cAttr);
-    posix_spawn_file_actions_destroy(&cActions);
-}
-
-OutsideProcess::~OutsideProcess()
-{
-    if (m_nPid > 0) {
-        kill(-m_nPid, SIGTERM);
-        waitpid(m_nPid, nullptr, 0);
-    }
-}
-
 std::vector<std::string> FloorCommand(const std::string& sUrl)
 {
     return {"gst-launch-1.0", "-q", "rtspsrc", "location=" + sUrl, "latency=0", "!", "rtph264depay", "!", "avdec_h264",

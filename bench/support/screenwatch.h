@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/processes.h"
+
 class RtspTestServer;
 
 namespace zelto::bench {
@@ -56,16 +58,9 @@ std::vector<double> FlipDelays(RtspTestServer& cPeer, ScreenWatch& cWatch, int n
 
 // An outside program in a process group of its own (a shell pipeline ends as a whole), its output
 // thrown away; ended when this object goes.
-class OutsideProcess {
+class OutsideProcess : public External {
 public:
-    explicit OutsideProcess(std::vector<std::string> yArgs);
-    ~OutsideProcess();
-    OutsideProcess(const OutsideProcess&) = delete;
-    OutsideProcess& operator=(const OutsideProcess&) = delete;
-    pid_t pid() const { return m_nPid; }
-
-private:
-    pid_t m_nPid = -1;
+    explicit OutsideProcess(std::vector<std::string> yArgs) : External(std::move(yArgs), true) { }
 };
 
 // The floor: a bare GStreamer receiver of sUrl drawing with X11 as soon as a frame is decoded.
