@@ -18,6 +18,8 @@
 #include <map>
 #include <memory>
 
+#include <functional>
+
 #include "catalogue/cameraquery.h"
 #include "catalogue/ui/cameralistmodel.h"
 #include "catalogue/ui/frmwall.h"
@@ -302,12 +304,10 @@ TEST_F(WallTest, ACameraThatDiesReconnectsWhileTheOthersPlayOn)
     EXPECT_EQ(wall->Pane(2)->Text(), QStringLiteral("Умираща — На живо"));
 }
 
-TEST_F(WallTest, ARefusedCameraAsksOnceForItsOwnLogin)
+// Answers every login prompt with the peer's login, noting its title; accepts any other dialog.
+std::function<void(QWidget*)> AnswerLoginPrompts(QStringList& yTitles)
 {
-    TestCamera secure{QStringLiteral("Склад"), QString::fromStdString(s_cPeer->url("secure"))};
-    StartWith({Cam("A", 1), secure, Cam("C", 3)});
-    QStringList yTitles;
-    ModalResponder responder([&](QWidget* modal) {
+    return [&yTitles](QWidget* modal) {
         auto* prompt = qobject_cast<TFrmUserPass*>(modal);
         if (!prompt) {
             ModalResponder::Accept(modal);
@@ -317,7 +317,15 @@ TEST_F(WallTest, ARefusedCameraAsksOnceForItsOwnLogin)
         Component<QLineEdit>(prompt, "EdSSHUser")->setText(QString::fromLatin1(RtspTestServer::kUser));
         Component<QLineEdit>(prompt, "EdSSHPass")->setText(QString::fromLatin1(RtspTestServer::kPassword));
         QTest::mouseClick(Component<QPushButton>(prompt, "BOK"), Qt::LeftButton);
-    });
+    };
+}
+
+TEST_F(WallTest, ARefusedCameraAsksOnceForItsOwnLogin)
+{
+    TestCamera secure{QStringLiteral("Склад"), QString::fromStdString(s_cPeer->url("secure"))};
+    StartWith({Cam("A", 1), secure, Cam("C", 3)});
+    QStringList yTitles;
+    ModalResponder responder(AnswerLoginPrompts(yTitles));
     Mark({0, 1, 2});
     TfrmWall* wall = OpenWall();
     ASSERT_EQ(Names(wall), QStringList({"A", "C", "Склад", ""}));
@@ -337,17 +345,7 @@ TEST_F(WallTest, ADeadCameraAndARefusedOneKeepTheirOwnReasons)
     secure.password = QStringLiteral("wrong");
     StartWith({dead, secure, Cam("A", 1, false)});
     QStringList yTitles;
-    ModalResponder responder([&](QWidget* modal) {
-        auto* prompt = qobject_cast<TFrmUserPass*>(modal);
-        if (!prompt) {
-            ModalResponder::Accept(modal);
-            return;
-        }
-        yTitles << prompt->windowTitle();
-        Component<QLineEdit>(prompt, "EdSSHUser")->setText(QString::fromLatin1(RtspTestServer::kUser));
-        Component<QLineEdit>(prompt, "EdSSHPass")->setText(QString::fromLatin1(RtspTestServer::kPassword));
-        QTest::mouseClick(Component<QPushButton>(prompt, "BOK"), Qt::LeftButton);
-    });
+    ModalResponder responder(AnswerLoginPrompts(yTitles));
     Mark({0, 1, 2});
     TfrmWall* wall = OpenWall();
     const auto paneOf = [&](const QString& sName) {
