@@ -15,19 +15,39 @@
 
 namespace {
 
-// The elements that turn one encoding's RTP packets into whole frames for the muxer.
+// The elements that turn one encoding's RTP packets into whole frames for the muxer, and the one
+// that gives a recording's frames their decoding times.
 struct TCodec {
     const char* sEncoding;
     const char* sDepayloader;
     const char* sParser;
+    const char* sTimestamper;
 };
 
 const TCodec kVideoCodecs[] = {
-    {"H264", "rtph264depay", "h264parse"},
-    {"H265", "rtph265depay", "h265parse"},
+    {"H264", "rtph264depay", "h264parse", "h264timestamper"},
+    {"H265", "rtph265depay", "h265parse", "h265timestamper"},
 };
 
-const char* const kPipelineElements[] = {"rtspsrc", "matroskamux", "appsink"};
+const char* const kPipelineElements[] = {
+    "rtspsrc", "matroskamux", "appsink", "tee", "queue", "mp4mux", "qtmux", "filesink"};
+
+// The formats a recording is made in by GStreamer, by the file name's extension (lower case).
+struct TRecordFormat {
+    const char* sExtension;
+    const char* sMuxer;
+};
+
+const TRecordFormat kRecordFormats[] = {
+    {".mp4", "mp4mux"},
+    {".m4v", "mp4mux"},
+    {".mov", "qtmux"},
+    {".mkv", "matroskamux"},
+};
+
+// Names the bin of a recording, so the bus tells its failures from the stream's.
+const char* const kBranchName = "recording";
+const char* const kBranchKey = "zelto-branch";
 
 const TCodec* VideoCodec(const char* sEncoding)
 {
@@ -144,7 +164,7 @@ std::string TGstRtspSource::Missing()
         }
     }
     for (const TCodec& cCodec : kVideoCodecs) {
-        for (const char* sName : {cCodec.sDepayloader, cCodec.sParser}) {
+        for (const char* sName : {cCodec.sDepayloader, cCodec.sParser, cCodec.sTimestamper}) {
             if (!HasElement(sName)) {
                 return std::string("the GStreamer element ") + sName + " is not installed";
             }
@@ -167,6 +187,7 @@ void TGstRtspSource::Prepare()
         for (const TCodec& cCodec : kVideoCodecs) {
             LoadElement(cCodec.sDepayloader);
             LoadElement(cCodec.sParser);
+            LoadElement(cCodec.sTimestamper);
         }
     });
 }
@@ -195,8 +216,9 @@ TGstRtspSource::TGstRtspSource(const std::string& sUrl, TNotify fnNotify)
     }
     // No jitter delay: each frame goes on as soon as its packets are in. Within the same time as
     // libavformat's, a silent server ends the stream. Certificates are taken as libavformat takes
-    // them: cameras mostly carry their own.
-    g_object_set(pSrc, "location", sUrl.c_str(), "latency", 0u, "tcp-timeout",
+    // them: cameras mostly carry their own. The frames keep the camera's own times, not ones bent
+    // towards their arrival: those of B-frames, which arrive out of order, would come out wrong.
+    g_object_set(pSrc, "location", sUrl.c_str(), "latency", 0u, "buffer-mode", 0, "tcp-timeout",
         static_cast<guint64>(TLiveProfile::kConnectTimeoutSeconds) * G_USEC_PER_SEC, "tls-validation-flags",
         G_TLS_CERTIFICATE_NO_FLAGS, nullptr);
     g_object_set(m_pMux, "streamable", TRUE, nullptr);
@@ -224,6 +246,12 @@ TGstRtspSource::~TGstRtspSource()
     Cancel();
     if (!m_pPipeline) {
         return;
+    }
+    {
+        // A camera gone while it is recorded still leaves a complete file.
+        std::lock_guard<std::recursive_mutex> cGuard(m_cRecordLock);
+        m_sRecordFile.clear();
+        EndBranch();
     }
     // Waits for GStreamer's threads, which call back into this object, to end.
     gst_element_set_state(m_pPipeline, GST_STATE_NULL);
@@ -349,19 +377,23 @@ void TGstRtspSource::OnPadAdded(GstElement*, void* pPadArg, void* pSelf)
     }
     GstElement* pDepay = gst_element_factory_make(pCodec->sDepayloader, nullptr);
     GstElement* pParse = gst_element_factory_make(pCodec->sParser, nullptr);
+    // The picture's branch is the tee's first: it gets each frame before a recording does.
+    GstElement* pTee = gst_element_factory_make("tee", nullptr);
     GstPad* pMuxPad = gst_element_request_pad_simple(pThis->m_pMux, "video_%u");
     bool bLinked = false;
-    if (pDepay && pParse && pMuxPad) {
-        gst_bin_add_many(GST_BIN(pThis->m_pPipeline), pDepay, pParse, nullptr);
+    if (pDepay && pParse && pTee && pMuxPad) {
+        g_object_set(pTee, "allow-not-linked", TRUE, nullptr);
+        gst_bin_add_many(GST_BIN(pThis->m_pPipeline), pDepay, pParse, pTee, nullptr);
         GstPad* pDepaySink = gst_element_get_static_pad(pDepay, "sink");
-        GstPad* pParseSrc = gst_element_get_static_pad(pParse, "src");
-        bLinked = gst_element_link(pDepay, pParse) && gst_pad_link(pParseSrc, pMuxPad) == GST_PAD_LINK_OK &&
+        GstPad* pTeeSrc = gst_element_request_pad_simple(pTee, "src_%u");
+        bLinked = gst_element_link_many(pDepay, pParse, pTee, nullptr) &&
+            gst_pad_link(pTeeSrc, pMuxPad) == GST_PAD_LINK_OK && gst_element_sync_state_with_parent(pTee) &&
             gst_element_sync_state_with_parent(pParse) && gst_element_sync_state_with_parent(pDepay) &&
             gst_pad_link(pPad, pDepaySink) == GST_PAD_LINK_OK;
         gst_object_unref(pDepaySink);
-        gst_object_unref(pParseSrc);
+        gst_object_unref(pTeeSrc);
     } else {
-        for (GstElement* pElement : {pDepay, pParse}) {
+        for (GstElement* pElement : {pDepay, pParse, pTee}) {
             if (pElement) {
                 gst_object_unref(pElement);
             }
@@ -369,6 +401,16 @@ void TGstRtspSource::OnPadAdded(GstElement*, void* pPadArg, void* pSelf)
     }
     if (pMuxPad) {
         gst_object_unref(pMuxPad);
+    }
+    if (bLinked) {
+        std::lock_guard<std::recursive_mutex> cGuard(pThis->m_cRecordLock);
+        if (!pThis->m_pTee) {
+            pThis->m_pTee = pTee;
+            pThis->m_sTimestamper = pCodec->sTimestamper;
+            if (!pThis->m_sRecordFile.empty()) {
+                pThis->StartBranch();
+            }
+        }
     }
     if (!bLinked) {
         pThis->Fallback(std::string("GStreamer could not set up ") + pCodec->sDepayloader + " and " + pCodec->sParser);
@@ -408,6 +450,9 @@ int TGstRtspSource::OnBusMessage(void*, void* pMessageArg, void* pSelf)
     auto* pMessage = static_cast<GstMessage*>(pMessageArg);
     switch (GST_MESSAGE_TYPE(pMessage)) {
     case GST_MESSAGE_ERROR: {
+        if (pThis->BranchFailed(pMessage)) {
+            break;
+        }
         GError* pError = nullptr;
         gst_message_parse_error(pMessage, &pError, nullptr);
         pThis->HandleError(pError);
@@ -459,4 +504,227 @@ void TGstRtspSource::HandleError(void* pErrorArg)
     Notify(TNotice::nkLine, sPrefix, sText + "\n");
     Notify(TNotice::nkLine, mpvname::kDemuxerLogPrefix, std::string(mpvname::kOpenFailedLine) + "\n");
     End(edFailed);
+}
+
+// ---------------------------------------------------------------------------
+// Recording: tee ! queue ! <codec>timestamper ! <muxer> ! filesink, one bin per file.
+
+struct TGstRtspSource::TBranch {
+    GstElement* pBin = nullptr;
+    GstPad* pTeePad = nullptr; // the tee's pad it hangs on
+    GstPad* pEntry = nullptr;  // its own sink pad
+    std::atomic<bool> bKeySeen{false};
+    std::atomic<bool> bFailed{false};
+    std::atomic<int> nWritten{0}; // buffers that reached the file's sink
+    std::mutex cLock;
+    std::condition_variable cChanged;
+    bool bUnlinked = false;
+    bool bEnded = false; // the end of stream reached the file: it is complete
+};
+
+const char* TGstRtspSource::Muxer(const std::string& sFile)
+{
+    const std::size_t nDot = sFile.find_last_of("./");
+    if (nDot == std::string::npos || sFile[nDot] != '.') {
+        return nullptr;
+    }
+    std::string sExtension = sFile.substr(nDot);
+    for (char& c : sExtension) {
+        c = static_cast<char>(g_ascii_tolower(c));
+    }
+    for (const TRecordFormat& cFormat : kRecordFormats) {
+        if (sExtension == cFormat.sExtension) {
+            return cFormat.sMuxer;
+        }
+    }
+    return nullptr;
+}
+
+void TGstRtspSource::Record(const std::string& sFile, std::uint64_t nChoice)
+{
+    std::lock_guard<std::recursive_mutex> cGuard(m_cRecordLock);
+    if (nChoice < m_nRecordChoice || (sFile == m_sRecordFile && m_cBranch)) {
+        return;
+    }
+    m_nRecordChoice = nChoice;
+    EndBranch();
+    m_sRecordFile = Muxer(sFile) ? sFile : std::string();
+    bool bLive = false;
+    {
+        std::lock_guard<std::mutex> cGuard(m_cLock);
+        bLive = m_eEnd == edNone && !m_bCancelled;
+    }
+    // A stream that has ended starts no file: the one it is replaced by makes it.
+    if (m_pTee && !m_sRecordFile.empty() && bLive) {
+        StartBranch();
+    }
+}
+
+void TGstRtspSource::StartBranch()
+{
+    const char* sMuxer = Muxer(m_sRecordFile);
+    auto cBranch = std::make_unique<TBranch>();
+    GstElement* pBin = gst_bin_new(kBranchName);
+    GstElement* pQueue = gst_element_factory_make("queue", nullptr);
+    GstElement* pStamper = gst_element_factory_make(m_sTimestamper, nullptr);
+    GstElement* pMux = sMuxer ? gst_element_factory_make(sMuxer, nullptr) : nullptr;
+    GstElement* pSink = gst_element_factory_make("filesink", nullptr);
+    if (!pQueue || !pStamper || !pMux || !pSink) {
+        for (GstElement* pElement : {pQueue, pStamper, pMux, pSink}) {
+            if (pElement) {
+                gst_object_unref(pElement);
+            }
+        }
+        gst_object_unref(pBin);
+        Notify(TNotice::nkLog, {}, "rtsp: GStreamer lacks what a recording into " + m_sRecordFile + " needs");
+        RecordFailed(mpvname::kRecordOpenFailedLine, true);
+        m_sRecordFile.clear();
+        return;
+    }
+    // A slow disk costs the recording frames, never the picture.
+    g_object_set(pQueue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time",
+        static_cast<guint64>(5 * GST_SECOND), "leaky", 2, nullptr);
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(pMux), "offset-to-zero")) {
+        g_object_set(pMux, "offset-to-zero", TRUE, nullptr);
+    }
+    g_object_set(pSink, "location", m_sRecordFile.c_str(), "sync", FALSE, "async", FALSE, nullptr);
+    gst_bin_add_many(GST_BIN(pBin), pQueue, pStamper, pMux, pSink, nullptr);
+    gst_element_link_many(pQueue, pStamper, pMux, pSink, nullptr);
+    GstPad* pQueueSink = gst_element_get_static_pad(pQueue, "sink");
+    cBranch->pEntry = gst_ghost_pad_new("sink", pQueueSink);
+    gst_object_unref(pQueueSink);
+    gst_element_add_pad(pBin, cBranch->pEntry);
+    cBranch->pBin = pBin;
+    g_object_set_data(G_OBJECT(pBin), kBranchKey, cBranch.get());
+
+    GstPad* pSinkPad = gst_element_get_static_pad(pSink, "sink");
+    gst_pad_add_probe(
+        pSinkPad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+        [](GstPad*, GstPadProbeInfo* pInfo, gpointer pData) {
+            auto* pBranch = static_cast<TBranch*>(pData);
+            if (GST_PAD_PROBE_INFO_TYPE(pInfo) & GST_PAD_PROBE_TYPE_BUFFER) {
+                ++pBranch->nWritten;
+            } else if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(pInfo)) == GST_EVENT_EOS) {
+                std::lock_guard<std::mutex> cGuard(pBranch->cLock);
+                pBranch->bEnded = true;
+                pBranch->cChanged.notify_all();
+            }
+            return GST_PAD_PROBE_OK;
+        },
+        cBranch.get(), nullptr);
+    gst_object_unref(pSinkPad);
+
+    gst_bin_add(GST_BIN(m_pPipeline), pBin);
+    cBranch->pTeePad = gst_element_request_pad_simple(m_pTee, "src_%u");
+    gst_pad_add_probe(
+        cBranch->pTeePad, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad*, GstPadProbeInfo* pInfo, gpointer pData) {
+            auto* pBranch = static_cast<TBranch*>(pData);
+            if (pBranch->bFailed.load()) {
+                return GST_PAD_PROBE_DROP;
+            }
+            if (!pBranch->bKeySeen.load()) {
+                if (GST_BUFFER_FLAG_IS_SET(GST_PAD_PROBE_INFO_BUFFER(pInfo), GST_BUFFER_FLAG_DELTA_UNIT)) {
+                    return GST_PAD_PROBE_DROP;
+                }
+                pBranch->bKeySeen.store(true);
+            }
+            return GST_PAD_PROBE_OK;
+        },
+        cBranch.get(), nullptr);
+    m_cBranch = std::move(cBranch);
+    // A file that cannot be made fails here, on the bus, before the first frame.
+    if (gst_element_sync_state_with_parent(pBin)) {
+        gst_pad_link(m_cBranch->pTeePad, m_cBranch->pEntry);
+    } else if (!m_cBranch->bFailed.load()) {
+        m_cBranch->bFailed.store(true);
+        RecordFailed(mpvname::kRecordOpenFailedLine, true);
+    }
+}
+
+void TGstRtspSource::EndBranch()
+{
+    std::unique_ptr<TBranch> cBranch = std::move(m_cBranch);
+    if (!cBranch) {
+        return;
+    }
+    using namespace std::chrono_literals;
+    if (gst_pad_is_linked(cBranch->pTeePad)) {
+        // Let go of the tee between two frames, then let the muxer finish the file.
+        gst_pad_add_probe(
+            cBranch->pTeePad, GST_PAD_PROBE_TYPE_IDLE,
+            [](GstPad* pPad, GstPadProbeInfo*, gpointer pData) {
+                auto* pBranch = static_cast<TBranch*>(pData);
+                gst_pad_unlink(pPad, pBranch->pEntry);
+                std::lock_guard<std::mutex> cGuard(pBranch->cLock);
+                pBranch->bUnlinked = true;
+                pBranch->cChanged.notify_all();
+                return GST_PAD_PROBE_REMOVE;
+            },
+            cBranch.get(), nullptr);
+        std::unique_lock<std::mutex> cGuard(cBranch->cLock);
+        // A file that got no frame is left as it is, empty.
+        if (cBranch->cChanged.wait_for(cGuard, 2s, [&] { return cBranch->bUnlinked; }) && !cBranch->bFailed.load() &&
+            cBranch->bKeySeen.load()) {
+            cGuard.unlock();
+            gst_pad_send_event(cBranch->pEntry, gst_event_new_eos());
+            cGuard.lock();
+            cBranch->cChanged.wait_for(cGuard, 5s, [&] { return cBranch->bEnded || cBranch->bFailed.load(); });
+        }
+    }
+    gst_element_set_state(cBranch->pBin, GST_STATE_NULL);
+    gst_bin_remove(GST_BIN(m_pPipeline), cBranch->pBin);
+    gst_element_release_request_pad(m_pTee, cBranch->pTeePad);
+    gst_object_unref(cBranch->pTeePad);
+}
+
+bool TGstRtspSource::BranchFailed(GstMessage* pMessage)
+{
+    TBranch* pBranch = nullptr;
+    GstObject* pObject = GST_MESSAGE_SRC(pMessage) ? GST_OBJECT(gst_object_ref(GST_MESSAGE_SRC(pMessage))) : nullptr;
+    while (pObject && !pBranch) {
+        pBranch = static_cast<TBranch*>(g_object_get_data(G_OBJECT(pObject), kBranchKey));
+        GstObject* pParent = gst_object_get_parent(pObject);
+        gst_object_unref(pObject);
+        pObject = pParent;
+    }
+    if (pObject) {
+        gst_object_unref(pObject);
+    }
+    if (!pBranch) {
+        return false;
+    }
+    if (pBranch->bFailed.exchange(true)) {
+        return true;
+    }
+    GError* pError = nullptr;
+    gst_message_parse_error(pMessage, &pError, nullptr);
+    Notify(TNotice::nkLog, {}, std::string("rtsp: the recording failed: ") + (pError ? pError->message : "?"));
+    // In libmpv's recorder's words, which the program knows.
+    const bool bOpen = pError && pError->domain == GST_RESOURCE_ERROR &&
+        (pError->code == GST_RESOURCE_ERROR_OPEN_WRITE || pError->code == GST_RESOURCE_ERROR_OPEN_READ_WRITE ||
+            pError->code == GST_RESOURCE_ERROR_NOT_FOUND || pError->code == GST_RESOURCE_ERROR_NOT_AUTHORIZED);
+    g_clear_error(&pError);
+    if (bOpen) {
+        RecordFailed(mpvname::kRecordOpenFailedLine, true);
+    } else if (pBranch->nWritten.load() <= 1) {
+        RecordFailed(mpvname::kRecordHeaderFailedLine, true);
+    } else {
+        RecordFailed(mpvname::kRecordPacketFailedLine, false); // libmpv's last word on a write that failed
+    }
+    {
+        // Whoever waits for the file's end waits no more.
+        std::lock_guard<std::mutex> cGuard(pBranch->cLock);
+        pBranch->cChanged.notify_all();
+    }
+    return true;
+}
+
+void TGstRtspSource::RecordFailed(const char* sReason, bool bDisabled)
+{
+    Notify(TNotice::nkLine, mpvname::kRecorderLogPrefix, std::string(sReason) + "\n");
+    if (bDisabled) {
+        Notify(TNotice::nkLine, mpvname::kPlayerLogPrefix, std::string(mpvname::kRecordDisabledLine) + "\n");
+    }
+    Notify(TNotice::nkRecordFailed, {}, {});
 }

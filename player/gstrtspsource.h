@@ -1,16 +1,23 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
 typedef struct _GstElement GstElement;
+typedef struct _GstMessage GstMessage;
 
 // One RTSP address received by GStreamer (rtspsrc without a jitter delay, the codec's
 // depayloader and parser) and muxed into a streamable Matroska stream, which libmpv reads
 // through Read as it arrives: every frame is handed on the moment its last packet is in.
+//
+// A recording is made from the parser's frames too, in a branch of its own: there the decoding
+// times the stream lacks are worked out from the parameter sets before the muxer, which the
+// Matroska stream to libmpv cannot carry.
 //
 // The object owns its pipeline; the destructor is the one place it ends: stop the readers,
 // take the pipeline down (which joins GStreamer's threads), free it.
@@ -19,10 +26,11 @@ public:
     // What the source has to tell its player, from GStreamer's threads.
     struct TNotice {
         enum EKind {
-            nkLine,      // an error line as libmpv's own reading would log it (sPrefix, sText)
-            nkLog,       // a line for the application's log only
-            nkReceiving, // the first bytes are on their way to libmpv
-            nkFallback,  // GStreamer cannot receive this stream: libmpv should read it (sText: why)
+            nkLine,         // an error line as libmpv's own reading would log it (sPrefix, sText)
+            nkLog,          // a line for the application's log only
+            nkReceiving,    // the first bytes are on their way to libmpv
+            nkFallback,     // GStreamer cannot receive this stream: libmpv should read it (sText: why)
+            nkRecordFailed, // the recording ended in a failure, told before in lines of its own
         };
         EKind eKind;
         std::string sPrefix;
@@ -39,6 +47,12 @@ public:
     std::int64_t Read(char* pBuf, std::uint64_t nBytes);
     // Wakes a blocked Read and makes every later one fail; never blocks.
     void Cancel();
+    // Records what comes from the next key frame on into sFile, after the file written so far is
+    // ended complete; empty: ends the recording. Returns once the earlier file is closed. nChoice
+    // counts the caller's choices: an older one than the last is too late.
+    void Record(const std::string& sFile, std::uint64_t nChoice);
+    // The muxer GStreamer makes a file named sFile with, by its extension; nullptr when it makes none.
+    static const char* Muxer(const std::string& sFile);
 
     // Empty when GStreamer and the elements for H.264 and H.265 reception are there; else why not.
     static std::string Missing();
@@ -48,6 +62,7 @@ public:
 
 private:
     enum EEnd { edNone, edEnded, edFailed, edFallback };
+    struct TBranch;
 
     static int OnSelectStream(GstElement* pSrc, unsigned nIndex, void* pCaps, void* pSelf);
     static void OnPadAdded(GstElement* pSrc, void* pPad, void* pSelf);
@@ -55,6 +70,13 @@ private:
     static int OnBusMessage(void* pBus, void* pMessage, void* pSelf);
 
     void HandleError(void* pError);
+    // Under m_cRecordLock.
+    void StartBranch();
+    void EndBranch();
+    // Whether pMessage is a recording branch's failure; if so, said as libmpv's recorder says it.
+    bool BranchFailed(GstMessage* pMessage);
+    // sReason as libmpv's recorder logs it; bDisabled: with the player's line that ends the recording.
+    void RecordFailed(const char* sReason, bool bDisabled);
     void Fallback(const std::string& sWhy);
     void End(EEnd eEnd);
     void Notify(TNotice::EKind eKind, const std::string& sPrefix, const std::string& sText);
@@ -63,6 +85,13 @@ private:
     TNotify m_fnNotify;
     GstElement* m_pPipeline = nullptr;
     GstElement* m_pMux = nullptr;
+
+    std::recursive_mutex m_cRecordLock; // a branch's failure can be posted while it is set up
+    std::string m_sRecordFile;
+    std::uint64_t m_nRecordChoice = 0;
+    GstElement* m_pTee = nullptr; // after the parser, once the video track is set up
+    const char* m_sTimestamper = nullptr;
+    std::unique_ptr<TBranch> m_cBranch;
 
     std::mutex m_cLock;
     std::condition_variable m_cArrived;

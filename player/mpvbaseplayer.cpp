@@ -845,6 +845,12 @@ int TMPVBasePlayer::GetPropertyDouble(const std::string& sName, double& Value, b
 
 int TMPVBasePlayer::GetPropertyString(const std::string& sName, std::string& Value, bool bLogError)
 {
+    if (sName == mpvname::kStreamRecord && m_cReception) {
+        if (std::string sFile = m_cReception->Recording(); !sFile.empty()) {
+            Value = sFile;
+            return 0;
+        }
+    }
     char* sValue = nullptr;
     const int nResult = GetProperty(sName, MPV_FORMAT_STRING, &sValue, bLogError, "mpv_get_property(str): ");
     if (nResult == 0) {
@@ -896,9 +902,30 @@ int TMPVBasePlayer::SetPropertyDouble(const std::string& sName, double Value, st
 
 int TMPVBasePlayer::SetPropertyString(const std::string& sName, const std::string& sValue, std::uint64_t nID)
 {
+    if (sName == mpvname::kStreamRecord && m_cReception) {
+        // A stream GStreamer receives is recorded there: libmpv's recorder would give its frames
+        // no decoding times.
+        return RecordWithLibmpv(m_cReception->Record(sValue) ? std::string() : sValue, nID);
+    }
     const char* sText = sValue.c_str();
     return SetProperty(
         sName, MPV_FORMAT_STRING, &sText, nID, nID == 0 ? "mpv_set_property(str)" : "mpv_set_property_async(str)");
+}
+
+int TMPVBasePlayer::RecordWithLibmpv(const std::string& sFile, std::uint64_t nID)
+{
+    // Set again, the same name would start the file anew.
+    char* sNow = nullptr;
+    if (m_hMPV && mpv_get_property(m_hMPV, mpvname::kStreamRecord, MPV_FORMAT_STRING, &sNow) == 0) {
+        const bool bSame = sFile == (sNow ? sNow : "");
+        mpv_free(sNow);
+        if (bSame) {
+            return 0;
+        }
+    }
+    const char* sText = sFile.c_str();
+    return SetProperty(mpvname::kStreamRecord, MPV_FORMAT_STRING, &sText, nID,
+        nID == 0 ? "mpv_set_property(str)" : "mpv_set_property_async(str)");
 }
 
 int TMPVBasePlayer::SetOptionString(const std::string& sName, const std::string& sValue)
@@ -1018,6 +1045,11 @@ int TMPVBasePlayer::OpenFile(const std::string& sFullName, bool bReset)
             sLiveOptions += std::string(",") + mpvname::kDemuxer + "=" + mpvname::kDemuxerMkv + "," +
                 mpvname::kDemuxerMkvProbeStartTime + "=" + mpvname::kNo;
         }
+        if (m_cReception) {
+            // A recording goes on with the new stream, by whichever side receives it.
+            const std::string sRecordFile = m_cReception->RecordFile();
+            RecordWithLibmpv(m_cReception->Record(sRecordFile) ? std::string() : sRecordFile, 0);
+        }
         nResult = sLiveOptions.empty() ? Command({mpvname::kLoadFile, sAddress, bReset ? mpvname::kReplace : ""})
                                        : Command({mpvname::kLoadFile, sAddress, mpvname::kReplace, sLiveOptions});
     }
@@ -1051,8 +1083,15 @@ void TMPVBasePlayer::TakeReceptionNotices()
         {
             std::lock_guard<std::recursive_mutex> cGuard(m_cLock);
             sUrl = m_cReception->CurrentUrl(cPending.nStream);
+            if (!sUrl.empty() && cNotice.eKind == TGstRtspSource::TNotice::nkRecordFailed) {
+                // As libmpv's recorder does on a failure: nothing is recorded any more.
+                m_cReception->RecordFailed(cPending.nStream);
+                RecordWithLibmpv(std::string(), 0);
+                continue;
+            }
             if (!sUrl.empty() && cNotice.eKind == TGstRtspSource::TNotice::nkFallback) {
                 m_cReception->Forget();
+                RecordWithLibmpv(m_cReception->RecordFile(), 0);
                 Command({mpvname::kLoadFile, sUrl, mpvname::kReplace, TLiveProfile::FileOptions(sUrl)});
             }
         }

@@ -236,6 +236,8 @@ private:
     void ShowIdleScreen(bool bShow);
     void TakeReceptionNotices();
     void LogPath(const std::string& sText);
+    // libmpv's own recorder set to sFile, unless it already records that.
+    int RecordWithLibmpv(const std::string& sFile, std::uint64_t nID);
     int ObserveProperty(const std::string& sName, std::uint64_t nID, mpv_format eFmt);
     int SetProperty(const std::string& sName, mpv_format eFmt, void* pData, std::uint64_t nID, const char* sLabel);
     int GetProperty(const std::string& sName, mpv_format eFmt, void* pData, bool bLogError, const char* sLabel);

@@ -153,5 +153,13 @@ constexpr const char* kDemuxerLogPrefix = "lavf";
 constexpr const char* kOpenFailedLine = "avformat_open_input() failed";
 // The prefix of the failures of a stream GStreamer receives, reported by that stream's own player.
 constexpr const char* kGstSourceLogPrefix = "rtspsrc";
+// libmpv's recorder and player, and their lines when a recording fails; a recording GStreamer makes
+// fails in the same words.
+constexpr const char* kRecorderLogPrefix = "recorder";
+constexpr const char* kPlayerLogPrefix = "cplayer";
+constexpr const char* kRecordOpenFailedLine = "Failed opening output file.";
+constexpr const char* kRecordHeaderFailedLine = "Writing header failed.";
+constexpr const char* kRecordPacketFailedLine = "Failed writing packet.";
+constexpr const char* kRecordDisabledLine = "Disabling recording.";
 
 } // namespace mpvname

@@ -19,20 +19,23 @@ std::string LowerScheme(const std::string& sUrl)
     return sScheme;
 }
 
+// What libmpv holds of a stream; the player may hold it too, for a moment, to record it.
+using TSourceRef = std::shared_ptr<TGstRtspSource>;
+
 std::int64_t ReadStream(void* pCookie, char* pBuf, std::uint64_t nBytes)
 {
-    return static_cast<TGstRtspSource*>(pCookie)->Read(pBuf, nBytes);
+    return (*static_cast<TSourceRef*>(pCookie))->Read(pBuf, nBytes);
 }
 
 void CancelStream(void* pCookie)
 {
-    static_cast<TGstRtspSource*>(pCookie)->Cancel();
+    (*static_cast<TSourceRef*>(pCookie))->Cancel();
 }
 
-// libmpv is done with the stream: the one place its pipeline ends.
+// libmpv is done with the stream: its pipeline ends here, or when the player lets go of it.
 void CloseStream(void* pCookie)
 {
-    delete static_cast<TGstRtspSource*>(pCookie);
+    delete static_cast<TSourceRef*>(pCookie);
 }
 
 } // namespace
@@ -160,11 +163,65 @@ int TRtspReception::Open(void* pUser, char* sUri, mpv_stream_cb_info* pInfo)
         }
         sUrl = it->second;
     }
-    auto cSource = std::make_unique<TGstRtspSource>(
+    auto cSource = std::make_shared<TGstRtspSource>(
         sUrl, [pThis, nStream](const TGstRtspSource::TNotice& cNotice) { pThis->Post(nStream, cNotice); });
-    pInfo->cookie = cSource.release();
+    std::string sRecordFile;
+    std::uint64_t nChoice = 0;
+    {
+        std::lock_guard<std::mutex> cGuard(pThis->m_cLock);
+        pThis->m_cSource = cSource;
+        pThis->m_nSourceStream = nStream;
+        sRecordFile = pThis->m_sRecordFile;
+        nChoice = pThis->m_nRecordChoice;
+    }
+    if (!sRecordFile.empty()) {
+        cSource->Record(sRecordFile, nChoice);
+    }
+    pInfo->cookie = new TSourceRef(std::move(cSource));
     pInfo->read_fn = &ReadStream;
     pInfo->close_fn = &CloseStream;
     pInfo->cancel_fn = &CancelStream;
     return 0;
+}
+
+bool TRtspReception::Record(const std::string& sFile)
+{
+    std::shared_ptr<TGstRtspSource> cSource;
+    std::uint64_t nChoice = 0;
+    bool bGStreamer = false;
+    {
+        std::lock_guard<std::mutex> cGuard(m_cLock);
+        m_sRecordFile = sFile;
+        nChoice = ++m_nRecordChoice;
+        bGStreamer = m_nCurrent != 0 && TGstRtspSource::Muxer(sFile);
+        if (m_nSourceStream == m_nCurrent) {
+            cSource = m_cSource.lock();
+        }
+    }
+    // Not under the lock: the source's failures, told while it sets up the file, take it.
+    if (cSource) {
+        cSource->Record(bGStreamer ? sFile : std::string(), nChoice);
+    }
+    return bGStreamer;
+}
+
+std::string TRtspReception::Recording()
+{
+    std::lock_guard<std::mutex> cGuard(m_cLock);
+    return m_nCurrent != 0 && TGstRtspSource::Muxer(m_sRecordFile) ? m_sRecordFile : std::string();
+}
+
+std::string TRtspReception::RecordFile()
+{
+    std::lock_guard<std::mutex> cGuard(m_cLock);
+    return m_sRecordFile;
+}
+
+void TRtspReception::RecordFailed(std::uint64_t nStream)
+{
+    std::lock_guard<std::mutex> cGuard(m_cLock);
+    if (nStream == m_nCurrent) {
+        m_sRecordFile.clear();
+        ++m_nRecordChoice;
+    }
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -43,6 +44,17 @@ public:
     // Notices since the last call, oldest first.
     std::vector<TPending> Take();
 
+    // The file the player records into, for this stream and those after it; empty: none. True when
+    // GStreamer records it (the current stream is its own and the format one it makes), false when
+    // libmpv's recorder is to.
+    bool Record(const std::string& sFile);
+    // The file GStreamer records the current stream into; empty when it records none.
+    std::string Recording();
+    // The file the player records into, whoever writes it.
+    std::string RecordFile();
+    // The recording of stream nStream failed: no file is recorded any more.
+    void RecordFailed(std::uint64_t nStream);
+
     static bool IsRtspAddress(const std::string& sUrl);
     // sUrl without the user and password it may carry.
     static std::string Masked(const std::string& sUrl);
@@ -58,5 +70,9 @@ private:
     std::uint64_t m_nNext = 0;
     std::uint64_t m_nCurrent = 0;
     std::map<std::uint64_t, std::string> m_yUrls;
+    std::string m_sRecordFile;
+    std::uint64_t m_nRecordChoice = 0; // counts the choices of m_sRecordFile, so a late one loses
+    std::uint64_t m_nSourceStream = 0;
+    std::weak_ptr<TGstRtspSource> m_cSource; // the latest stream's, while libmpv reads it
     std::vector<TPending> m_yPending;
 };

@@ -2,8 +2,11 @@
 // 127.0.0.1: what plays, what is refused, what ends, and what libmpv is left to read itself.
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,31 +157,114 @@ TEST_F(ReceptionTest, StopAndDestroyEndAReadThatWaits)
     cServer.Continue();
 }
 
-// What libmpv records from a GStreamer stream is a file libmpv plays back, with its picture.
-TEST_F(ReceptionTest, RecordingIsAPlayableFile)
+namespace {
+
+// What ffprobe finds in a recorded file.
+struct Probed {
+    double fSeconds = 0;
+    bool bAudio = false;
+    int nFrames = 0;
+    bool bDtsRises = true;            // every picture's decoding time after the one before
+    std::vector<std::string> yFaults; // the decoder's complaints
+};
+
+std::string Output(const std::string& sCommand)
+{
+    std::string sText;
+    if (FILE* pPipe = popen(sCommand.c_str(), "r")) {
+        char aBuf[4096];
+        for (std::size_t n; (n = fread(aBuf, 1, sizeof aBuf, pPipe)) > 0;)
+            sText.append(aBuf, n);
+        pclose(pPipe);
+    }
+    return sText;
+}
+
+Probed Probe(const std::string& sFile)
+{
+    Probed cProbed;
+    std::istringstream cFormat(
+        Output("ffprobe -v error -show_entries format=duration:stream=codec_type -of default=nw=1 '" + sFile + "'"));
+    for (std::string sLine; std::getline(cFormat, sLine);) {
+        if (sLine.rfind("duration=", 0) == 0)
+            cProbed.fSeconds = std::atof(sLine.c_str() + 9);
+        cProbed.bAudio = cProbed.bAudio || sLine == "codec_type=audio";
+    }
+    std::istringstream cPackets(
+        Output("ffprobe -v error -select_streams v -show_entries packet=dts_time -of csv=p=0 '" + sFile + "'"));
+    double fLast = -1e9;
+    for (std::string sLine; std::getline(cPackets, sLine); ++cProbed.nFrames) {
+        const double fDts = sLine == "N/A" ? -1e9 : std::atof(sLine.c_str());
+        cProbed.bDtsRises = cProbed.bDtsRises && fDts > fLast;
+        fLast = fDts;
+    }
+    std::istringstream cDecoded(Output("ffmpeg -v error -i '" + sFile + "' -map 0:v -f null - 2>&1"));
+    for (std::string sLine; std::getline(cDecoded, sLine);)
+        if (sLine.rfind("[h264", 0) == 0)
+            cProbed.yFaults.push_back(sLine);
+    return cProbed;
+}
+
+} // namespace
+
+// What is recorded from an RTSP stream is a file libmpv plays back, with its picture (and its sound),
+// as long as the recording ran and with decoding times that only grow: with B-frames too, whose
+// decoding order is not the order they are shown in, and after the recording went on into a second
+// file. GStreamer records what it receives; a stream with sound is read and recorded by libmpv.
+TEST_F(ReceptionTest, RecordingIsAPlayableFileOfTheRightLength)
 {
     TempDir cDir("zelto-gstrecord");
-    for (const char* sName : {"cam.mp4", "cam.mkv"}) {
-        SCOPED_TRACE(sName);
-        const std::string sFile = cDir.path() + "/" + sName;
-        cPlayer->OpenFile(cServer.url("vga"), true);
-        ASSERT_TRUE(WaitForPicture());
-        ASSERT_EQ(cPlayer->SetPropertyString(mpvname::kStreamRecord, sFile), 0);
-        ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->CurrentSeconds() >= 3.0; }));
-        ASSERT_EQ(cPlayer->SetPropertyString(mpvname::kStreamRecord, ""), 0);
-        StopAndWait();
-        ASSERT_TRUE(std::filesystem::exists(sFile));
+    const struct {
+        const char* sMount;
+        bool bGStreamer;
+        bool bAudio;
+    } yStreams[] = {{"vga", true, false}, {"bframes", true, false}, {"sound", false, true}};
+    const double kSeconds = 3.0;
+    // Without a sound card libmpv would drop the sound track, and its recorder with it.
+    ASSERT_EQ(cPlayer->SetPropertyString("ao", "null"), 0);
+    for (const auto& cStream : yStreams) {
+        for (const char* sExtension : {".mp4", ".mkv"}) {
+            SCOPED_TRACE(std::string(cStream.sMount) + sExtension);
+            const std::vector<std::string> yFiles = {cDir.path() + "/" + cStream.sMount + sExtension,
+                cDir.path() + "/" + cStream.sMount + "_2" + sExtension};
+            cPlayer->OpenFile(cServer.url(cStream.sMount), true);
+            ASSERT_TRUE(WaitForPicture());
+            EXPECT_EQ(Text(mpvname::kPath).rfind(kGStreamerPath, 0) == 0, cStream.bGStreamer) << Text(mpvname::kPath);
+            for (const std::string& sFile : yFiles) {
+                ASSERT_EQ(cPlayer->SetPropertyString(mpvname::kStreamRecord, sFile), 0);
+                EXPECT_EQ(Text(mpvname::kStreamRecord), sFile);
+                const double fFrom = cPlayer->CurrentSeconds();
+                ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->CurrentSeconds() >= fFrom + kSeconds; }));
+            }
+            ASSERT_EQ(cPlayer->SetPropertyString(mpvname::kStreamRecord, ""), 0);
+            EXPECT_EQ(Text(mpvname::kStreamRecord), "");
+            StopAndWait();
 
-        cPlayer->OpenFile(sFile, true);
-        ASSERT_TRUE(cRecorder.WaitFor([&] {
-            return Text(mpvname::kPath) == sFile && cPlayer->GetState() == mpsPlay && cPlayer->CurrentSeconds() > 0.5;
-        }));
-        EXPECT_EQ(cPlayer->VideoWidth(), 640);
-        EXPECT_EQ(cPlayer->VideoHeight(), 480);
-        double fDuration = 0;
-        cPlayer->GetPropertyDouble(mpvname::kDuration, fDuration, false);
-        EXPECT_GT(fDuration, 1.0);
-        StopAndWait();
+            for (const std::string& sFile : yFiles) {
+                SCOPED_TRACE(sFile);
+                ASSERT_TRUE(std::filesystem::exists(sFile));
+                const Probed cProbed = Probe(sFile);
+                // It begins at a key frame (one a second) and ends with the last frame in.
+                EXPECT_GT(cProbed.fSeconds, kSeconds - 1.2);
+                EXPECT_LT(cProbed.fSeconds, kSeconds + 1.2);
+                // 25 frames a second: the length is that of the frames in it.
+                EXPECT_NEAR(cProbed.fSeconds, cProbed.nFrames / 25.0, 0.3) << cProbed.nFrames << " frames";
+                if (std::string(sExtension) == ".mp4") { // Matroska carries no decoding times to read back
+                    EXPECT_TRUE(cProbed.bDtsRises);
+                }
+                EXPECT_EQ(cProbed.yFaults, std::vector<std::string>{});
+                EXPECT_EQ(cProbed.bAudio, cStream.bAudio);
+
+                cPlayer->OpenFile(sFile, true);
+                ASSERT_TRUE(cRecorder.WaitFor([&] {
+                    return Text(mpvname::kPath) == sFile && cPlayer->GetState() == mpsPlay &&
+                        cPlayer->CurrentSeconds() > 0.5;
+                }));
+                EXPECT_EQ(cPlayer->VideoWidth(), 640);
+                EXPECT_EQ(cPlayer->VideoHeight(), 480);
+                StopAndWait();
+            }
+        }
     }
 }
 
