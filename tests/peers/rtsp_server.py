@@ -10,6 +10,9 @@ Cameras that make a short probe work harder:
               finds them in the stream only;
   /lateaudio  640x480 with a mu-law audio track whose first packets come
               LATE_AUDIO_SECONDS after the picture's.
+Recordings of other kinds of streams:
+  /bframes    640x480 H.264 (Main) with B-frames: decoding order differs from display order;
+  /sound      640x480 with an AAC audio track from the start.
 For latency measurements, /flip720 and /flip1080 show a picture that turns
 from black to white and back every FLIP_SECONDS; the peer prints
 "WHITE <seconds>" / "BLACK <seconds>" (CLOCK_MONOTONIC) the moment the first
@@ -54,6 +57,8 @@ MOUNTS = {
     "/fullhd": (1920, 1080),
     "/flip720": (1280, 720),
     "/flip1080": (1920, 1080),
+    "/bframes": (640, 480),
+    "/sound": (640, 480),
 }
 INBAND = "/inband"
 LATE_AUDIO = "/lateaudio"
@@ -75,6 +80,18 @@ def video_branch(width, height, pattern="smpte", name=""):
 def launch_line(path, width, height):
     if path.startswith("/flip"):
         return f"( {video_branch(width, height, 'black', 'name=flipsrc')} )"
+    if path == "/bframes":
+        return (
+            f"( videotestsrc is-live=true ! video/x-raw,width={width},height={height},framerate=25/1 "
+            "! x264enc speed-preset=veryfast bframes=2 b-adapt=false key-int-max=25 ! video/x-h264,profile=main "
+            "! rtph264pay name=pay0 pt=96 config-interval=1 )"
+        )
+    if path == "/sound":
+        audio = (
+            "audiotestsrc is-live=true wave=sine volume=0.1 ! audio/x-raw,rate=16000,channels=1 "
+            "! voaacenc ! rtpmp4gpay name=pay1 pt=97"
+        )
+        return f"( {video_branch(width, height)} {audio} )"
     if path == LATE_AUDIO:
         audio = (
             "audiotestsrc is-live=true wave=sine volume=0.1 "
