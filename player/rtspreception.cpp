@@ -40,7 +40,7 @@ void CloseStream(void* pCookie)
 
 } // namespace
 
-std::atomic<bool> TRtspReception::s_bUseGStreamer{false};
+std::atomic<bool> TRtspReception::s_bUseGStreamer{true};
 
 void TRtspReception::UseGStreamer(bool bUse)
 {
@@ -95,7 +95,7 @@ std::string TRtspReception::Address(const std::string& sUrl, std::string& sWhy)
         return sUrl;
     }
     if (!UsesGStreamer()) {
-        return sUrl; // libmpv's own reading is the default: nothing to explain
+        return sUrl; // libmpv's own reading as the settings' choice: nothing to explain
     }
     if (!m_bRegistered) {
         sWhy = "libmpv did not take the stream callbacks";

@@ -211,12 +211,12 @@ bool RegistrySettings::ReadRegGStreamerReadsRtsp() const
     static const QString sFromEnvironment = qEnvironmentVariable("ZELTO_RTSP_READER").trimmed().toLower();
     const bool bFromEnvironment = !sFromEnvironment.isEmpty();
     const QString sChoice =
-        bFromEnvironment ? sFromEnvironment : readText(kRtspReader, kRtspReaderLibmpv).trimmed().toLower();
+        bFromEnvironment ? sFromEnvironment : readText(kRtspReader, kRtspReaderGStreamer).trimmed().toLower();
     if (sChoice != kRtspReaderGStreamer && sChoice != kRtspReaderLibmpv) {
         badValue(QCoreApplication::translate("RegistrySettings", "Настройката „%1“ трябва да е „%2“ или „%3“ („%4“).")
                      .arg(bFromEnvironment ? QStringLiteral("ZELTO_RTSP_READER") : kRtspReader, kRtspReaderGStreamer,
                          kRtspReaderLibmpv, sChoice));
-        return false;
+        return true;
     }
     return sChoice == kRtspReaderGStreamer;
 }

@@ -57,11 +57,11 @@ public:
     // The folder the last recording went into; empty before the first.
     QString ReadRegRecordFolder() const;
     Result<void> WriteRegRecordFolder(const QString& sFolder) const;
-    // Not offered in the window: "RtspReader" = "gstreamer" has GStreamer receive rtsp:// and rtsps://
-    // and hand libmpv whole frames, a frame interval sooner than libmpv's own reading. Not the default:
-    // RTP gives no decoding times and Matroska carries none, so a recording made that way has invented
-    // ones (wrong length; broken with B-frames). The environment variable ZELTO_RTSP_READER, read once,
-    // overrides it. Anything but "gstreamer" or "libmpv" is a bad value, read as "libmpv".
+    // Not offered in the window: "RtspReader" = "libmpv" has libmpv read rtsp:// and rtsps:// itself
+    // instead of GStreamer, which hands libmpv whole frames a frame interval sooner (and records them
+    // itself, with their decoding times); for comparison or when a camera does not play otherwise. The
+    // environment variable ZELTO_RTSP_READER, read once, overrides it. Anything but "gstreamer" or
+    // "libmpv" is a bad value, read as "gstreamer".
     bool ReadRegGStreamerReadsRtsp() const;
 
     // Every read, in the start-up order; Scale stays as given.

@@ -34,7 +34,7 @@ protected:
     {
         ASSERT_TRUE(cWindow.ok()) << "no X server: run the tests under xvfb-run";
         ASSERT_TRUE(cServer.ok()) << "the RTSP peer did not start";
-        TRtspReception::UseGStreamer(true); // the settings' choice, not the default
+        TRtspReception::UseGStreamer(true); // the default, made ready as the settings do
         cPlayer = std::make_unique<LoggingPlayer>();
         cRecorder.Attach(*cPlayer);
         ASSERT_EQ(cPlayer->InitPlayer(cWindow.handle(), "", "", "", false, 0.5, nullptr, nullptr), 0);
@@ -43,7 +43,7 @@ protected:
     void TearDown() override
     {
         cPlayer.reset();
-        TRtspReception::UseGStreamer(false);
+        TRtspReception::UseGStreamer(true);
     }
 
     std::string Text(const char* sName)

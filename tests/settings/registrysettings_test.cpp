@@ -215,19 +215,20 @@ TEST_F(Settings, PtzSpeedOutsideItsRangeIsReportedAndTakesTheDefault)
     EXPECT_EQ(RegistrySettings(path()).ReadRegPtzSpeed(), 20);
 }
 
-// Which reader takes RTSP addresses; a value that names neither is reported and libmpv stays.
-TEST_F(Settings, RtspReaderIsLibmpvUnlessGStreamerIsAskedFor)
+// Which reader takes RTSP addresses; a value that names neither is reported and GStreamer stays.
+TEST_F(Settings, RtspReaderIsGStreamerUnlessLibmpvIsAskedFor)
 {
     const struct {
         const char* sLine;
         bool bGStreamer;
         bool bReported;
     } cases[] = {
-        {"", false, false},
+        {"", true, false},
         {"RtspReader=libmpv\n", false, false},
+        {"RtspReader= LibMPV \n", false, false},
         {"RtspReader= GStreamer \n", true, false},
         {"RtspReader=gstreamer\n", true, false},
-        {"RtspReader=ffmpeg\n", false, true},
+        {"RtspReader=ffmpeg\n", true, true},
     };
     for (const auto& c : cases) {
         writeFile(QByteArray("[General]\n") + c.sLine);
