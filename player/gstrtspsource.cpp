@@ -45,6 +45,16 @@ const TRecordFormat kRecordFormats[] = {
     {".mkv", "matroskamux"},
 };
 
+const std::size_t kMostFramesSinceKey = 600;
+
+void ClearFrames(std::vector<GstBuffer*>& yFrames)
+{
+    for (GstBuffer* pBuffer : yFrames) {
+        gst_buffer_unref(pBuffer);
+    }
+    yFrames.clear();
+}
+
 // Names the bin of a recording, so the bus tells its failures from the stream's.
 const char* const kBranchName = "recording";
 const char* const kBranchKey = "zelto-branch";
@@ -255,6 +265,7 @@ TGstRtspSource::~TGstRtspSource()
     }
     // Waits for GStreamer's threads, which call back into this object, to end.
     gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+    ClearFrames(m_yFramesSinceKey);
     GstBus* pBus = gst_element_get_bus(m_pPipeline);
     gst_bus_set_sync_handler(pBus, nullptr, nullptr, nullptr);
     gst_object_unref(pBus);
@@ -406,6 +417,24 @@ void TGstRtspSource::OnPadAdded(GstElement*, void* pPadArg, void* pSelf)
         std::lock_guard<std::recursive_mutex> cGuard(pThis->m_cRecordLock);
         if (!pThis->m_pTee) {
             pThis->m_pTee = pTee;
+            GstPad* pTeeSink = gst_element_get_static_pad(pTee, "sink");
+            gst_pad_add_probe(
+                pTeeSink, GST_PAD_PROBE_TYPE_BUFFER,
+                [](GstPad*, GstPadProbeInfo* pInfo, gpointer pData) {
+                    auto& yFrames = *static_cast<std::vector<GstBuffer*>*>(pData);
+                    GstBuffer* pBuffer = GST_PAD_PROBE_INFO_BUFFER(pInfo);
+                    // A camera without key frames for minutes costs no more than this.
+                    if (!GST_BUFFER_FLAG_IS_SET(pBuffer, GST_BUFFER_FLAG_DELTA_UNIT) ||
+                        yFrames.size() >= kMostFramesSinceKey) {
+                        ClearFrames(yFrames);
+                    }
+                    if (!yFrames.empty() || !GST_BUFFER_FLAG_IS_SET(pBuffer, GST_BUFFER_FLAG_DELTA_UNIT)) {
+                        yFrames.push_back(gst_buffer_ref(pBuffer));
+                    }
+                    return GST_PAD_PROBE_OK;
+                },
+                &pThis->m_yFramesSinceKey, nullptr);
+            gst_object_unref(pTeeSink);
             pThis->m_sTimestamper = pCodec->sTimestamper;
             if (!pThis->m_sRecordFile.empty()) {
                 pThis->StartBranch();
@@ -513,6 +542,7 @@ struct TGstRtspSource::TBranch {
     GstElement* pBin = nullptr;
     GstPad* pTeePad = nullptr; // the tee's pad it hangs on
     GstPad* pEntry = nullptr;  // its own sink pad
+    const std::vector<GstBuffer*>* pFramesSinceKey = nullptr;
     std::atomic<bool> bKeySeen{false};
     std::atomic<bool> bFailed{false};
     std::atomic<int> nWritten{0}; // buffers that reached the file's sink
@@ -587,7 +617,8 @@ void TGstRtspSource::StartBranch()
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(pMux), "offset-to-zero")) {
         g_object_set(pMux, "offset-to-zero", TRUE, nullptr);
     }
-    g_object_set(pSink, "location", m_sRecordFile.c_str(), "sync", FALSE, "async", FALSE, nullptr);
+    // Unbuffered, so a disk that takes nothing fails at the header, as libmpv's recorder would tell.
+    g_object_set(pSink, "location", m_sRecordFile.c_str(), "sync", FALSE, "async", FALSE, "buffer-mode", 2, nullptr);
     gst_bin_add_many(GST_BIN(pBin), pQueue, pStamper, pMux, pSink, nullptr);
     gst_element_link_many(pQueue, pStamper, pMux, pSink, nullptr);
     GstPad* pQueueSink = gst_element_get_static_pad(pQueue, "sink");
@@ -595,6 +626,7 @@ void TGstRtspSource::StartBranch()
     gst_object_unref(pQueueSink);
     gst_element_add_pad(pBin, cBranch->pEntry);
     cBranch->pBin = pBin;
+    cBranch->pFramesSinceKey = &m_yFramesSinceKey;
     g_object_set_data(G_OBJECT(pBin), kBranchKey, cBranch.get());
 
     GstPad* pSinkPad = gst_element_get_static_pad(pSink, "sink");
@@ -624,8 +656,15 @@ void TGstRtspSource::StartBranch()
                 return GST_PAD_PROBE_DROP;
             }
             if (!pBranch->bKeySeen.load()) {
-                if (GST_BUFFER_FLAG_IS_SET(GST_PAD_PROBE_INFO_BUFFER(pInfo), GST_BUFFER_FLAG_DELTA_UNIT)) {
+                // The frames before this one since the key frame, this one last among them.
+                const std::vector<GstBuffer*>& yFrames = *pBranch->pFramesSinceKey;
+                if (yFrames.empty() ||
+                    (yFrames.size() == 1 &&
+                        GST_BUFFER_FLAG_IS_SET(GST_PAD_PROBE_INFO_BUFFER(pInfo), GST_BUFFER_FLAG_DELTA_UNIT))) {
                     return GST_PAD_PROBE_DROP;
+                }
+                for (std::size_t i = 0; i + 1 < yFrames.size(); ++i) {
+                    gst_pad_chain(pBranch->pEntry, gst_buffer_ref(yFrames[i]));
                 }
                 pBranch->bKeySeen.store(true);
             }

@@ -7,9 +7,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 typedef struct _GstElement GstElement;
 typedef struct _GstMessage GstMessage;
+typedef struct _GstBuffer GstBuffer;
 
 // One RTSP address received by GStreamer (rtspsrc without a jitter delay, the codec's
 // depayloader and parser) and muxed into a streamable Matroska stream, which libmpv reads
@@ -91,6 +93,9 @@ private:
     std::uint64_t m_nRecordChoice = 0;
     GstElement* m_pTee = nullptr; // after the parser, once the video track is set up
     const char* m_sTimestamper = nullptr;
+    // The frames since the latest key frame, so a new file begins with the picture already shown;
+    // only GStreamer's streaming thread touches it once the tee is there.
+    std::vector<GstBuffer*> m_yFramesSinceKey;
     std::unique_ptr<TBranch> m_cBranch;
 
     std::mutex m_cLock;
