@@ -11,6 +11,7 @@
 // Every figure is a median over rounds; ratios are taken within a round.
 //
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_wall [--rounds=N]
+// [--processor-only]
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -478,9 +479,12 @@ int main(int argc, char* argv[])
 {
     if (argc == 4 && std::strcmp(argv[1], "--wall-side") == 0)
         return RunWallSide(std::atoi(argv[2]), std::strcmp(argv[3], "sub") == 0);
+    bool bProcessorOnly = false;
     for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &g_nRounds) != 1) {
-            std::fprintf(stderr, "usage: bench_wall [--rounds=N]\n");
+        if (std::strcmp(argv[i], "--processor-only") == 0)
+            bProcessorOnly = true;
+        else if (std::sscanf(argv[i], "--rounds=%d", &g_nRounds) != 1) {
+            std::fprintf(stderr, "usage: bench_wall [--rounds=N] [--processor-only]\n");
             return 2;
         }
     g_nRounds = std::max(1, g_nRounds);
@@ -491,6 +495,8 @@ int main(int argc, char* argv[])
     std::printf("load average at the start: %s\n", LoadAverage().c_str());
     std::fflush(stdout);
     MeasureProcessor(peer);
+    if (bProcessorOnly)
+        return 0;
 
     Tfrmzeltoplayer w;
     w.resize(1280, 800);

@@ -21,8 +21,14 @@ frame of the new colour leaves the source.
 With --cameras=N it also serves N cameras with two streams each, as cameras that offer a
 low-resolution stream beside the main one do: /cam1/main ... /camN/main at --main=WxH
 (default 1280x720) and /cam1/sub ... /camN/sub at --sub=WxH (default 640x360).
+Each size is encoded once, at start, as one key-frame interval of the pattern (which does not
+move), and every client of those mounts is sent that loop at 25 frames a second with continuous
+timestamps: sixteen 1080p encoders would take more processor than a shared machine gives, and
+the cameras' frames would come late. With --live-cameras every client gets an encoder of its
+own instead, as the other mounts do.
 
-Usage: rtsp_server.py [--port=N] [--log=FILE] [--cameras=N] [--main=WxH] [--sub=WxH] [user password]
+Usage: rtsp_server.py [--port=N] [--log=FILE] [--cameras=N] [--main=WxH] [--sub=WxH] [--live-cameras]
+                      [user password]
 (default: any free port)
 With --log it appends one line per request to FILE: "<METHOD> <path> <user:password>"
 as the client's Basic credentials give them, or "-"; and "CLOSED - -" when a
@@ -66,14 +72,16 @@ LATE_AUDIO_SECONDS = 20
 FLIP_SECONDS = 2
 PATTERN_BLACK = 2
 PATTERN_WHITE = 3
+FRAME_RATE = 25
+ENCODER = f"x264enc tune=zerolatency speed-preset=ultrafast key-int-max={FRAME_RATE}"
+PAYLOADER = "rtph264pay name=pay0 pt=96 config-interval=1"
 
 
 def video_branch(width, height, pattern="smpte", name=""):
     return (
         f"videotestsrc is-live=true pattern={pattern} {name} "
-        f"! video/x-raw,width={width},height={height},framerate=25/1 "
-        "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=25 "
-        "! rtph264pay name=pay0 pt=96 config-interval=1"
+        f"! video/x-raw,width={width},height={height},framerate={FRAME_RATE}/1 "
+        f"! {ENCODER} ! {PAYLOADER}"
     )
 
 
@@ -154,9 +162,62 @@ def hold_audio_back(_factory, media):
     pay.get_static_pad("sink").add_probe(Gst.PadProbeType.BUFFER, on_buffer)
 
 
-def make_factory(path, width, height):
+class EncodedLoop:
+    """One key-frame interval of the pattern at one size, encoded once; each client's source is sent
+    it over and over at the frame rate. The source stamps every frame as it goes, so the timestamps
+    run on across the loop's end; the decoder sees a key frame there as it would from a camera."""
+
+    def __init__(self, width, height):
+        pipeline = Gst.parse_launch(
+            f"videotestsrc num-buffers={FRAME_RATE} pattern=smpte "
+            f"! video/x-raw,format=I420,width={width},height={height},framerate={FRAME_RATE}/1 ! {ENCODER} "
+            # What the encoder gives the other mounts behind the payloader; left free it takes 4:4:4.
+            "! video/x-h264,stream-format=byte-stream,alignment=au,profile=constrained-baseline "
+            "! appsink name=sink sync=false")
+        sink = pipeline.get_by_name("sink")
+        pipeline.set_state(Gst.State.PLAYING)
+        self.frames = []
+        self.caps = None
+        while (sample := sink.emit("pull-sample")) is not None:
+            self.caps = sample.get_caps()
+            self.frames.append(sample.get_buffer())
+        pipeline.set_state(Gst.State.NULL)
+        if len(self.frames) != FRAME_RATE:
+            raise RuntimeError(f"encoding the {width}x{height} loop gave {len(self.frames)} frames")
+
+    launch = f"( appsrc name=loopsrc is-live=true do-timestamp=true format=time ! h264parse ! {PAYLOADER} )"
+
+    def configure(self, _factory, media):
+        source = media.get_element().get_by_name("loopsrc")
+        source.set_property("caps", self.caps)
+        feed = {"sent": 0, "due": None}
+
+        def on_need_data(src, _length):
+            # Called on the source's own thread whenever it has sent what it had: waiting here paces it.
+            # After a pause (the server holds a stream back until the client plays) it starts afresh
+            # instead of catching up in a burst.
+            now = time.monotonic()
+            interval = 1 / FRAME_RATE
+            if feed["due"] is None or now - feed["due"] > interval:
+                feed["due"] = now
+            elif feed["due"] > now:
+                time.sleep(feed["due"] - now)
+            frame = self.frames[feed["sent"] % len(self.frames)]
+            feed["sent"] += 1
+            feed["due"] += interval
+            # A copy that shares the frame's memory: the source writes its timestamps into it.
+            copy = frame.copy_region(Gst.BufferCopyFlags.FLAGS | Gst.BufferCopyFlags.META | Gst.BufferCopyFlags.MEMORY,
+                                     0, frame.get_size())
+            src.emit("push-buffer", copy)
+
+        source.connect("need-data", on_need_data)
+
+
+def make_factory(path, width, height, loop=None):
     factory = GstRtspServer.RTSPMediaFactory()
-    factory.set_launch(launch_line(path, width, height))
+    factory.set_launch(loop.launch if loop else launch_line(path, width, height))
+    if loop:
+        factory.connect("media-configure", loop.configure)
     if path.startswith("/flip"):
         factory.set_shared(True)
         factory.connect("media-configure", start_flipping)
@@ -237,7 +298,9 @@ def main():
     cameras = int(option("cameras", "0"))
     main_size = size_of(option("main", "1280x720"))
     sub_size = size_of(option("sub", "640x360"))
-    args = [a for a in sys.argv[1:] if not a.startswith(("--port=", "--log=", "--cameras=", "--main=", "--sub="))]
+    live_cameras = "--live-cameras" in sys.argv[1:]
+    args = [a for a in sys.argv[1:]
+            if not a.startswith(("--port=", "--log=", "--cameras=", "--main=", "--sub=")) and a != "--live-cameras"]
     server.set_service(port)
     server.connect("client-connected", on_client)
 
@@ -252,10 +315,11 @@ def main():
     mounts = server.get_mount_points()
     for path, (width, height) in MOUNTS.items():
         mounts.add_factory(path, make_factory(path, width, height))
+    loops = {} if live_cameras or cameras == 0 else {size: EncodedLoop(*size) for size in {main_size, sub_size}}
     for number in range(1, cameras + 1):
-        for stream, (width, height) in (("main", main_size), ("sub", sub_size)):
+        for stream, size in (("main", main_size), ("sub", sub_size)):
             path = f"/cam{number}/{stream}"
-            mounts.add_factory(path, make_factory(path, width, height))
+            mounts.add_factory(path, make_factory(path, *size, loops.get(size)))
 
     if server.attach(None) == 0:
         print("FAILED to attach", file=sys.stderr, flush=True)
