@@ -1,4 +1,5 @@
-// The camera wall against the RTSP peer's sixteen cameras (1920x1080 main, 640x360 sub streams):
+// The camera wall against the RTSP peer's sixteen cameras (1920x1080 main, 640x360 sub streams, with
+// snow around the pattern at a camera's bit rate, so decoding costs what a camera's stream costs):
 //  - processor and memory: a 4x4 wall on sub streams against sixteen mpv processes with the same video
 //    output decoding the same sub streams into panes of the same size, and the same wall on main
 //    streams (the cameras without a sub stream); resident memory per pane over the idle program;
@@ -489,7 +490,7 @@ int main(int argc, char* argv[])
         }
     g_nRounds = std::max(1, g_nRounds);
     const BenchApplication app(argc, argv, "zelto-bench-wall");
-    RtspTestServer peer(kCameras, kMainSize, kSubSize);
+    RtspTestServer peer(kCameras, kMainSize, kSubSize, true);
     if (!peer.ok())
         return 1;
     std::printf("load average at the start: %s\n", LoadAverage().c_str());

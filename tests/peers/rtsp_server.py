@@ -27,8 +27,10 @@ timestamps: sixteen 1080p encoders would take more processor than a shared machi
 the cameras' frames would come late. With --live-cameras every client gets an encoder of its
 own instead, as the other mounts do.
 
+With --camera-noise the loops have snow above and below the bars, at a camera's bit rate.
+
 Usage: rtsp_server.py [--port=N] [--log=FILE] [--cameras=N] [--main=WxH] [--sub=WxH] [--live-cameras]
-                      [user password]
+                      [--camera-noise] [user password]
 (default: any free port)
 With --log it appends one line per request to FILE: "<METHOD> <path> <user:password>"
 as the client's Basic credentials give them, or "-"; and "CLOSED - -" when a
@@ -167,13 +169,28 @@ class EncodedLoop:
     it over and over at the frame rate. The source stamps every frame as it goes, so the timestamps
     run on across the loop's end; the decoder sees a key frame there as it would from a camera."""
 
-    def __init__(self, width, height):
+    def __init__(self, width, height, noisy=False):
+        raw = f"video/x-raw,format=I420,width={width},height={height},framerate={FRAME_RATE}/1"
+        if noisy:
+            # Snow above and below the bars costs what a camera's sensor noise and movement cost to
+            # decode, at a camera's bit rate for the size (4 Mbit/s at 1080p); a still pattern costs
+            # next to nothing, so a large stream would seem hardly dearer than a small one. The
+            # middle half stays bars, for the checks that read the picture's centre.
+            band = height // 8 * 2
+            snow = f"videotestsrc num-buffers={FRAME_RATE} pattern=snow ! {raw.replace(f'height={height}', f'height={band}')} ! mix. "
+            bitrate = max(200, width * height * 4000 // (1920 * 1080))
+            source = (f"videotestsrc num-buffers={FRAME_RATE} pattern=smpte ! {raw} "
+                      f"! compositor name=mix sink_1::ypos=0 sink_2::ypos={height - band} ! {raw} "
+                      f"! {ENCODER} bitrate={bitrate} ")
+            extra = snow + snow
+        else:
+            source = f"videotestsrc num-buffers={FRAME_RATE} pattern=smpte ! {raw} ! {ENCODER} "
+            extra = ""
         pipeline = Gst.parse_launch(
-            f"videotestsrc num-buffers={FRAME_RATE} pattern=smpte "
-            f"! video/x-raw,format=I420,width={width},height={height},framerate={FRAME_RATE}/1 ! {ENCODER} "
+            source +
             # What the encoder gives the other mounts behind the payloader; left free it takes 4:4:4.
             "! video/x-h264,stream-format=byte-stream,alignment=au,profile=constrained-baseline "
-            "! appsink name=sink sync=false")
+            "! appsink name=sink sync=false " + extra)
         sink = pipeline.get_by_name("sink")
         pipeline.set_state(Gst.State.PLAYING)
         self.frames = []
@@ -300,7 +317,8 @@ def main():
     sub_size = size_of(option("sub", "640x360"))
     live_cameras = "--live-cameras" in sys.argv[1:]
     args = [a for a in sys.argv[1:]
-            if not a.startswith(("--port=", "--log=", "--cameras=", "--main=", "--sub=")) and a != "--live-cameras"]
+            if not a.startswith(("--port=", "--log=", "--cameras=", "--main=", "--sub="))
+            and a not in ("--live-cameras", "--camera-noise")]
     server.set_service(port)
     server.connect("client-connected", on_client)
 
@@ -315,7 +333,9 @@ def main():
     mounts = server.get_mount_points()
     for path, (width, height) in MOUNTS.items():
         mounts.add_factory(path, make_factory(path, width, height))
-    loops = {} if live_cameras or cameras == 0 else {size: EncodedLoop(*size) for size in {main_size, sub_size}}
+    camera_noise = "--camera-noise" in sys.argv[1:]
+    loops = {} if live_cameras or cameras == 0 else {
+        size: EncodedLoop(*size, noisy=camera_noise) for size in {main_size, sub_size}}
     for number in range(1, cameras + 1):
         for stream, size in (("main", main_size), ("sub", sub_size)):
             path = f"/cam{number}/{stream}"

@@ -62,8 +62,9 @@ RtspTestServer::RtspTestServer(int nCameras) : RtspTestServer(nCameras, "1280x72
 {
 }
 
-RtspTestServer::RtspTestServer(int nCameras, const std::string& sMainSize, const std::string& sSubSize)
-    : m_nCameras(nCameras), m_sMainSize(sMainSize), m_sSubSize(sSubSize)
+RtspTestServer::RtspTestServer(
+    int nCameras, const std::string& sMainSize, const std::string& sSubSize, bool bCameraNoise)
+    : m_nCameras(nCameras), m_sMainSize(sMainSize), m_sSubSize(sSubSize), m_bCameraNoise(bCameraNoise)
 {
     if (!Start(kUser, kPassword)) {
         std::fprintf(stderr, "RtspTestServer: the RTSP peer %s did not start\n", ZELTO_RTSP_PEER_SCRIPT);
@@ -132,7 +133,7 @@ bool RtspTestServer::Start(const std::string& user, const std::string& password)
     char* yArgv[] = {const_cast<char*>(kPython), const_cast<char*>(ZELTO_RTSP_PEER_SCRIPT),
         const_cast<char*>(sLogArgument.c_str()), const_cast<char*>(user.c_str()), const_cast<char*>(password.c_str()),
         const_cast<char*>(sPort.c_str()), const_cast<char*>(sCameras.c_str()), const_cast<char*>(sMain.c_str()),
-        const_cast<char*>(sSub.c_str()), nullptr};
+        const_cast<char*>(sSub.c_str()), m_bCameraNoise ? const_cast<char*>("--camera-noise") : nullptr, nullptr};
     const int nErr = posix_spawn(&m_nPid, kPython, &cActions, nullptr, yArgv, environ);
     posix_spawn_file_actions_destroy(&cActions);
     close(yIn[0]);

@@ -14,8 +14,9 @@ public:
     RtspTestServer(const std::string& user, const std::string& password);
     // Also nCameras cameras with two streams each: "camN/main" 1280x720 and "camN/sub" 640x360.
     explicit RtspTestServer(int nCameras);
-    // The same with the two streams at other sizes, "WxH" each.
-    RtspTestServer(int nCameras, const std::string& sMainSize, const std::string& sSubSize);
+    // The same with the two streams at other sizes, "WxH" each; with bCameraNoise the streams cost
+    // what a camera's cost to decode (snow above and below the pattern, a camera's bit rate).
+    RtspTestServer(int nCameras, const std::string& sMainSize, const std::string& sSubSize, bool bCameraNoise = false);
     ~RtspTestServer();
     RtspTestServer(const RtspTestServer&) = delete;
     RtspTestServer& operator=(const RtspTestServer&) = delete;
@@ -60,4 +61,5 @@ private:
     int m_nCameras = 0;
     std::string m_sMainSize = "1280x720";
     std::string m_sSubSize = "640x360";
+    bool m_bCameraNoise = false;
 };
