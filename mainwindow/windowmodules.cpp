@@ -34,7 +34,8 @@ void ShareOpenGLWithTheWebEngine()
         qCWarning(lcHelp).noquote() << "no OpenGL context to share with the help window's web engine";
     qt_gl_set_global_share_context(context);
     QObject::connect(context, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
-    // The widgets that share it look for the attribute.
+    // The widgets that share it look for the attribute. Qt warns once that it comes late; the web engine sets
+    // it as late itself when it makes the context.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
