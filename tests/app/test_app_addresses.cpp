@@ -135,6 +135,35 @@ TEST_F(AddressTest, TabsOpenedByAddressAreNamedAfterTheCameraTheFileOrTheMaskedA
     EXPECT_TRUE(WaitPlaying());
 }
 
+// Started with addresses, the window plays them before it opens the catalogue; then the tabs, the caption
+// and the history take the cameras' names all the same.
+TEST_F(AddressTest, AddressesOfTheStartPlayFirstAndTakeTheirCamerasNamesOnceTheCatalogueIsOpen)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    zelto::TCameraQuery* query = Catalogue(w);
+    ASSERT_TRUE(query && query->append());
+    query->setFieldText(QStringLiteral("NAME"), QStringLiteral("Двор"));
+    query->setFieldText(QStringLiteral("PROTOCOL"), QStringLiteral("rtsp"));
+    query->setFieldText(QStringLiteral("URL"), Url("hd").mid(7)); // after "rtsp://"
+    ASSERT_TRUE(Succeeded(query->post()));
+    CloseWindow();
+
+    const QString sOther = UrlWithCredentials("vga", "viewer", "pw");
+    const QString sMasked = UrlWithCredentials("vga", "viewer", "***");
+    w = StartWindow({sOther, Url("hd")});
+    EXPECT_TRUE(w->DatabaseOpen());
+    EXPECT_EQ(TabTexts(w), QStringList({sMasked, QStringLiteral("Двор")}));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Двор"));
+    EXPECT_EQ(HistoryTitleOf(Url("hd")), QStringLiteral("Двор"));
+    EXPECT_EQ(HistoryTitleOf(sOther), sMasked);
+    // The history menu, filled after the plays, holds both.
+    QStringList yMenu;
+    for (QAction* item : Component<QMenu>(w, "PopupHistory")->actions())
+        yMenu << item->data().toString();
+    EXPECT_TRUE(yMenu.contains(Url("hd")) && yMenu.contains(sOther)) << yMenu.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(WaitPlaying());
+}
+
 TEST_F(AddressTest, TheOpenItemsAndTheirKeysPlayWhatTheUserChoseOrTyped)
 {
     TempDir clips("zelto-opened");
