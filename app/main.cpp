@@ -73,14 +73,13 @@ int main(int argc, char* argv[])
     zelto::InstanceServer instanceServer;
     ListenForLaterStarts(instanceServer, instanceLock);
 
-    Tfrmzeltoplayer frmzeltoplayer;
+    // The cameras asked for start connecting as soon as their panels exist, before the catalogue
+    // and the rest of the window; the hidden windows below are made while they connect.
+    Tfrmzeltoplayer frmzeltoplayer(commandLine.addresses());
     zelto::CloseOnTerminationSignals(&frmzeltoplayer);
     QObject::connect(&instanceServer, &zelto::InstanceServer::addressesReceived, &frmzeltoplayer,
         &Tfrmzeltoplayer::TakeHandedOverAddresses);
     frmzeltoplayer.show();
-    // The cameras asked for start connecting as soon as their panels exist; the hidden windows
-    // below are made while they connect.
-    frmzeltoplayer.PlayAddresses(commandLine.addresses());
     new TfrmMulticam(&frmzeltoplayer); // hidden, for the whole run; the window deletes it
     // The catalogue editor lives hidden for the whole run; it needs the catalogue to be open.
     if (frmzeltoplayer.DatabaseOpen())

@@ -29,6 +29,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "catalogue/ui/cameralist.h"
 #include "catalogue/ui/frmcamerasettings.h"
 #include "catalogue/ui/frmonvifdiscovery.h"
@@ -88,7 +90,11 @@ protected:
 
 } // namespace
 
-Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : QWidget(parent)
+Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : Tfrmzeltoplayer(QStringList(), parent)
+{
+}
+
+Tfrmzeltoplayer::Tfrmzeltoplayer(const QStringList& yFirstAddresses, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmzeltoplayer"));
     setWindowTitle(zelto::UiTexts::ProgramName());
@@ -107,11 +113,15 @@ Tfrmzeltoplayer::Tfrmzeltoplayer(QWidget* parent) : QWidget(parent)
         if (!now || (now->window() != this && now->window() != FSBar))
             StopAllPtz();
     });
-    FormCreate();
-    CentreOnScreen();
     // A refusal reported through another window's player may be for a tab here.
     connect(&TLoginRefusals::Shared(), &TLoginRefusals::refused, this, &Tfrmzeltoplayer::RefuseLogin);
     connect(&TLoginRefusals::Shared(), &TLoginRefusals::addressFailed, this, &Tfrmzeltoplayer::AddressFailed);
+    if (!yFirstAddresses.isEmpty()) {
+        FormCreatePlayingFirst(yFirstAddresses);
+        return;
+    }
+    FormCreate();
+    CentreOnScreen();
 }
 
 void Tfrmzeltoplayer::CentreOnScreen()
@@ -603,28 +613,73 @@ void Tfrmzeltoplayer::FormCreate()
     RunSetUpSteps(true);
 }
 
+// The first addresses are asked for as soon as the window and the settings they play with are there;
+// the catalogue and the rest of the start-up follow while they connect. A catalogue that does not open
+// leaves them playing under the names of their addresses.
+void Tfrmzeltoplayer::FormCreatePlayingFirst(const QStringList& yAddresses)
+{
+    Scale = CurrentScale();
+    DisableEnableControls(false);
+    RunSetUpSteps(true, ESetUpSteps::ForPlaying);
+    CentreOnScreen();
+    show();
+    m_bPlayingFirst = true;
+    PlayAddresses(yAddresses);
+    m_bPlayingFirst = false;
+    const bool bCatalogue = OpenCatalogue();
+    if (bCatalogue)
+        RunSetUpSteps(true, ESetUpSteps::AfterPlaying);
+    TakeCameraNamesForTabs();
+}
+
+// Tabs opened before the catalogue take their cameras' names now, and their plays go into the history.
+void Tfrmzeltoplayer::TakeCameraNamesForTabs()
+{
+    for (int i = 0; i < cxPageVideo->count(); ++i) {
+        TTabSheet* sheet = TabAt(i);
+        if (!sheet || !sheet->Data)
+            continue;
+        const QString sTitle = TitleOfAddress(sheet->RememberedUrl);
+        if (sTitle == sheet->Data->Title)
+            continue;
+        sheet->Data->Title = sTitle;
+        cxPageVideo->setTabText(i, sTitle);
+        if (sheet == ActiveTab())
+            SetCaptionForPlay(sheet->RememberedUrl, sTitle);
+    }
+    for (const QString& sUrl : std::exchange(m_yPlayedFirst, {}))
+        RecordPlay(sUrl, TitleOfAddress(sUrl));
+    UpdatePtz();
+}
+
 // A step that fails is reported and the next one still runs: the window opens all the same.
 // A catalogue opened only after start-up runs them too, so the stored settings are in force
 // before anything is played or written back; the window, already shown, keeps its place.
-void Tfrmzeltoplayer::RunSetUpSteps(bool bWithWindowState)
+void Tfrmzeltoplayer::RunSetUpSteps(bool bWithWindowState, ESetUpSteps eWhich)
 {
-    const std::function<void()> steps[] = {
-        [this] { ReadRegHardwareDecoding(); },
-        [this] { ReadRegVideoOutput(); },
-        [this] { ReadRegStyle(); },
-        [this, bWithWindowState] {
-            if (bWithWindowState)
-                ReadRegWindowState();
-        },
-        [this] { ReadRegSingleTab(); },
-        [this] { ReadRegMaxRecentFiles(); },
-        [this] { ReadRegRecordSegment(); },
-        [this] { LoadHistoryToMenu(); },
-        [this] { SetUpCameraList(); },
-        [this] { ReadRegMaxTabsAtOnce(); },
+    struct Step {
+        bool bForPlaying; // needed before the first address plays (or the window shows)
+        std::function<void()> fnRun;
     };
-    for (const std::function<void()>& fnStep : steps)
-        TZeltoApplication::Run(fnStep);
+    const Step steps[] = {
+        {true, [this] { ReadRegHardwareDecoding(); }},
+        {true, [this] { ReadRegVideoOutput(); }},
+        {false, [this] { ReadRegStyle(); }},
+        {true,
+            [this, bWithWindowState] {
+                if (bWithWindowState)
+                    ReadRegWindowState();
+            }},
+        {true, [this] { ReadRegSingleTab(); }},
+        {true, [this] { ReadRegMaxRecentFiles(); }},
+        {true, [this] { ReadRegRecordSegment(); }},
+        {false, [this] { LoadHistoryToMenu(); }},
+        {false, [this] { SetUpCameraList(); }},
+        {true, [this] { ReadRegMaxTabsAtOnce(); }},
+    };
+    for (const Step& step : steps)
+        if (eWhich == ESetUpSteps::All || step.bForPlaying == (eWhich == ESetUpSteps::ForPlaying))
+            TZeltoApplication::Run(step.fnRun);
 }
 
 void Tfrmzeltoplayer::FormShow()

@@ -55,6 +55,10 @@ class Tfrmzeltoplayer : public QWidget, public TCatalogueHost, private Tfrmzelto
     Q_OBJECT
 public:
     explicit Tfrmzeltoplayer(QWidget* parent = nullptr);
+    // A start with addresses: the window shows and they start connecting as soon as their video panels
+    // exist, with the settings playing needs; the catalogue, the camera list, the skin and the history
+    // menu come after, and the tabs then take their cameras' names.
+    explicit Tfrmzeltoplayer(const QStringList& yFirstAddresses, QWidget* parent = nullptr);
     ~Tfrmzeltoplayer() override;
 
     // Fields other windows read and write ------------------------------------------------
@@ -258,7 +262,10 @@ private:
 
     // Start-up and close
     void FormCreate();
-    void RunSetUpSteps(bool bWithWindowState);
+    void FormCreatePlayingFirst(const QStringList& yAddresses);
+    enum class ESetUpSteps { All, ForPlaying, AfterPlaying };
+    void RunSetUpSteps(bool bWithWindowState, ESetUpSteps eWhich = ESetUpSteps::All);
+    void TakeCameraNamesForTabs();
     void CentreOnScreen();
     double CurrentScale() const;
     void FormShow();
@@ -381,4 +388,7 @@ private:
     bool m_bFormShown = false;
     bool m_bUnattended = false;
     bool m_bWindowStateRead = false;
+    // While the first addresses play before the catalogue is open: what goes into the history after it.
+    bool m_bPlayingFirst = false;
+    QStringList m_yPlayedFirst;
 };

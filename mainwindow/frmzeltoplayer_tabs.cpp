@@ -100,7 +100,11 @@ void Tfrmzeltoplayer::PlayFile(const QString& url, const QString& Title)
         RetryConnectionNow(existing);
         return;
     }
-    RecordPlay(url, Title);
+    // Before the catalogue is open the camera's name is not known yet: the history waits for it.
+    if (m_bPlayingFirst)
+        m_yPlayedFirst.append(url);
+    else
+        RecordPlay(url, Title);
     if (SingleTab && GetPlayerFromActiveTab()) {
         ReuseActiveTab(url, Title);
         return;

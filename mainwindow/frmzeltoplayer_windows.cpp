@@ -6,6 +6,7 @@
 
 void Tfrmzeltoplayer::N9Click()
 {
+    zelto::ShareOpenGLWithTheWebEngine();
     zelto::ShowModuleWindow("zelto-help", this);
 }
 

@@ -5,10 +5,16 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QOpenGLContext>
 #include <QWidget>
 
 #include "settings/datapaths.h"
 #include "settings/logcategories.h"
+
+QT_BEGIN_NAMESPACE
+// Exported by Qt GUI; what the application object uses itself for Qt::AA_ShareOpenGLContexts.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace zelto {
 
@@ -17,6 +23,21 @@ namespace {
 using TShowWindow = void (*)(QWidget*, const QString&);
 
 } // namespace
+
+void ShareOpenGLWithTheWebEngine()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto* context = new QOpenGLContext(qApp);
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!context->create())
+        qCWarning(lcHelp).noquote() << "no OpenGL context to share with the help window's web engine";
+    qt_gl_set_global_share_context(context);
+    QObject::connect(context, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
+    // The widgets that share it look for the attribute. Qt warns once that it comes late; the web engine sets
+    // it as late itself when it makes the context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
 
 QStringList ModuleCandidates(const char* sModule)
 {

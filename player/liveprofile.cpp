@@ -42,9 +42,9 @@ std::string TLiveProfile::FileOptions(const std::string& sUrl)
     }
     using namespace mpvname;
     std::string sOptions;
-    // No cache, and a stream-info probe that ends with the first key frame. The probe stays:
-    // without it the recorder lacks the picture size and codec header and writes nothing. What
-    // it reads is kept and played, so it costs no key-frame interval.
+    // No cache, and a stream-info probe that ends with the first picture (below, for RTSP). The
+    // probe stays: without it the recorder lacks the picture size and codec header and writes
+    // nothing. What it reads is kept and played, so it costs no key-frame interval.
     sOptions += Option(kCache, kNo);
     sOptions += Option(kCachePause, kNo);
     sOptions += Option(kDemuxerLavfAnalyzeDuration, kLiveAnalyzeDuration);
@@ -52,8 +52,10 @@ std::string TLiveProfile::FileOptions(const std::string& sUrl)
     if (sScheme == "rtsp" || sScheme == "rtsps") {
         // libavformat's socket time-out (microseconds), so a silent server ends the stream.
         // An RTSP word only: for rtmp the same name would make the player a listening server.
+        // Without the last two the probe waits out its whole duration for a decoding time.
         sOptions += Option(kDemuxerLavfO,
-            std::string("[") + kLavfTimeout + "=" + std::to_string(kConnectTimeoutSeconds * 1000000) + "]");
+            std::string("[") + kLavfTimeout + "=" + std::to_string(kConnectTimeoutSeconds * 1000000) + "," +
+                kLavfFpsProbeSize + "=0," + kLavfMaxTsProbe + "=0]");
     }
     sOptions += Option(kStreamBufferSize, kLiveStreamBufferSize);
     // A stream announced with audio whose audio comes late must not hold the picture back:

@@ -85,6 +85,10 @@ constexpr const char* kDemuxer = "demuxer";
 constexpr const char* kDemuxerMkv = "mkv";
 constexpr const char* kDemuxerMkvProbeStartTime = "demuxer-mkv-probe-start-time";
 constexpr const char* kLavfTimeout = "timeout";
+// libavformat's stream-info probe: no frame count for the frame rate, and no wait for a decoding
+// time, which RTSP's H.264 never carries, so the probe ends with the first decoded picture.
+constexpr const char* kLavfFpsProbeSize = "fpsprobesize";
+constexpr const char* kLavfMaxTsProbe = "max_ts_probe";
 constexpr const char* kLiveAnalyzeDuration = "0.1";
 constexpr const char* kLiveStreamBufferSize = "4KiB";
 constexpr const char* kLiveDemuxerMaxBytes = "512KiB";

@@ -9,10 +9,10 @@ namespace zelto {
 
 ProgramStart::ProgramStart(int& argc, char** argv, NoDisplay eNoDisplay)
 {
-    // The help window's web engine shares OpenGL contexts with the widgets; only settable before the
-    // application object exists. It is needed even where OpenGL is the processor's: the web engine, loaded
-    // later with the help window, crashes on its first page without it.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt::AA_ShareOpenGLContexts is not set here: with it the application object makes an OpenGL context
+    // at once, which loads the OpenGL driver (Mesa and LLVM where OpenGL is the processor's) into every
+    // start. The help window's web engine gets its shared context when its module is first loaded
+    // (zelto::ShareOpenGLWithTheWebEngine).
     if (eNoDisplay == NoDisplay::EndWithReason)
         DisplayCheck::WatchConstruction();
     m_cApp = std::make_unique<TZeltoApplication>(argc, argv);

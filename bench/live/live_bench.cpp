@@ -11,6 +11,7 @@
 //
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_live [--soak=SECONDS]
 //   [--rounds=N] [--program=PATH] (another build of the program, for a before-and-after)
+//   [--first-picture-only] (the first pictures alone, for a quick before-and-after)
 #include <QAction>
 #include <QApplication>
 #include <QTabWidget>
@@ -60,6 +61,7 @@ using zelto::bench::ScreenWatch;
 
 const int kFlips = 8;
 int g_nRounds = 3;
+bool g_bFirstPictureOnly = false;
 std::string g_sProgram = ZELTO_EXECUTABLE;
 const int kTabs = 8;
 const double kCpuSeconds = 10;
@@ -386,6 +388,16 @@ void MeasureHiddenTabs(Tfrmzeltoplayer& w, RtspTestServer& peer)
         fOne * 100, kTabs, fEight * 100, fEight / fOne);
 }
 
+// The machine's load beside the figures: on a busy machine they say less.
+void PrintLoad(const char* sWhen)
+{
+    std::ifstream loadavg("/proc/loadavg");
+    std::string sLoad;
+    std::getline(loadavg, sLoad);
+    std::printf("load average %s: %s\n", sWhen, sLoad.c_str());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -397,12 +409,15 @@ int main(int argc, char* argv[])
             continue;
         if (std::strncmp(argv[i], "--program=", 10) == 0)
             g_sProgram = argv[i] + 10;
+        if (std::strcmp(argv[i], "--first-picture-only") == 0)
+            g_bFirstPictureOnly = true;
     }
     const zelto::bench::BenchApplication app(argc, argv, "zelto-bench");
     const std::unique_ptr<RtspTestServer> peer = zelto::bench::StartPeer();
     if (!peer)
         return 1;
     std::printf("program: %s; video output here: %s\n", g_sProgram.c_str(), TVideoOutputs::Reason().c_str());
+    PrintLoad("at the start");
     Tfrmzeltoplayer w;
     w.setGeometry(0, 0, 1600, 1000);
     w.show();
@@ -422,6 +437,8 @@ int main(int argc, char* argv[])
         // The window stays, empty, beneath the others.
         w.lower();
         MeasureFirstPictures(w, *peer, res.sPattern);
+        if (g_bFirstPictureOnly)
+            continue;
         std::map<std::string, Figures> yFigures;
         for (Contender& contender : yContenders) {
             const bool bSoak = contender.sName.rfind("program", 0) == 0;
@@ -433,8 +450,11 @@ int main(int argc, char* argv[])
             std::printf("  latency ratio to the floor: %-28s %.2f (goal <= 1.2)\n", sName.c_str(),
                 figures.fLatency / floor.fLatency);
     }
-    MeasureProcesses(w, *peer);
-    MeasureHiddenTabs(w, *peer);
+    if (!g_bFirstPictureOnly) {
+        MeasureProcesses(w, *peer);
+        MeasureHiddenTabs(w, *peer);
+    }
+    PrintLoad("at the end");
     w.close();
     RemoveProgramCopy();
     return 0;

@@ -79,13 +79,18 @@ double ProcessCpuSeconds(pid_t nPid)
 std::vector<std::string> LiveOptionsAsArguments(const std::string& url)
 {
     std::vector<std::string> yArgs;
-    std::istringstream options(TLiveProfile::FileOptions(url));
+    // The brackets quote a value inside a file's option list, commas and all; the command line takes it bare.
     std::string sOption;
-    while (std::getline(options, sOption, ',')) {
-        // The brackets quote a value inside a file's option list; the command line takes it bare.
-        std::erase(sOption, '[');
-        std::erase(sOption, ']');
-        yArgs.push_back("--" + sOption);
+    bool bQuoted = false;
+    for (const char c : TLiveProfile::FileOptions(url) + ",") {
+        if (c == '[' || c == ']') {
+            bQuoted = c == '[';
+        } else if (c == ',' && !bQuoted) {
+            yArgs.push_back("--" + sOption);
+            sOption.clear();
+        } else {
+            sOption += c;
+        }
     }
     return yArgs;
 }

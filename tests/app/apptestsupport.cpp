@@ -121,9 +121,9 @@ void MainWindowTest::TearDown()
     m_cData.reset();
 }
 
-Tfrmzeltoplayer* MainWindowTest::StartWindow()
+Tfrmzeltoplayer* MainWindowTest::StartWindow(const QStringList& yFirstAddresses)
 {
-    m_cWindow = std::make_unique<Tfrmzeltoplayer>();
+    m_cWindow = std::make_unique<Tfrmzeltoplayer>(yFirstAddresses);
     m_cWindow->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(m_cWindow.get()));
     return m_cWindow.get();

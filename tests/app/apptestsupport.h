@@ -71,7 +71,8 @@ protected:
     void TearDown() override;
 
     // Creates the window (running its start-up) and shows it.
-    Tfrmzeltoplayer* StartWindow();
+    // With addresses, the window starts as the program started with them on its command line does.
+    Tfrmzeltoplayer* StartWindow(const QStringList& yFirstAddresses = {});
     // Closes and destroys the window, as the program does when it ends.
     void CloseWindow();
     QString DataFile(const QString& sName) const;

@@ -78,6 +78,18 @@ protected:
         QFile file(DataFile(QStringLiteral("zelto.log")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // The camera "Двор" of the catalogue, with a login, playing the HD stream.
+    static void AddYardCamera(Tfrmzeltoplayer* w)
+    {
+        zelto::TCameraQuery* query = Catalogue(w);
+        ASSERT_TRUE(query && query->append());
+        query->setFieldText(QStringLiteral("NAME"), QStringLiteral("Двор"));
+        query->setFieldText(QStringLiteral("PROTOCOL"), QStringLiteral("rtsp"));
+        query->setFieldText(QStringLiteral("URL"), Url("hd").mid(7)); // after "rtsp://"
+        query->setFieldText(QStringLiteral("username"), QStringLiteral("admin"));
+        query->setFieldText(QStringLiteral("password"), QStringLiteral("s3cret"));
+        ASSERT_TRUE(Succeeded(query->post()));
+    }
     // Distinct addresses of the same stream: each opens a tab of its own.
     static QStringList Streams(int nCount)
     {
@@ -99,14 +111,7 @@ TEST_F(AddressTest, TabsOpenedByAddressAreNamedAfterTheCameraTheFileOrTheMaskedA
     ASSERT_TRUE(Succeeded(zelto::PlayHistory().AddToHistory(QString(), sOld, 20))); // as an earlier version stored it
 
     Tfrmzeltoplayer* w = StartWindow();
-    zelto::TCameraQuery* query = Catalogue(w);
-    ASSERT_TRUE(query && query->append());
-    query->setFieldText(QStringLiteral("NAME"), QStringLiteral("Двор"));
-    query->setFieldText(QStringLiteral("PROTOCOL"), QStringLiteral("rtsp"));
-    query->setFieldText(QStringLiteral("URL"), Url("hd").mid(7)); // after "rtsp://"
-    query->setFieldText(QStringLiteral("username"), QStringLiteral("admin"));
-    query->setFieldText(QStringLiteral("password"), QStringLiteral("s3cret"));
-    ASSERT_TRUE(Succeeded(query->post()));
+    AddYardCamera(w);
 
     // The camera's address as a desktop link has it: without the user information.
     const QString sCamera = Url("hd");
@@ -132,6 +137,29 @@ TEST_F(AddressTest, TabsOpenedByAddressAreNamedAfterTheCameraTheFileOrTheMaskedA
     ASSERT_EQ(Tabs(w)->count(), 4);
     EXPECT_EQ(Tabs(w)->tabText(3), QString());
     EXPECT_EQ(w->windowTitle(), sOld);
+    EXPECT_TRUE(WaitPlaying());
+}
+
+// Started with addresses, the window plays them before it opens the catalogue; then the tabs, the caption
+// and the history take the cameras' names all the same.
+TEST_F(AddressTest, AddressesOfTheStartPlayFirstAndTakeTheirCamerasNamesOnceTheCatalogueIsOpen)
+{
+    AddYardCamera(StartWindow());
+    CloseWindow();
+
+    const QString sOther = UrlWithCredentials("vga", "viewer", "pw");
+    const QString sMasked = UrlWithCredentials("vga", "viewer", "***");
+    Tfrmzeltoplayer* w = StartWindow({sOther, Url("hd")});
+    EXPECT_TRUE(w->DatabaseOpen());
+    EXPECT_EQ(TabTexts(w), QStringList({sMasked, QStringLiteral("Двор")}));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Двор"));
+    EXPECT_EQ(HistoryTitleOf(Url("hd")), QStringLiteral("Двор"));
+    EXPECT_EQ(HistoryTitleOf(sOther), sMasked);
+    // The history menu, filled after the plays, holds both.
+    QStringList yMenu;
+    for (QAction* item : Component<QMenu>(w, "PopupHistory")->actions())
+        yMenu << item->data().toString();
+    EXPECT_TRUE(yMenu.contains(Url("hd")) && yMenu.contains(sOther)) << yMenu.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(WaitPlaying());
 }
 

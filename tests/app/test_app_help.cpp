@@ -1,12 +1,14 @@
 // The help window as the main window opens it: F1, the page loaded, the focus in the page, Ctrl+W.
+// Like the program, this test does not link the web engine: it arrives with the help's module, after
+// the application object exists.
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+
+#include <algorithm>
 
 #include "mainwindow/frmzeltoplayer.h"
 #include "tests/app/apptestsupport.h"
@@ -37,9 +39,15 @@ TEST_F(HelpFromMainWindow, F1OpensThePageWithTheFocusInItAndCtrlWCloses)
             return;
         ++nOpened;
         QTimer::singleShot(0, help, [&, help] {
-            QWebEngineView* view = Component<QWebEngineView>(help, "EdgeBrowser1");
-            bLoaded = WaitUntil(
-                [&] { return !view->page()->isLoading() && view->title() == QStringLiteral("ZELTO Player – Помощ"); });
+            // The web view and its page are reached through their properties, as their classes are the module's.
+            QWidget* view = Component<QWidget>(help, "EdgeBrowser1");
+            bLoaded = WaitUntil([&] {
+                const QList<QObject*> yChildren = view->findChildren<QObject*>();
+                const auto page = std::find_if(yChildren.begin(), yChildren.end(),
+                    [](const QObject* child) { return child->inherits("QWebEnginePage"); });
+                return page != yChildren.end() && (*page)->property("loading") == false &&
+                    view->property("title").toString() == QStringLiteral("ZELTO Player – Помощ");
+            });
             // The window's own focus child: a bare Xvfb need not make the window active by itself.
             QWidget* focus = help->focusWidget();
             bFocusInView = focus && (focus == view || view->isAncestorOf(focus));

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -196,6 +199,40 @@ TEST_F(PlayerTest, LiveProfileShowsThePictureOfCamerasThatDescribeLittle)
         ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->CurrentSeconds() >= 1.0; }, 15s));
         EXPECT_EQ(cPlayer->VideoWidth(), 640);
         EXPECT_EQ(cPlayer->VideoHeight(), 480);
+        cPlayer->Stop();
+        ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->CurrentSeconds() < 1.0; }));
+    }
+}
+
+// The short probe still gives the recorder the picture's size and codec header, whether the camera
+// describes its stream or sends its parameter sets only inside it: the file plays whole.
+TEST_F(PlayerTest, RecordingALiveStreamMakesAPlayableFile)
+{
+    const struct {
+        const char* sMount;
+        const char* sSize;
+    } cases[] = {{"hd", "1280,720"}, {"inband", "640,480"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sMount);
+        const std::string sFile = MediaDir().path() + "/live-" + c.sMount + ".mp4";
+        cPlayer->OpenFile(LiveUrl(c.sMount), true);
+        ASSERT_TRUE(WaitForPosition(0.2));
+        ASSERT_EQ(cPlayer->SetPropertyString("stream-record", sFile), 0);
+        ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->CurrentSeconds() >= 2.5; }));
+        ASSERT_EQ(cPlayer->SetPropertyString("stream-record", ""), 0);
+        const std::string sProbe = "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                                   "stream=width,height,nb_read_frames -of csv=p=0 '" +
+            sFile + "' 2>&1";
+        std::string sAnswer;
+        if (FILE* pipe = popen(sProbe.c_str(), "r")) {
+            char yLine[256];
+            while (fgets(yLine, sizeof yLine, pipe))
+                sAnswer += yLine;
+            pclose(pipe);
+        }
+        // "width,height,frames": a second of pictures or more, all decodable.
+        ASSERT_EQ(sAnswer.rfind(std::string(c.sSize) + ",", 0), 0u) << sAnswer;
+        EXPECT_GE(std::atoi(sAnswer.c_str() + std::strlen(c.sSize) + 1), 25) << sAnswer;
         cPlayer->Stop();
         ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->CurrentSeconds() < 1.0; }));
     }
