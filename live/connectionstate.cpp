@@ -118,7 +118,13 @@ void TConnectionState::ApplyVideo()
     if (bOff == m_bVideoOff)
         return;
     m_bVideoOff = bOff;
-    m_cPlayer->SetPropertyString(mpvname::kVid, bOff ? mpvname::kNo : mpvname::kAuto);
+    m_cPlayer->SetPropertyString(mpvname::kVid, bOff ? mpvname::kNo : mpvname::kAuto, TMPVBasePlayer::kUnwaited);
+}
+
+void TConnectionState::PictureMoved()
+{
+    if (m_bLive && m_eState == csConnecting)
+        Tick();
 }
 
 void TConnectionState::Cancel()
@@ -188,13 +194,9 @@ bool TConnectionState::PlayerEnded() const
 {
     if (m_cSince.elapsed() < kOpenGraceMs && m_eState == csConnecting)
         return false;
-    bool bEof = false;
-    bool bIdle = false;
     // Without its picture, a stream without sound reads as ended; only going idle counts then.
-    if (!m_bVideoOff)
-        m_cPlayer->GetPropertyBool(mpvname::kEofReached, bEof, false);
-    m_cPlayer->GetPropertyBool(mpvname::kIdleActive, bIdle, false);
-    return bEof || bIdle;
+    const bool bEof = !m_bVideoOff && m_cPlayer->EofReached();
+    return bEof || m_cPlayer->IdleActive();
 }
 
 void TConnectionState::Tick()
@@ -329,5 +331,5 @@ void TConnectionState::ShowOnPicture()
     // as long as the state and goes soon after it.
     m_sShownText = sText;
     m_nShownSecond = nSecond;
-    m_cPlayer->ShowText(sText.toStdString(), kPictureTextMs);
+    m_cPlayer->ShowText(sText.toStdString(), kPictureTextMs, TMPVBasePlayer::kUnwaited);
 }

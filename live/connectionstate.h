@@ -40,6 +40,9 @@ public:
     void RetryNow();
     // No more attempts; the player is left as it is.
     void Cancel();
+    // The player showed a new frame: a connecting camera is looked at now, not at the next poll, so
+    // it counts as playing as soon as its picture moves.
+    void PictureMoved();
     // The tab is not seen: its player decodes no picture (it still receives and records), and
     // gets it back, with the next key frame, when shown.
     void SetHidden(bool bHidden);
