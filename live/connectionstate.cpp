@@ -47,13 +47,23 @@ TConnectionState::TConnectionState(TMPVBasePlayer* player, QObject* parent) : QO
 
 void TConnectionState::Open(const QString& url)
 {
+    Start(url, true);
+}
+
+void TConnectionState::Watch(const QString& url)
+{
+    Start(url, false);
+}
+
+void TConnectionState::Start(const QString& url, bool bOpen)
+{
     m_sUrl = url;
     m_bLive = TLiveProfile::IsLiveAddress(url.toStdString());
     m_nAttempt = 0;
-    Reopen();
+    Reopen(bOpen);
 }
 
-void TConnectionState::Reopen()
+void TConnectionState::Reopen(bool bOpen)
 {
     m_eReason = crNone;
     m_fLastPos = m_cPlayer->CurrentSeconds();
@@ -62,7 +72,8 @@ void TConnectionState::Reopen()
         m_bVideoOff = false;
         m_cPlayer->SetPropertyString(mpvname::kVid, mpvname::kAuto);
     }
-    m_cPlayer->OpenFile(m_sUrl.toStdString(), true);
+    if (bOpen)
+        m_cPlayer->OpenFile(m_sUrl.toStdString(), true);
     m_cPoll.start();
     SetState(m_bLive ? csConnecting : csIdle);
 }

@@ -28,6 +28,8 @@ public:
 
     // Opens url in the player (replacing what plays) and, for a live address, watches it.
     void Open(const QString& url);
+    // As Open, for a player that has just been given url to open by whoever made it.
+    void Watch(const QString& url);
     // An error line of libmpv from this player: remembered as the reason of a failure.
     void ReportError(const QString& sMsg);
     // The camera refused the login; the refusal may have been reported by another player, so it
@@ -77,7 +79,8 @@ private:
     // Whether a new frame shows the camera live: always while playing; once stalled, only a
     // second one soon after the first.
     bool PictureMovesAgain();
-    void Reopen();
+    void Start(const QString& url, bool bOpen);
+    void Reopen(bool bOpen = true);
     void Fail();
     void SetState(EState eState);
     void Announce();

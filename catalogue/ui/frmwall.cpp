@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "catalogue/cameramodel.h"
 #include "catalogue/streamaddress.h"
@@ -206,44 +207,18 @@ std::unique_ptr<TWallPane::TStream> TWallPane::OpenStream(EWallStream eStream)
     if (m_cShown)
         m_cShown->Panel->windowHandle()->raise();
     stream->Id = TLoginRefusals::NewPlayerId();
-    m_cWall->StartPlayer(stream->Id, stream->Panel);
+    m_cWall->StartPlayer(*stream);
     return stream;
 }
 
 void TWallPane::Adopt(TStream* stream, std::unique_ptr<TMPVBasePlayer> started)
 {
     stream->Player = std::move(started);
-    TMPVBasePlayer* player = stream->Player.get();
-    TfrmWall* wall = m_cWall;
-    const std::uint64_t nId = stream->Id;
-    player->OnStateChged([wall, nId](TMPVBasePlayer* cSender, TMPVPlayerState eState) {
-        if (cSender && eState == mpsPlay)
-            wall->PostNotice([nId] { TLoginRefusals::Shared().Played(nId); });
-    });
-    player->OnErrorMessage(
-        [wall, nId](TMPVBasePlayer*, const std::string& sPrefix, std::int32_t, const std::string& sMsg) {
-            const QString sFrom = QString::fromStdString(sPrefix);
-            const QString sText = QString::fromStdString(sMsg);
-            wall->PostNotice([wall, nId, sFrom, sText] {
-                if (TLoginRefusals::Shared().ErrorLine(nId, sFrom, sText))
-                    return;
-                for (TWallPane* pane : wall->m_yPanes)
-                    if (TStream* found = pane->StreamOfId(nId); found && found->Connection)
-                        found->Connection->ReportError(sText);
-            });
-        });
-    // The first frame swaps a coming stream in: it is not left to the connection's next poll.
-    player->OnProgress([wall, nId, bAwaiting = stream->AwaitingPicture](TMPVBasePlayer*, double, double) {
-        if (bAwaiting->load())
-            wall->PostNotice([wall, nId] {
-                for (TWallPane* pane : wall->m_yPanes)
-                    if (TStream* found = pane->StreamOfId(nId); found && found->Connection)
-                        found->Connection->PictureMoved();
-            });
-    });
-    stream->Connection = std::make_unique<TConnectionState>(player);
+    stream->Connection = std::make_unique<TConnectionState>(stream->Player.get());
     connect(stream->Connection.get(), &TConnectionState::textChanged, this, [this, stream] { OnStreamState(stream); });
-    stream->Connection->Open(stream->Url);
+    stream->Connection->Watch(stream->Url);
+    for (const QString& sText : std::exchange(stream->EarlyErrors, {}))
+        stream->Connection->ReportError(sText);
     stream->Connection->SetHidden(stream->Hidden);
     if (stream == m_cShown.get()) {
         // Players start muted; the selected pane is heard.
@@ -251,6 +226,9 @@ void TWallPane::Adopt(TStream* stream, std::unique_ptr<TMPVBasePlayer> started)
             SetMuted(false);
         ShowText();
     }
+    // Last: it may ask for the login.
+    if (stream->RefusedEarly)
+        m_cWall->OnRefused(stream->Id);
 }
 
 void TWallPane::SetHidden(TStream* stream, bool bHidden)
@@ -511,20 +489,64 @@ TfrmWall::~TfrmWall()
     m_yStarts.clear();
 }
 
-void TfrmWall::StartPlayer(std::uint64_t nId, TVideoPanel* panel)
+void TfrmWall::Listen(TMPVBasePlayer* player, std::uint64_t nId, std::shared_ptr<std::atomic<bool>> bAwaiting)
+{
+    player->OnStateChged([this, nId](TMPVBasePlayer* cSender, TMPVPlayerState eState) {
+        if (cSender && eState == mpsPlay)
+            PostNotice([nId] { TLoginRefusals::Shared().Played(nId); });
+    });
+    player->OnErrorMessage(
+        [this, nId](TMPVBasePlayer*, const std::string& sPrefix, std::int32_t, const std::string& sMsg) {
+            const QString sFrom = QString::fromStdString(sPrefix);
+            const QString sText = QString::fromStdString(sMsg);
+            PostNotice([this, nId, sFrom, sText] {
+                if (TLoginRefusals::Shared().ErrorLine(nId, sFrom, sText))
+                    return;
+                for (TWallPane* pane : m_yPanes)
+                    if (TWallPane::TStream* found = pane->StreamOfId(nId)) {
+                        if (found->Connection)
+                            found->Connection->ReportError(sText);
+                        else
+                            found->EarlyErrors << sText;
+                    }
+            });
+        });
+    // The first frame swaps a coming stream in: it is not left to the connection's next poll.
+    player->OnProgress([this, nId, bAwaiting = std::move(bAwaiting)](TMPVBasePlayer*, double, double) {
+        if (bAwaiting->load())
+            PostNotice([this, nId] {
+                for (TWallPane* pane : m_yPanes)
+                    if (TWallPane::TStream* found = pane->StreamOfId(nId); found && found->Connection)
+                        found->Connection->PictureMoved();
+            });
+    });
+}
+
+void TfrmWall::StartPlayer(const TWallPane::TStream& stream)
 {
     auto start = std::make_shared<TWallPlayerStart>();
-    start->Id = nId;
-    start->Panel = panel;
-    const std::string sWindow = panel->windowHandleText().toStdString();
+    start->Id = stream.Id;
+    start->Panel = stream.Panel;
+    const std::string sWindow = stream.Panel->windowHandleText().toStdString();
+    const std::string sUrl = stream.Url.toStdString();
+    std::shared_ptr<std::atomic<bool>> bAwaiting = stream.AwaitingPicture;
     TWallPlayerStart* raw = start.get();
     // libmpv's creation and start take a good part of a second each under load; the panes' players
     // start side by side, and the UI thread only takes them over. The wall joins the thread before
     // it goes, so `this` and `raw` outlive it.
-    start->Thread = std::thread([this, raw, sWindow] {
+    start->Thread = std::thread([this, raw, sWindow, sUrl, bAwaiting] {
         auto player = std::make_unique<TMPVBasePlayer>();
         player->InitPlayer(sWindow, "", "", "", false, kEventWait, nullptr, nullptr);
         player->Mute(true);
+        // What the player tells before it is handed over waits for its stream on the UI thread.
+        Listen(player.get(), raw->Id, bAwaiting);
+        bool bWanted = false;
+        {
+            std::lock_guard<std::mutex> guard(raw->Lock);
+            bWanted = !raw->Abandoned;
+        }
+        if (bWanted)
+            player->OpenFile(sUrl, true);
         {
             std::lock_guard<std::mutex> guard(raw->Lock);
             if (!raw->Abandoned)
@@ -837,8 +859,13 @@ void TfrmWall::OnRefused(std::uint64_t nId)
 {
     for (TWallPane* pane : m_yPanes) {
         TWallPane::TStream* stream = pane->StreamOfId(nId);
-        if (!stream || !stream->Connection)
+        if (!stream)
             continue;
+        if (!stream->Connection) {
+            // Refused before it was handed over: told again then.
+            stream->RefusedEarly = true;
+            return;
+        }
         stream->Connection->RefuseLogin();
         if (stream == pane->m_cComing.get() || pane->m_bAsking || m_yPendingLogins.contains(pane))
             return;

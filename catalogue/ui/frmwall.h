@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -55,6 +56,9 @@ private:
         bool FirstFrame = false;
         bool Hidden = false; // for a connection made once the player has started
         QString Url;
+        // What the player told before it was handed over.
+        QStringList EarlyErrors;
+        bool RefusedEarly = false;
         // While connecting, every new frame is told at once (from the player's thread).
         std::shared_ptr<std::atomic<bool>> AwaitingPicture = std::make_shared<std::atomic<bool>>(true);
     };
@@ -65,7 +69,7 @@ private:
     // Plays the stream the pane's size asks for; a change goes through a second player.
     void ApplyStream();
     std::unique_ptr<TStream> OpenStream(zelto::EWallStream eStream);
-    // The started player of stream goes to work: its connection opens the stream's address.
+    // The started player of stream, its address given, goes to work: its connection watches it.
     void Adopt(TStream* stream, std::unique_ptr<TMPVBasePlayer> player);
     void FreeStream(std::unique_ptr<TStream>& stream);
     void SetHidden(TStream* stream, bool bHidden);
@@ -170,9 +174,11 @@ private:
     void OnAddressFailed(const QString& sEndpoint, const QString& sMsg);
     void AskLogin(TWallPane* pane);
     void PostNotice(std::function<void()> fnNotice);
-    // Makes the player of stream nId on a thread of its own, drawing into panel; OnPlayerStarted hands it
-    // over. The panel stays until the player is gone.
-    void StartPlayer(std::uint64_t nId, TVideoPanel* panel);
+    // Makes the player of stream on a thread of its own, drawing into its panel and opening its address;
+    // OnPlayerStarted hands it over. The panel stays until the player is gone.
+    void StartPlayer(const TWallPane::TStream& stream);
+    // The player's notices, posted to the UI thread by the stream's id.
+    void Listen(TMPVBasePlayer* player, std::uint64_t nId, std::shared_ptr<std::atomic<bool>> bAwaiting);
     void OnPlayerStarted(std::uint64_t nId);
     // The stream nId is no longer wanted; the player its thread makes is destroyed there.
     void AbandonStart(std::uint64_t nId);
