@@ -204,8 +204,8 @@ std::unique_ptr<TWallPane::TStream> TWallPane::OpenStream(EWallStream eStream)
     if (m_cShown)
         stream->Panel->stackUnder(m_cShown->Panel);
     stream->Panel->show();
-    if (m_cShown)
-        m_cShown->Panel->windowHandle()->raise();
+    if (QWindow* shown = m_cShown ? m_cShown->Panel->windowHandle() : nullptr)
+        shown->raise();
     stream->Id = TLoginRefusals::NewPlayerId();
     m_cWall->StartPlayer(*stream);
     return stream;
