@@ -47,13 +47,23 @@ TConnectionState::TConnectionState(TMPVBasePlayer* player, QObject* parent) : QO
 
 void TConnectionState::Open(const QString& url)
 {
+    Start(url, true);
+}
+
+void TConnectionState::Watch(const QString& url)
+{
+    Start(url, false);
+}
+
+void TConnectionState::Start(const QString& url, bool bOpen)
+{
     m_sUrl = url;
     m_bLive = TLiveProfile::IsLiveAddress(url.toStdString());
     m_nAttempt = 0;
-    Reopen();
+    Reopen(bOpen);
 }
 
-void TConnectionState::Reopen()
+void TConnectionState::Reopen(bool bOpen)
 {
     m_eReason = crNone;
     m_fLastPos = m_cPlayer->CurrentSeconds();
@@ -62,7 +72,8 @@ void TConnectionState::Reopen()
         m_bVideoOff = false;
         m_cPlayer->SetPropertyString(mpvname::kVid, mpvname::kAuto);
     }
-    m_cPlayer->OpenFile(m_sUrl.toStdString(), true);
+    if (bOpen)
+        m_cPlayer->OpenFile(m_sUrl.toStdString(), true);
     m_cPoll.start();
     SetState(m_bLive ? csConnecting : csIdle);
 }
@@ -118,7 +129,13 @@ void TConnectionState::ApplyVideo()
     if (bOff == m_bVideoOff)
         return;
     m_bVideoOff = bOff;
-    m_cPlayer->SetPropertyString(mpvname::kVid, bOff ? mpvname::kNo : mpvname::kAuto);
+    m_cPlayer->SetPropertyString(mpvname::kVid, bOff ? mpvname::kNo : mpvname::kAuto, TMPVBasePlayer::kUnwaited);
+}
+
+void TConnectionState::PictureMoved()
+{
+    if (m_bLive && m_eState == csConnecting)
+        Tick();
 }
 
 void TConnectionState::Cancel()
@@ -188,13 +205,9 @@ bool TConnectionState::PlayerEnded() const
 {
     if (m_cSince.elapsed() < kOpenGraceMs && m_eState == csConnecting)
         return false;
-    bool bEof = false;
-    bool bIdle = false;
     // Without its picture, a stream without sound reads as ended; only going idle counts then.
-    if (!m_bVideoOff)
-        m_cPlayer->GetPropertyBool(mpvname::kEofReached, bEof, false);
-    m_cPlayer->GetPropertyBool(mpvname::kIdleActive, bIdle, false);
-    return bEof || bIdle;
+    const bool bEof = !m_bVideoOff && m_cPlayer->EofReached();
+    return bEof || m_cPlayer->IdleActive();
 }
 
 void TConnectionState::Tick()
@@ -329,5 +342,5 @@ void TConnectionState::ShowOnPicture()
     // as long as the state and goes soon after it.
     m_sShownText = sText;
     m_nShownSecond = nSecond;
-    m_cPlayer->ShowText(sText.toStdString(), kPictureTextMs);
+    m_cPlayer->ShowText(sText.toStdString(), kPictureTextMs, TMPVBasePlayer::kUnwaited);
 }

@@ -28,6 +28,8 @@ public:
 
     // Opens url in the player (replacing what plays) and, for a live address, watches it.
     void Open(const QString& url);
+    // As Open, for a player that has just been given url to open by whoever made it.
+    void Watch(const QString& url);
     // An error line of libmpv from this player: remembered as the reason of a failure.
     void ReportError(const QString& sMsg);
     // The camera refused the login; the refusal may have been reported by another player, so it
@@ -40,6 +42,9 @@ public:
     void RetryNow();
     // No more attempts; the player is left as it is.
     void Cancel();
+    // The player showed a new frame: a connecting camera is looked at now, not at the next poll, so
+    // it counts as playing as soon as its picture moves.
+    void PictureMoved();
     // The tab is not seen: its player decodes no picture (it still receives and records), and
     // gets it back, with the next key frame, when shown.
     void SetHidden(bool bHidden);
@@ -74,7 +79,8 @@ private:
     // Whether a new frame shows the camera live: always while playing; once stalled, only a
     // second one soon after the first.
     bool PictureMovesAgain();
-    void Reopen();
+    void Start(const QString& url, bool bOpen);
+    void Reopen(bool bOpen = true);
     void Fail();
     void SetState(EState eState);
     void Announce();

@@ -30,6 +30,8 @@ enum TReplyID : std::uint64_t {
     ridTrackList = 12,
     ridAudioDevice = 14,
     ridSpeed = 15,
+    ridEofReached = 16,
+    ridIdleActive = 17,
     ridAudioDeviceList = 36,
 };
 
@@ -195,6 +197,8 @@ void TMPVBasePlayer::ObserveEngineProperties()
     ObserveProperty(kVolume, ridVolume, MPV_FORMAT_DOUBLE);
     ObserveProperty(kTrackList, ridTrackList, MPV_FORMAT_NODE);
     ObserveProperty(kAudioDevice, ridAudioDevice, MPV_FORMAT_STRING);
+    ObserveProperty(kEofReached, ridEofReached, MPV_FORMAT_FLAG);
+    ObserveProperty(kIdleActive, ridIdleActive, MPV_FORMAT_FLAG);
 }
 
 void TMPVBasePlayer::UninitPlayer()
@@ -524,6 +528,12 @@ int TMPVBasePlayer::DoEventPropertyChange(std::uint64_t nID, mpv_event_property*
         break;
     case ridMute:
         m_bMute.store(IsFlag(pProp) && *static_cast<int*>(pProp->data) != 0);
+        break;
+    case ridEofReached:
+        m_bEofReached.store(IsFlag(pProp) && *static_cast<int*>(pProp->data) != 0);
+        break;
+    case ridIdleActive:
+        m_bIdleActive.store(IsFlag(pProp) && *static_cast<int*>(pProp->data) != 0);
         break;
     case ridAid:
     case ridVid:
@@ -1193,17 +1203,21 @@ int TMPVBasePlayer::SetHardwareDecoding(const std::string& sMode)
     return SetPropertyString(mpvname::kHwdec, sMode);
 }
 
-int TMPVBasePlayer::ShowText(const std::string& sText, int nDuration)
+int TMPVBasePlayer::ShowText(const std::string& sText, int nDuration, std::uint64_t nID)
 {
+    if (nID != 0) {
+        // A command given as a list expands no "${...}" either.
+        return Command({mpvname::kShowText, sText, std::to_string(nDuration)}, nID);
+    }
     // A title may hold "${...}" (a camera named so); expanded, it could show the address with its password.
     return CommandStr(std::string(mpvname::kRawPrefix) + " " + mpvname::kShowText + "  " + QuoteText(sText) + "  " +
         std::to_string(nDuration));
 }
 
-int TMPVBasePlayer::ShowCornerText(const std::string& sText)
+int TMPVBasePlayer::ShowCornerText(const std::string& sText, std::uint64_t nID)
 {
     // Overlay 1 of this player: smaller than ShowText's lines, and away from them in the top-left corner.
-    return CommandList({mpvname::kOsdOverlay, "1", mpvname::kAssEvents, "{\\an1\\fs36\\bord2}" + AssText(sText)});
+    return CommandList({mpvname::kOsdOverlay, "1", mpvname::kAssEvents, "{\\an1\\fs36\\bord2}" + AssText(sText)}, nID);
 }
 
 int TMPVBasePlayer::ScreenShotToFile(const std::string& sFileName, const std::string& sFlags)

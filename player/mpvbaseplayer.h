@@ -37,6 +37,10 @@ public:
     TMPVBasePlayer(const TMPVBasePlayer&) = delete;
     TMPVBasePlayer& operator=(const TMPVBasePlayer&) = delete;
 
+    // The id for requests sent without waiting for libmpv, whose replies nobody looks at: what a UI
+    // thread watching many players sends, so that none of them busy starting or decoding holds it up.
+    static constexpr std::uint64_t kUnwaited = 90;
+
     // Lifecycle ------------------------------------------------------------
     // sWinHandle: the native window id as decimal text. An empty handle asks
     // for the OpenGL render path, which this engine does not provide: it
@@ -82,6 +86,10 @@ public:
 
     // Cached values, read as properties; their writers ---------------------------
     double CurrentSeconds() const { return m_fCurSec.load(); }
+    // libmpv's "eof-reached" and "idle-active" as last reported: read without waiting for libmpv,
+    // which a watcher on the UI thread polling many players cannot afford.
+    bool EofReached() const { return m_bEofReached.load(); }
+    bool IdleActive() const { return m_bIdleActive.load(); }
     void CurrentSeconds(double fValue) { Seek(fValue, false); }
     std::string CurrentVideoTrack();
     void CurrentVideoTrack(const std::string& sValue) { SetVideoTrack(sValue); }
@@ -137,9 +145,10 @@ public:
     int SetVolume(double fVol); // unmutes first when fVol > 0
     double GetVolume();         // -1.0 when the read fails
     int SetHardwareDecoding(const std::string& sMode);
-    int ShowText(const std::string& sText, int nDuration);
+    // With nID, sent without waiting for libmpv (its reply comes as an event with that id).
+    int ShowText(const std::string& sText, int nDuration, std::uint64_t nID = 0);
     // A line in the bottom-left corner of the picture that stays, beside ShowText's, until replaced.
-    int ShowCornerText(const std::string& sText);
+    int ShowCornerText(const std::string& sText, std::uint64_t nID = 0);
     int ScreenShotToFile(const std::string& sFileName, const std::string& sFlags);
 
     // Picture, timing, loop ---------------------------------------------------------
@@ -268,6 +277,8 @@ private:
     std::atomic<double> m_fSpeed{0};
     std::atomic<double> m_fVol{0};
     std::atomic<bool> m_bMute{false};
+    std::atomic<bool> m_bEofReached{false};
+    std::atomic<bool> m_bIdleActive{false};
     std::atomic<std::int64_t> m_nX{0};
     std::atomic<std::int64_t> m_nY{0};
     std::string m_sAudioDev;

@@ -19,6 +19,20 @@ QString TVideoPanel::windowHandleText()
     return QString::number(static_cast<qulonglong>(winId()));
 }
 
+void TVideoPanel::LeaveToPlayer()
+{
+    m_bLeftToPlayer = true;
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_PaintOnScreen);
+}
+
+QPaintEngine* TVideoPanel::paintEngine() const
+{
+    return m_bLeftToPlayer ? nullptr : QWidget::paintEngine();
+}
+
 void TVideoPanel::mouseDoubleClickEvent(QMouseEvent* event)
 {
     emit doubleClicked();

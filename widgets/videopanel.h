@@ -10,6 +10,10 @@ public:
     explicit TVideoPanel(QWidget* parent = nullptr);
     // The native window id in decimal, as the player expects it.
     QString windowHandleText();
+    // Qt paints nothing into the panel from now on, not even its black: what shows is the player's
+    // alone, so a resize shows the last picture until the player has drawn the new size.
+    void LeaveToPlayer();
+    QPaintEngine* paintEngine() const override;
 
 signals:
     void doubleClicked();
@@ -18,4 +22,7 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    bool m_bLeftToPlayer = false;
 };

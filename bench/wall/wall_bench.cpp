@@ -294,13 +294,12 @@ struct SwitchFigures {
     int nBlack = -1;          // times the pane's watched pixel turned black in between
 };
 
-// Pane nPane enlarged (or back to the layout with -1) on a playing wall; the pane's pixel watched is
-// one inside the pane both before and after, away from the pattern's black parts.
-SwitchFigures SwitchStream(TfrmWall* wall, int nPane, int nEnlarge)
+// Pane nPane enlarged (or back to the layout with -1) on a playing wall; the pixel watched, cAt, is
+// one inside the pane both enlarged and in the layout (the centre of its place in the layout), away
+// from the pattern's black parts.
+SwitchFigures SwitchStream(TfrmWall* wall, int nPane, int nEnlarge, const QPoint& cAt)
 {
     SwitchFigures figures;
-    TWallPane* pane = wall->Pane(nPane);
-    const QPoint cAt = pane->mapToGlobal(pane->rect().center());
     Watcher watcher(cAt.x(), cAt.y());
     Pump(0.3);
     double fFirst = NAN;
@@ -336,11 +335,12 @@ void MeasureOpenAndSwitch(Tfrmzeltoplayer& w, const RtspTestServer& peer, const 
         if (!WaitAllPlaying(wall))
             std::fprintf(stderr, "round %d: not every pane played\n", r + 1);
         Pump(1);
-        const SwitchFigures up = SwitchStream(wall, nPane, nPane);
+        const QPoint cInLayout = wall->Pane(nPane)->mapToGlobal(wall->Pane(nPane)->rect().center());
+        const SwitchFigures up = SwitchStream(wall, nPane, nPane, cInLayout);
         if (wall->Pane(nPane)->ShownStream() != zelto::EWallStream::Main)
             std::fprintf(stderr, "round %d: the enlarged pane did not change to the main stream\n", r + 1);
         Pump(1);
-        const SwitchFigures down = SwitchStream(wall, nPane, -1);
+        const SwitchFigures down = SwitchStream(wall, nPane, -1, cInLayout);
         if (wall->Pane(nPane)->ShownStream() != zelto::EWallStream::Sub)
             std::fprintf(stderr, "round %d: the pane did not go back to the sub stream\n", r + 1);
         wall->close();

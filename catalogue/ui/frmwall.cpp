@@ -15,8 +15,12 @@
 #include <QScreen>
 #include <QThread>
 #include <QTreeView>
+#include <QWindow>
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "catalogue/cameramodel.h"
 #include "catalogue/streamaddress.h"
@@ -24,6 +28,7 @@
 #include "live/connectionstate.h"
 #include "live/loginrefusals.h"
 #include "player/mpvbaseplayer.h"
+#include "player/mpvnames.h"
 #include "settings/datapaths.h"
 #include "settings/logcategories.h"
 #include "widgets/videopanel.h"
@@ -56,6 +61,17 @@ int indexOfName(const zelto::TCameraQuery& query, const QString& sName)
 const char* const TfrmWall::kCamerasMime = zelto::kCamerasMime;
 const char* const TfrmWall::kPaneMime = "application/x-zelto-wall-pane";
 
+// A player being made off the UI thread for one stream of a pane. Whoever holds the player owns it:
+// its thread until it is handed over, then the pane; an abandoned one is destroyed by its thread.
+struct TWallPlayerStart {
+    std::uint64_t Id = 0;
+    TVideoPanel* Panel = nullptr; // touched on the UI thread only
+    std::thread Thread;
+    std::mutex Lock;
+    bool Abandoned = false;                // under Lock
+    std::unique_ptr<TMPVBasePlayer> Ready; // under Lock: made, not yet handed over
+};
+
 // A pane ------------------------------------------------------------------------------------------
 
 TWallPane::TWallPane(TfrmWall* wall, int nIndex) : QFrame(wall), m_cWall(wall), m_nIndex(nIndex)
@@ -87,7 +103,7 @@ EWallStream TWallPane::ShownStream() const
 
 bool TWallPane::IsPlaying() const
 {
-    return m_cShown && m_cShown->Connection->State() == TConnectionState::csPlaying;
+    return m_cShown && m_cShown->Connection && m_cShown->Connection->State() == TConnectionState::csPlaying;
 }
 
 QString TWallPane::CameraName() const
@@ -178,48 +194,61 @@ std::unique_ptr<TWallPane::TStream> TWallPane::OpenStream(EWallStream eStream)
 
     auto stream = std::make_unique<TStream>();
     stream->Stream = eStream;
+    stream->Url = sUrl;
     stream->Panel = new TVideoPanel(this);
+    stream->Panel->LeaveToPlayer();
     stream->Panel->setGeometry(rect().adjusted(kFrame, kFrame, -kFrame, -kFrame));
-    // A stream coming in for the shown one goes behind it before its window is mapped: the player
-    // fills its window black at once.
+    // A stream coming in for the shown one goes behind it: the player fills its window black at once.
+    // Qt orders its widgets, but restacks no native window for stackUnder, nor for raise on the widget
+    // already on top of its siblings: the shown one's native window is raised itself.
     if (m_cShown)
         stream->Panel->stackUnder(m_cShown->Panel);
     stream->Panel->show();
-    stream->Player = std::make_unique<TMPVBasePlayer>();
+    if (QWindow* shown = m_cShown ? m_cShown->Panel->windowHandle() : nullptr)
+        shown->raise();
     stream->Id = TLoginRefusals::NewPlayerId();
-    TMPVBasePlayer* player = stream->Player.get();
-    player->InitPlayer(
-        stream->Panel->windowHandleText().toStdString(), "", "", "", false, kEventWait, nullptr, nullptr);
-    player->Mute(true);
-    TfrmWall* wall = m_cWall;
-    const std::uint64_t nId = stream->Id;
-    player->OnStateChged([wall, nId](TMPVBasePlayer* cSender, TMPVPlayerState eState) {
-        if (cSender && eState == mpsPlay)
-            wall->PostNotice([nId] { TLoginRefusals::Shared().Played(nId); });
-    });
-    player->OnErrorMessage(
-        [wall, nId](TMPVBasePlayer*, const std::string& sPrefix, std::int32_t, const std::string& sMsg) {
-            const QString sFrom = QString::fromStdString(sPrefix);
-            const QString sText = QString::fromStdString(sMsg);
-            wall->PostNotice([wall, nId, sFrom, sText] {
-                if (TLoginRefusals::Shared().ErrorLine(nId, sFrom, sText))
-                    return;
-                for (TWallPane* pane : wall->m_yPanes)
-                    if (TStream* found = pane->StreamOfId(nId))
-                        found->Connection->ReportError(sText);
-            });
-        });
-    stream->Connection = std::make_unique<TConnectionState>(player);
-    TStream* raw = stream.get();
-    connect(stream->Connection.get(), &TConnectionState::textChanged, this, [this, raw] { OnStreamState(raw); });
-    stream->Connection->Open(sUrl);
+    m_cWall->StartPlayer(*stream);
     return stream;
+}
+
+void TWallPane::Adopt(TStream* stream, std::unique_ptr<TMPVBasePlayer> started)
+{
+    stream->Player = std::move(started);
+    stream->Connection = std::make_unique<TConnectionState>(stream->Player.get());
+    connect(stream->Connection.get(), &TConnectionState::textChanged, this, [this, stream] { OnStreamState(stream); });
+    stream->Connection->Watch(stream->Url);
+    for (const QString& sText : std::exchange(stream->EarlyErrors, {}))
+        stream->Connection->ReportError(sText);
+    stream->Connection->SetHidden(stream->Hidden);
+    if (stream == m_cShown.get()) {
+        // Players start muted; the selected pane is heard.
+        if (!m_bMuted)
+            SetMuted(false);
+        ShowText();
+    }
+    // Last: it may ask for the login.
+    if (stream->RefusedEarly)
+        m_cWall->OnRefused(stream->Id);
+}
+
+void TWallPane::SetHidden(TStream* stream, bool bHidden)
+{
+    stream->Hidden = bHidden;
+    if (stream->Connection)
+        stream->Connection->SetHidden(bHidden);
 }
 
 void TWallPane::FreeStream(std::unique_ptr<TStream>& stream)
 {
     if (!stream)
         return;
+    if (!stream->Player) {
+        // Still starting: its thread destroys the player, and its panel goes after it.
+        stream->Panel->hide();
+        m_cWall->AbandonStart(stream->Id);
+        stream.reset();
+        return;
+    }
     stream->Connection.reset();
     stream->Player->Stop();
     stream->Player.reset();
@@ -238,6 +267,7 @@ TWallPane::TStream* TWallPane::StreamOfId(std::uint64_t nId)
 void TWallPane::OnStreamState(TStream* stream)
 {
     const TConnectionState::EState eState = stream->Connection->State();
+    stream->AwaitingPicture->store(eState == TConnectionState::csConnecting);
     if (eState == TConnectionState::csConnecting)
         stream->FirstFrame = false;
     if (eState == TConnectionState::csPlaying && !stream->FirstFrame) {
@@ -285,12 +315,14 @@ void TWallPane::GiveUpSwitch()
 void TWallPane::ShowText()
 {
     const QString sName = CameraName();
-    const QString sState = m_cShown ? m_cShown->Connection->Text() : QString();
+    QString sState;
+    if (m_cShown)
+        sState = m_cShown->Connection ? m_cShown->Connection->Text() : TConnectionState::tr("Свързване…");
     QString sText = sState.isEmpty() || sName.isEmpty() ? sName : QStringLiteral("%1 — %2").arg(sName, sState);
     if (!m_sNote.isEmpty())
         sText += QLatin1Char('\n') + m_sNote;
-    if (m_cShown)
-        m_cShown->Player->ShowCornerText(sText.toStdString());
+    if (m_cShown && m_cShown->Player)
+        m_cShown->Player->ShowCornerText(sText.toStdString(), TMPVBasePlayer::kUnwaited);
     if (sText == m_sText)
         return;
     m_sText = sText;
@@ -309,8 +341,8 @@ void TWallPane::SetSelected(bool bSelected)
 void TWallPane::SetMuted(bool bMuted)
 {
     m_bMuted = bMuted;
-    if (m_cShown)
-        m_cShown->Player->Mute(bMuted);
+    if (m_cShown && m_cShown->Player)
+        m_cShown->Player->SetPropertyBool(mpvname::kMute, bMuted, TMPVBasePlayer::kUnwaited);
 }
 
 bool TWallPane::event(QEvent* event)
@@ -435,11 +467,134 @@ TfrmWall::TfrmWall(TCatalogueHost* owner, EWallLayout eLayout)
 
 TfrmWall::~TfrmWall()
 {
-    // The players go before the panes' panels they draw into.
-    for (TWallPane* pane : m_yPanes) {
-        pane->FreeStream(pane->m_cComing);
-        pane->FreeStream(pane->m_cShown);
+    // The players go before the panes' panels they draw into, side by side: each takes a while to end.
+    std::vector<std::unique_ptr<TMPVBasePlayer>> yPlayers;
+    for (TWallPane* pane : m_yPanes)
+        for (std::unique_ptr<TWallPane::TStream>* stream : {&pane->m_cComing, &pane->m_cShown}) {
+            if (*stream && (*stream)->Player) {
+                (*stream)->Connection.reset();
+                yPlayers.push_back(std::move((*stream)->Player));
+            }
+            pane->FreeStream(*stream);
+        }
+    std::vector<std::thread> yEnds;
+    for (std::unique_ptr<TMPVBasePlayer>& player : yPlayers)
+        yEnds.emplace_back([ended = std::move(player)]() mutable { ended.reset(); });
+    // Players still starting are abandoned by now: their threads destroy them.
+    for (const std::shared_ptr<TWallPlayerStart>& start : m_yStarts)
+        start->Thread.join();
+    for (std::thread& end : yEnds)
+        end.join();
+    // Made before they were abandoned, their hand-over not yet taken.
+    m_yStarts.clear();
+}
+
+void TfrmWall::Listen(TMPVBasePlayer* player, std::uint64_t nId, std::shared_ptr<std::atomic<bool>> bAwaiting)
+{
+    player->OnStateChged([this, nId](TMPVBasePlayer* cSender, TMPVPlayerState eState) {
+        if (cSender && eState == mpsPlay)
+            PostNotice([nId] { TLoginRefusals::Shared().Played(nId); });
+    });
+    player->OnErrorMessage(
+        [this, nId](TMPVBasePlayer*, const std::string& sPrefix, std::int32_t, const std::string& sMsg) {
+            const QString sFrom = QString::fromStdString(sPrefix);
+            const QString sText = QString::fromStdString(sMsg);
+            PostNotice([this, nId, sFrom, sText] {
+                if (TLoginRefusals::Shared().ErrorLine(nId, sFrom, sText))
+                    return;
+                for (TWallPane* pane : m_yPanes)
+                    if (TWallPane::TStream* found = pane->StreamOfId(nId)) {
+                        if (found->Connection)
+                            found->Connection->ReportError(sText);
+                        else
+                            found->EarlyErrors << sText;
+                    }
+            });
+        });
+    // The first frame swaps a coming stream in: it is not left to the connection's next poll.
+    player->OnProgress([this, nId, bAwaiting = std::move(bAwaiting)](TMPVBasePlayer*, double, double) {
+        if (bAwaiting->load())
+            PostNotice([this, nId] {
+                for (TWallPane* pane : m_yPanes)
+                    if (TWallPane::TStream* found = pane->StreamOfId(nId); found && found->Connection)
+                        found->Connection->PictureMoved();
+            });
+    });
+}
+
+void TfrmWall::StartPlayer(const TWallPane::TStream& stream)
+{
+    auto start = std::make_shared<TWallPlayerStart>();
+    start->Id = stream.Id;
+    start->Panel = stream.Panel;
+    const std::string sWindow = stream.Panel->windowHandleText().toStdString();
+    const std::string sUrl = stream.Url.toStdString();
+    std::shared_ptr<std::atomic<bool>> bAwaiting = stream.AwaitingPicture;
+    TWallPlayerStart* raw = start.get();
+    // libmpv's creation and start take a good part of a second each under load; the panes' players
+    // start side by side, and the UI thread only takes them over. The wall joins the thread before
+    // it goes, so `this` and `raw` outlive it.
+    start->Thread = std::thread([this, raw, sWindow, sUrl, bAwaiting] {
+        auto player = std::make_unique<TMPVBasePlayer>();
+        player->InitPlayer(sWindow, "", "", "", false, kEventWait, nullptr, nullptr);
+        player->Mute(true);
+        // What the player tells before it is handed over waits for its stream on the UI thread.
+        Listen(player.get(), raw->Id, bAwaiting);
+        bool bWanted = false;
+        {
+            std::lock_guard<std::mutex> guard(raw->Lock);
+            bWanted = !raw->Abandoned;
+        }
+        if (bWanted)
+            player->OpenFile(sUrl, true);
+        {
+            std::lock_guard<std::mutex> guard(raw->Lock);
+            if (!raw->Abandoned)
+                raw->Ready = std::move(player);
+        }
+        // An abandoned one ends here, its panel still there to draw into.
+        player.reset();
+        const std::uint64_t nStarted = raw->Id;
+        QMetaObject::invokeMethod(
+            this, [this, nStarted] { OnPlayerStarted(nStarted); }, Qt::QueuedConnection);
+    });
+    m_yStarts.push_back(std::move(start));
+}
+
+void TfrmWall::OnPlayerStarted(std::uint64_t nId)
+{
+    const auto it = std::find_if(m_yStarts.begin(), m_yStarts.end(),
+        [nId](const std::shared_ptr<TWallPlayerStart>& start) { return start->Id == nId; });
+    if (it == m_yStarts.end())
+        return;
+    const std::shared_ptr<TWallPlayerStart> start = *it;
+    m_yStarts.erase(it);
+    start->Thread.join();
+    std::unique_ptr<TMPVBasePlayer> player;
+    bool bAbandoned = false;
+    {
+        std::lock_guard<std::mutex> guard(start->Lock);
+        player = std::move(start->Ready);
+        bAbandoned = start->Abandoned;
     }
+    if (!bAbandoned)
+        for (TWallPane* pane : m_yPanes)
+            if (TWallPane::TStream* stream = pane->StreamOfId(nId)) {
+                pane->Adopt(stream, std::move(player));
+                return;
+            }
+    // Given up after it was made: the player goes before its panel.
+    player.reset();
+    delete start->Panel;
+}
+
+void TfrmWall::AbandonStart(std::uint64_t nId)
+{
+    for (const std::shared_ptr<TWallPlayerStart>& start : m_yStarts)
+        if (start->Id == nId) {
+            std::lock_guard<std::mutex> guard(start->Lock);
+            start->Abandoned = true;
+        }
 }
 
 zelto::TCameraQuery& TfrmWall::Query() const
@@ -489,7 +644,7 @@ void TfrmWall::LayOut()
         }
         for (TWallPane::TStream* stream : {pane->m_cShown.get(), pane->m_cComing.get()})
             if (stream)
-                stream->Connection->SetHidden(!bShown);
+                pane->SetHidden(stream, !bShown);
     }
     m_cStreamCheck.start();
 }
@@ -617,7 +772,7 @@ void TfrmWall::OpenInTab(int nPane)
 void TfrmWall::Screenshot(int nPane)
 {
     TWallPane* pane = Pane(nPane);
-    if (!pane || !pane->m_cShown)
+    if (!pane || !pane->m_cShown || !pane->m_cShown->Player)
         return;
     const QString sFolder = zelto::DataPaths::file(QStringLiteral("screenshots"));
     if (!QDir().mkpath(sFolder)) {
@@ -706,6 +861,11 @@ void TfrmWall::OnRefused(std::uint64_t nId)
         TWallPane::TStream* stream = pane->StreamOfId(nId);
         if (!stream)
             continue;
+        if (!stream->Connection) {
+            // Refused before it was handed over: told again then.
+            stream->RefusedEarly = true;
+            return;
+        }
         stream->Connection->RefuseLogin();
         if (stream == pane->m_cComing.get() || pane->m_bAsking || m_yPendingLogins.contains(pane))
             return;

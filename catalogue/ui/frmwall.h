@@ -4,12 +4,15 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "catalogue/cameraquery.h"
 #include "catalogue/wall.h"
@@ -21,10 +24,12 @@ class TConnectionState;
 class TMPVBasePlayer;
 class TVideoPanel;
 class TfrmWall;
+struct TWallPlayerStart;
 
 // One pane of a wall: a camera's picture with its name and state on it. It plays the camera's
 // main or sub stream; a change of stream opens the new one on a second player behind the shown one
-// and swaps the two once the new one shows its first frame.
+// and swaps the two once the new one shows its first frame. Players are made off the UI thread
+// (see TfrmWall::StartPlayer), so a stream has no player and no connection while it starts.
 class TWallPane : public QFrame {
     Q_OBJECT
 public:
@@ -43,12 +48,19 @@ public:
 private:
     friend class TfrmWall;
     struct TStream {
-        std::unique_ptr<TMPVBasePlayer> Player;
-        std::unique_ptr<TConnectionState> Connection;
+        std::unique_ptr<TMPVBasePlayer> Player;       // none while it starts
+        std::unique_ptr<TConnectionState> Connection; // none while it starts
         TVideoPanel* Panel = nullptr;
         std::uint64_t Id = 0;
         zelto::EWallStream Stream = zelto::EWallStream::Main;
         bool FirstFrame = false;
+        bool Hidden = false; // for a connection made once the player has started
+        QString Url;
+        // What the player told before it was handed over.
+        QStringList EarlyErrors;
+        bool RefusedEarly = false;
+        // While connecting, every new frame is told at once (from the player's thread).
+        std::shared_ptr<std::atomic<bool>> AwaitingPicture = std::make_shared<std::atomic<bool>>(true);
     };
 
     void SetCamera(zelto::TBookmark nCamera);
@@ -57,7 +69,10 @@ private:
     // Plays the stream the pane's size asks for; a change goes through a second player.
     void ApplyStream();
     std::unique_ptr<TStream> OpenStream(zelto::EWallStream eStream);
+    // The started player of stream, its address given, goes to work: its connection watches it.
+    void Adopt(TStream* stream, std::unique_ptr<TMPVBasePlayer> player);
     void FreeStream(std::unique_ptr<TStream>& stream);
+    void SetHidden(TStream* stream, bool bHidden);
     void OnStreamState(TStream* stream);
     void SwapIn();
     void GiveUpSwitch();
@@ -159,6 +174,14 @@ private:
     void OnAddressFailed(const QString& sEndpoint, const QString& sMsg);
     void AskLogin(TWallPane* pane);
     void PostNotice(std::function<void()> fnNotice);
+    // Makes the player of stream on a thread of its own, drawing into its panel and opening its address;
+    // OnPlayerStarted hands it over. The panel stays until the player is gone.
+    void StartPlayer(const TWallPane::TStream& stream);
+    // The player's notices, posted to the UI thread by the stream's id.
+    void Listen(TMPVBasePlayer* player, std::uint64_t nId, std::shared_ptr<std::atomic<bool>> bAwaiting);
+    void OnPlayerStarted(std::uint64_t nId);
+    // The stream nId is no longer wanted; the player its thread makes is destroyed there.
+    void AbandonStart(std::uint64_t nId);
     void RefreshNames();
     zelto::EWallStream StreamFor(const TWallPane* pane) const;
 
@@ -173,6 +196,7 @@ private:
     QList<QPointer<TWallPane>> m_yPendingLogins;
     QTimer m_cStreamCheck; // after a resize settles, the panes choose their streams again
     QStringList m_yNamedLayouts;
+    std::vector<std::shared_ptr<TWallPlayerStart>> m_yStarts; // started and not yet handed over
 
 public:
     // The saved layouts the menu offers to load.

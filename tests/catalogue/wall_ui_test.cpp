@@ -1,8 +1,11 @@
 // The camera wall on the real main window, against the RTSP peer's cameras with two streams each.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,6 +42,26 @@ using zelto::test::Component;
 namespace {
 
 const int kCameras = 4;
+
+// The threads of the process: every player has several, and they end with it.
+int ThreadCount()
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Whether the screen shows black around the middle of the pane: the peer's picture has its coloured
+// bars there, and the pane is never to go black while it changes stream.
+bool MiddleIsBlack(const QWidget* pane)
+{
+    const QPoint cAt = pane->mapToGlobal(pane->rect().center());
+    const QImage seen = QGuiApplication::primaryScreen()->grabWindow(0, cAt.x() - 2, cAt.y() - 2, 5, 5).toImage();
+    for (int y = 0; y < seen.height(); ++y)
+        for (int x = 0; x < seen.width(); ++x)
+            if (qGray(seen.pixel(x, y)) >= 40)
+                return false;
+    return true;
+}
 
 } // namespace
 
@@ -192,24 +215,42 @@ TEST_F(WallTest, ADoubleClickedPaneFillsTheWallOnItsMainStreamWithoutGoingBlack)
     ASSERT_TRUE(WaitPlaying(wall, {0, 1, 2}));
     ASSERT_TRUE(WaitUntil([&] { return wall->Pane(1)->ShownStream() == EWallStream::Sub; }));
 
+    // The picture is on the screen: the middle of the pane is not black.
+    ASSERT_TRUE(WaitUntil([&] { return !MiddleIsBlack(wall->Pane(1)); }));
+
     std::map<int, QStringList> yShown;
     QObject listener;
     QObject::connect(
         wall, &TfrmWall::paneTextShown, &listener, [&](int n, const QString& sText) { yShown[n] << sText; });
+    // The screen over the pane, looked at until the other stream is shown and a while after.
+    int nBlackSeen = 0;
+    const auto switchedWatching = [&](EWallStream eTo) {
+        int nAfter = 0;
+        return WaitUntil(
+            [&] {
+                nBlackSeen += MiddleIsBlack(wall->Pane(1));
+                nAfter += wall->Pane(1)->ShownStream() == eTo;
+                return nAfter > 20;
+            },
+            30000);
+    };
     // On the picture, as the user double-clicks it.
     QTest::mouseDClick(wall->Pane(1)->findChild<TVideoPanel*>(), Qt::LeftButton);
     EXPECT_EQ(wall->Enlarged(), 1);
     EXPECT_FALSE(wall->Pane(0)->isVisible());
     EXPECT_EQ(wall->Pane(1)->geometry().width(), wall->width() - 6);
-    ASSERT_TRUE(WaitUntil([&] { return wall->Pane(1)->ShownStream() == EWallStream::Main; }, 30000));
+    ASSERT_TRUE(switchedWatching(EWallStream::Main));
     EXPECT_TRUE(wall->Pane(1)->IsPlaying());
+    EXPECT_EQ(nBlackSeen, 0) << "the pane went black on the way to the main stream";
 
     // Back with Esc: the sub stream again, and the other panes with it.
+    nBlackSeen = 0;
     QTest::keyClick(wall, Qt::Key_Escape);
     EXPECT_EQ(wall->Enlarged(), -1);
     EXPECT_TRUE(wall->Pane(0)->isVisible());
-    ASSERT_TRUE(WaitUntil([&] { return wall->Pane(1)->ShownStream() == EWallStream::Sub; }, 30000));
+    ASSERT_TRUE(switchedWatching(EWallStream::Sub));
     EXPECT_TRUE(WaitPlaying(wall, {0, 1, 2}));
+    EXPECT_EQ(nBlackSeen, 0) << "the pane went black on the way back to the sub stream";
     // F11 puts the wall over its whole screen; Esc, with no pane enlarged, brings it back to its place.
     const QRect cPlace = wall->geometry();
     QTest::keyClick(wall, Qt::Key_F11);
@@ -302,6 +343,78 @@ TEST_F(WallTest, ACameraThatDiesReconnectsWhileTheOthersPlayOn)
         60000));
     EXPECT_TRUE(bOthersPlayed) << "the other cameras kept playing throughout";
     EXPECT_EQ(wall->Pane(2)->Text(), QStringLiteral("Умираща — На живо"));
+}
+
+// A pane that gives its camera up, or a wall that closes, while its players are still being made:
+// each player is ended with its panel, nothing is handed to the wrong stream, no thread is left.
+TEST_F(WallTest, PanesAndWallsGivenUpWhileTheirPlayersStartLeaveNothingBehind)
+{
+    StartWith({Cam("A", 1), Cam("B", 2), Cam("C", 3), Cam("D", 4)});
+    QList<zelto::TBookmark> yCameras;
+    for (int i = 0; i < kCameras; ++i)
+        yCameras << Query().bookmarkAt(i);
+    TWallKeeper* keeper = m_cWindow->Walls();
+    const auto closeWall = [](TfrmWall* wall) {
+        wall->close();
+        delete wall;
+    };
+    // Once a wall has played and gone, the process holds the threads it keeps for good.
+    TfrmWall* first = keeper->OpenWall(EWallLayout::Grid2, yCameras);
+    ASSERT_TRUE(WaitPlaying(first, {0, 1, 2, 3}));
+    closeWall(first);
+    QTest::qWait(500);
+    const int nThreads = ThreadCount();
+
+    const QString sA = QStringLiteral("A"), sB = QStringLiteral("B"), sC = QStringLiteral("C"),
+                  sD = QStringLiteral("D");
+    struct Case {
+        const char* sName;
+        std::function<void(TfrmWall*)> fnGiveUp;
+        QStringList yNames; // then on the panes of the layout
+    };
+    const Case cases[] = {
+        {"another camera dropped on a pane", [&](TfrmWall* wall) { wall->PlaceCameras({yCameras[3]}, 0); },
+            {sD, sB, sC, sD}},
+        {"a camera taken off its pane", [](TfrmWall* wall) { wall->RemoveCamera(1); }, {sA, "", sC, sD}},
+        {"a layout of fewer panes", [](TfrmWall* wall) { wall->SetLayout(EWallLayout::One); }, {sA}},
+        {"a pane enlarged and back",
+            [](TfrmWall* wall) {
+                wall->Enlarge(2);
+                wall->Enlarge(-1);
+            },
+            {sA, sB, sC, sD}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        // The players start with the wall; no event is handled before the pane gives its camera up.
+        TfrmWall* wall = keeper->OpenWall(EWallLayout::Grid2, yCameras);
+        c.fnGiveUp(wall);
+        EXPECT_EQ(Names(wall), c.yNames);
+        QList<int> yPlaying;
+        for (int i = 0; i < wall->PaneCount(); ++i)
+            if (!c.yNames[i].isEmpty())
+                yPlaying << i;
+        EXPECT_TRUE(WaitPlaying(wall, yPlaying));
+        // Only the panel of the stream shown is left on a pane.
+        const auto panelCounts = [&] {
+            QList<int> yCounts;
+            for (int i = 0; i < kCameras; ++i)
+                yCounts << static_cast<int>(wall->Pane(i)->findChildren<TVideoPanel*>().size());
+            return yCounts;
+        };
+        QList<int> yExpected;
+        for (int i = 0; i < kCameras; ++i)
+            yExpected << (yPlaying.contains(i) ? 1 : 0);
+        EXPECT_TRUE(WaitUntil([&] { return panelCounts() == yExpected; }));
+        EXPECT_EQ(panelCounts(), yExpected);
+        closeWall(wall);
+    }
+
+    // A wall closed while its players start.
+    closeWall(keeper->OpenWall(EWallLayout::Grid2, yCameras));
+    EXPECT_TRUE(keeper->Walls().isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= nThreads; }))
+        << ThreadCount() << " threads, " << nThreads << " before";
 }
 
 // Answers every login prompt with the peer's login, noting its title; accepts any other dialog.
