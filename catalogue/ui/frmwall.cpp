@@ -536,7 +536,9 @@ void TfrmWall::StartPlayer(const TWallPane::TStream& stream)
     // it goes, so `this` and `raw` outlive it.
     start->Thread = std::thread([this, raw, sWindow, sUrl, bAwaiting] {
         auto player = std::make_unique<TMPVBasePlayer>();
-        player->InitPlayer(sWindow, "", "", "", false, kEventWait, nullptr, nullptr);
+        // No on-screen controls: a pane gives libmpv no mouse, so they could never show, yet their
+        // script would run in every pane.
+        player->InitPlayer(sWindow, "", "", "", true, kEventWait, nullptr, nullptr);
         player->Mute(true);
         // What the player tells before it is handed over waits for its stream on the UI thread.
         Listen(player.get(), raw->Id, bAwaiting);
