@@ -442,7 +442,14 @@ void MeasureResponsiveness(Tfrmzeltoplayer& w, RtspTestServer& peer, const QList
             peer.Kill();
             Pump(3);
             const double fLost = prober.TakePhase();
-            if (!peer.Restart())
+            // The peer starts again on a thread of its own: waiting for it here would be the bench's
+            // own delay on the UI thread, not the wall's.
+            std::atomic<int> nRestarted{-1};
+            std::thread restart([&peer, &nRestarted] { nRestarted = peer.Restart() ? 1 : 0; });
+            while (nRestarted < 0)
+                Pump(0.005);
+            restart.join();
+            if (nRestarted == 0)
                 std::fprintf(stderr, "round %d: the peer did not start again\n", r + 1);
             if (!WaitAllPlaying(wall, 60))
                 std::fprintf(stderr, "round %d: not every pane played again\n", r + 1);
