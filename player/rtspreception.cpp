@@ -1,6 +1,7 @@
 #include "player/rtspreception.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -22,23 +23,53 @@ std::string LowerScheme(const std::string& sUrl)
 // What libmpv holds of a stream; the player may hold it too, for a moment, to record it.
 using TSourceRef = std::shared_ptr<TGstRtspSource>;
 
-std::int64_t ReadStream(void* pCookie, char* pBuf, std::uint64_t nBytes)
-{
-    return (*static_cast<TSourceRef*>(pCookie))->Read(pBuf, nBytes);
-}
-
-void CancelStream(void* pCookie)
-{
-    (*static_cast<TSourceRef*>(pCookie))->Cancel();
-}
-
-// libmpv is done with the stream: its pipeline ends here, or when the player lets go of it.
-void CloseStream(void* pCookie)
-{
-    delete static_cast<TSourceRef*>(pCookie);
-}
+// A closed stream's cookie is kept this long for a late cancel.
+constexpr auto kClosedCookieLife = std::chrono::seconds(60);
 
 } // namespace
+
+struct TRtspReception::TStreamCookie {
+    std::mutex cLock;
+    TSourceRef cSource; // empty once libmpv closed the stream
+    std::chrono::steady_clock::time_point cClosed;
+
+    static TStreamCookie& Of(void* pCookie) { return *static_cast<TStreamCookie*>(pCookie); }
+
+    // Reads come on the thread that closes, never after the close.
+    static std::int64_t Read(void* pCookie, char* pBuf, std::uint64_t nBytes)
+    {
+        return Of(pCookie).cSource->Read(pBuf, nBytes);
+    }
+
+    static void Cancel(void* pCookie)
+    {
+        TSourceRef cSource;
+        {
+            std::lock_guard<std::mutex> cGuard(Of(pCookie).cLock);
+            cSource = Of(pCookie).cSource;
+        }
+        if (cSource) {
+            cSource->Cancel();
+        }
+    }
+
+    // libmpv is done with the stream: its pipeline ends here, or when the player lets go of it.
+    static void Close(void* pCookie)
+    {
+        TSourceRef cSource;
+        {
+            std::lock_guard<std::mutex> cGuard(Of(pCookie).cLock);
+            cSource = std::move(Of(pCookie).cSource);
+            Of(pCookie).cClosed = std::chrono::steady_clock::now();
+        }
+    }
+
+    bool ClosedLongAgo(std::chrono::steady_clock::time_point cNow)
+    {
+        std::lock_guard<std::mutex> cGuard(cLock);
+        return !cSource && cNow - cClosed > kClosedCookieLife;
+    }
+};
 
 std::atomic<bool> TRtspReception::s_bUseGStreamer{true};
 
@@ -59,6 +90,9 @@ TRtspReception::TRtspReception(mpv_handle* hMPV) : m_hMPV(hMPV)
 {
     m_bRegistered = hMPV && mpv_stream_cb_add_ro(hMPV, mpvname::kGstProtocol, this, &TRtspReception::Open) == 0;
 }
+
+// Destroyed after libmpv's handle, when no callback can come any more.
+TRtspReception::~TRtspReception() = default;
 
 void TRtspReception::Detach()
 {
@@ -177,10 +211,18 @@ int TRtspReception::Open(void* pUser, char* sUri, mpv_stream_cb_info* pInfo)
     if (!sRecordFile.empty()) {
         cSource->Record(sRecordFile, nChoice);
     }
-    pInfo->cookie = new TSourceRef(std::move(cSource));
-    pInfo->read_fn = &ReadStream;
-    pInfo->close_fn = &CloseStream;
-    pInfo->cancel_fn = &CancelStream;
+    auto cCookie = std::make_unique<TStreamCookie>();
+    cCookie->cSource = std::move(cSource);
+    pInfo->cookie = cCookie.get();
+    pInfo->read_fn = &TStreamCookie::Read;
+    pInfo->close_fn = &TStreamCookie::Close;
+    pInfo->cancel_fn = &TStreamCookie::Cancel;
+    {
+        std::lock_guard<std::mutex> cGuard(pThis->m_cLock);
+        const auto cNow = std::chrono::steady_clock::now();
+        std::erase_if(pThis->m_yCookies, [cNow](const auto& cKept) { return cKept->ClosedLongAgo(cNow); });
+        pThis->m_yCookies.push_back(std::move(cCookie));
+    }
     return 0;
 }
 

@@ -31,6 +31,9 @@ public:
 
     // Registers the protocol with hMPV; a failure leaves every address to libmpv.
     explicit TRtspReception(mpv_handle* hMPV);
+    ~TRtspReception();
+    TRtspReception(const TRtspReception&) = delete;
+    TRtspReception& operator=(const TRtspReception&) = delete;
     // No more wake-ups of the handle: it is about to be destroyed.
     void Detach();
 
@@ -75,4 +78,9 @@ private:
     std::uint64_t m_nSourceStream = 0;
     std::weak_ptr<TGstRtspSource> m_cSource; // the latest stream's, while libmpv reads it
     std::vector<TPending> m_yPending;
+    // What libmpv holds for each stream it opened. libmpv may still cancel a stream for a moment
+    // after closing it (the cancel callback is let go after the close), so a closed one is freed
+    // only a while later, or with the player.
+    struct TStreamCookie;
+    std::vector<std::unique_ptr<TStreamCookie>> m_yCookies;
 };
