@@ -151,3 +151,15 @@ bool NativeTestWindow::sendPointerEventsToChild()
     XSync(m_pDisplay, False);
     return true;
 }
+
+void CauseXError()
+{
+    Display* pDisplay = XOpenDisplay(nullptr);
+    if (!pDisplay)
+        return;
+    const Window nGone = XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(pDisplay, nGone);
+    XMapWindow(pDisplay, nGone);
+    XSync(pDisplay, False);
+    XCloseDisplay(pDisplay);
+}

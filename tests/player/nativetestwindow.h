@@ -35,3 +35,7 @@ private:
     Display* m_pDisplay = nullptr;
     unsigned long m_nWindow = 0;
 };
+
+// A request on a window that is gone, on a connection of its own, waited for: the X server answers
+// with an error, which goes to the process's error handler.
+void CauseXError();

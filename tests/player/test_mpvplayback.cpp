@@ -22,6 +22,7 @@
 
 #include "player/mpvnode.h"
 #include "player/videooutputs.h"
+#include "player/xerrorguard.h"
 #include "tests/player/loggingplayer.h"
 #include "tests/player/nativetestwindow.h"
 #include "tests/player/playerrecorder.h"
@@ -635,6 +636,43 @@ TEST(PlayerPanes, FourPlayersPlayAtOnce)
         EXPECT_EQ(cPane->cWindow.foreignTopLevelCount(), 0);
     }
     EXPECT_EQ(yPanes[1]->cPlayer.VideoWidth(), 720);
+}
+
+// Xlib has one error handler for the process, yet libmpv's X11 output sets its own for every player
+// and puts Xlib's default back, which ends the process, as each one ends. An X error on any
+// connection, while players play, after one of them ended or after all, is passed over.
+TEST(PlayerPanes, AnXErrorWhilePlayersComeAndGoLeavesTheProcessRunning)
+{
+    ASSERT_TRUE(Server().ok());
+    const auto PassedOver = [] {
+        const long nBefore = TXErrorGuard::PassedOver();
+        CauseXError();
+        return TXErrorGuard::PassedOver() > nBefore;
+    };
+    struct Pane {
+        NativeTestWindow cWindow{320, 240};
+        PlayerRecorder cRecorder;
+        TMPVBasePlayer cPlayer;
+    };
+    std::vector<std::unique_ptr<Pane>> yPanes;
+    for (int i = 0; i < 2; ++i) {
+        auto cPane = std::make_unique<Pane>();
+        ASSERT_TRUE(cPane->cWindow.ok());
+        cPane->cRecorder.Attach(cPane->cPlayer);
+        ASSERT_EQ(cPane->cPlayer.InitPlayer(cPane->cWindow.handle(), "", "", "", true, 0.5, nullptr, nullptr), 0);
+        cPane->cPlayer.OpenFile(Server().url("vga"), true);
+        yPanes.push_back(std::move(cPane));
+    }
+    for (auto& cPane : yPanes)
+        ASSERT_TRUE(cPane->cRecorder.WaitFor([&] { return cPane->cPlayer.CurrentSeconds() > 0.5; }));
+    EXPECT_TRUE(PassedOver()) << "while both play";
+    yPanes.front()->cPlayer.UninitPlayer();
+    EXPECT_TRUE(PassedOver()) << "after one ended";
+    const double fPlayed = yPanes.back()->cPlayer.CurrentSeconds();
+    EXPECT_TRUE(yPanes.back()->cRecorder.WaitFor([&] { return yPanes.back()->cPlayer.CurrentSeconds() > fPlayed + 0.5; }))
+        << "the other stopped playing";
+    yPanes.clear();
+    EXPECT_TRUE(PassedOver()) << "after both ended";
 }
 
 TEST(PlayerTeardown, DestroyOfANeverInitialisedPlayerDoesNothing)
