@@ -14,7 +14,7 @@
 #include "player/mpvnode.h"
 #include "player/rtspreception.h"
 #include "player/videooutputs.h"
-#include "player/xerrorguard.h"
+#include "player/xlibguard.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ int TMPVBasePlayer::InitPlayer(const std::string& sWinHandle, const std::string&
     // libmpv is linked at build time, so it is always available here.
     UninitPlayer();
     m_nAPIVer = static_cast<std::uint32_t>(mpv_client_api_version());
-    TXErrorGuard::Install();
+    TXlibGuard::Install();
     if (sWinHandle.empty()) {
         // No OpenGL render path: every window of the program hands over a native window.
         return pGetProcAddr ? MPV_ERROR_NOT_IMPLEMENTED : MPV_ERROR_INVALID_PARAMETER;

@@ -22,7 +22,7 @@
 
 #include "player/mpvnode.h"
 #include "player/videooutputs.h"
-#include "player/xerrorguard.h"
+#include "player/xlibguard.h"
 #include "tests/player/loggingplayer.h"
 #include "tests/player/nativetestwindow.h"
 #include "tests/player/playerrecorder.h"
@@ -645,9 +645,9 @@ TEST(PlayerPanes, AnXErrorWhilePlayersComeAndGoLeavesTheProcessRunning)
 {
     ASSERT_TRUE(Server().ok());
     const auto PassedOver = [] {
-        const long nBefore = TXErrorGuard::PassedOver();
+        const long nBefore = TXlibGuard::PassedOver();
         CauseXError();
-        return TXErrorGuard::PassedOver() > nBefore;
+        return TXlibGuard::PassedOver() > nBefore;
     };
     struct Pane {
         NativeTestWindow cWindow{320, 240};

@@ -1,0 +1,21 @@
+#pragma once
+
+// Xlib keeps process-wide state that libmpv's X11 video output, one per player, treats as its own:
+//  - the error handler: each output sets its own as it starts and puts Xlib's default back as it
+//    ends. The default ends the process at the next X error on any connection, and libmpv's own
+//    writes to the log of whichever output set it last, which may be ending on another thread.
+//    Here every handler set from libmpv, and the default, is replaced by one that passes the error
+//    over.
+//  - the input methods: each output opens one as it starts and closes it as it ends, and opening
+//    one reads the locale's compose table through converters Xlib keeps in one unguarded list.
+//    Sixteen panes starting at once corrupted the heap there. Here they open and close one at a
+//    time.
+// Both are done by defining the Xlib functions in the program, which every library finds before
+// libX11's own.
+class TXlibGuard {
+public:
+    // Sets the passing error handler now.
+    static void Install();
+    // X errors passed over since the process started.
+    static long PassedOver();
+};
