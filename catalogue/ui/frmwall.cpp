@@ -47,6 +47,8 @@ const int kSwitchWaitMs = 10000;
 const int kNoteMs = 8000;
 const int kStreamCheckMs = 300;
 const double kEventWait = 0.5;
+// A pane's panel, its native window and its player's thread take some milliseconds each to make.
+const int kStreamsOpenedPerTurn = 4;
 
 int indexOfName(const zelto::TCameraQuery& query, const QString& sName)
 {
@@ -126,7 +128,7 @@ void TWallPane::SetCamera(TBookmark nCamera)
         return;
     Clear();
     m_nCamera = nCamera;
-    ApplyStream();
+    m_cWall->ApplyStreams();
     ShowText();
 }
 
@@ -151,35 +153,36 @@ void TWallPane::Clear()
     update();
 }
 
-void TWallPane::ApplyStream()
+bool TWallPane::ApplyStream()
 {
     if (!m_nCamera || IsMissing() || !isVisibleTo(m_cWall) || m_bAsking)
-        return;
+        return false;
     if (m_cWall->Query().indexOfBookmark(m_nCamera) < 0)
-        return;
+        return false;
     const EWallStream eWant = m_cWall->StreamFor(this);
     if (!m_cShown || !IsPlaying()) {
         // Nothing worth keeping on screen: the new stream goes straight in.
         if (m_cShown && m_cShown->Stream == eWant)
-            return;
+            return false;
         m_cSwitchTimeout.stop();
         FreeStream(m_cComing);
         FreeStream(m_cShown);
         m_cShown = OpenStream(eWant);
         ShowText();
-        return;
+        return true;
     }
     if (m_cShown->Stream == eWant) {
         m_cSwitchTimeout.stop();
         FreeStream(m_cComing);
-        return;
+        return false;
     }
     if (m_cComing && m_cComing->Stream == eWant)
-        return;
+        return false;
     FreeStream(m_cComing);
     // Behind the shown picture until it has one of its own.
     m_cComing = OpenStream(eWant);
     m_cSwitchTimeout.start();
+    return true;
 }
 
 std::unique_ptr<TWallPane::TStream> TWallPane::OpenStream(EWallStream eStream)
@@ -444,10 +447,10 @@ TfrmWall::TfrmWall(TCatalogueHost* owner, EWallLayout eLayout)
         m_yPanes.append(new TWallPane(this, i));
     m_cStreamCheck.setSingleShot(true);
     m_cStreamCheck.setInterval(kStreamCheckMs);
-    connect(&m_cStreamCheck, &QTimer::timeout, this, [this] {
-        for (TWallPane* pane : m_yPanes)
-            pane->ApplyStream();
-    });
+    connect(&m_cStreamCheck, &QTimer::timeout, this, &TfrmWall::ApplySomeStreams);
+    m_cNextStreams.setSingleShot(true);
+    m_cNextStreams.setInterval(0);
+    connect(&m_cNextStreams, &QTimer::timeout, this, &TfrmWall::ApplySomeStreams);
     connect(&TLoginRefusals::Shared(), &TLoginRefusals::refused, this, &TfrmWall::OnRefused);
     connect(&TLoginRefusals::Shared(), &TLoginRefusals::addressFailed, this, &TfrmWall::OnAddressFailed);
     zelto::TCameraQuery& query = Query();
@@ -725,8 +728,26 @@ void TfrmWall::Enlarge(int nPane)
     LayOut();
     // A double-click is no resize to let settle: the other stream starts opening at once.
     m_cStreamCheck.stop();
-    for (TWallPane* pane : m_yPanes)
-        pane->ApplyStream();
+    ApplySomeStreams();
+}
+
+void TfrmWall::ApplyStreams()
+{
+    if (!m_cNextStreams.isActive())
+        m_cNextStreams.start();
+}
+
+void TfrmWall::ApplySomeStreams()
+{
+    int nOpened = 0;
+    for (TWallPane* pane : m_yPanes) {
+        if (nOpened == kStreamsOpenedPerTurn) {
+            ApplyStreams();
+            return;
+        }
+        if (pane->ApplyStream())
+            ++nOpened;
+    }
 }
 
 void TfrmWall::Select(int nPane)

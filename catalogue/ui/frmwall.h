@@ -66,8 +66,9 @@ private:
     void SetCamera(zelto::TBookmark nCamera);
     void SetMissing(const QString& sName);
     void Clear();
-    // Plays the stream the pane's size asks for; a change goes through a second player.
-    void ApplyStream();
+    // Plays the stream the pane's size asks for; a change goes through a second player. True when
+    // that opened a stream.
+    bool ApplyStream();
     std::unique_ptr<TStream> OpenStream(zelto::EWallStream eStream);
     // The started player of stream, its address given, goes to work: its connection watches it.
     void Adopt(TStream* stream, std::unique_ptr<TMPVBasePlayer> player);
@@ -183,6 +184,10 @@ private:
     // The stream nId is no longer wanted; the player its thread makes is destroyed there.
     void AbandonStart(std::uint64_t nId);
     void RefreshNames();
+    // The panes open the streams their sizes ask for, a few in each turn of the event loop, so the
+    // window answers while a whole wall opens.
+    void ApplyStreams();
+    void ApplySomeStreams();
     zelto::EWallStream StreamFor(const TWallPane* pane) const;
 
     TCatalogueHost* m_cOwner;
@@ -195,6 +200,7 @@ private:
     bool m_bPromptOpen = false;
     QList<QPointer<TWallPane>> m_yPendingLogins;
     QTimer m_cStreamCheck; // after a resize settles, the panes choose their streams again
+    QTimer m_cNextStreams; // the panes' streams not opened in this turn of the event loop
     QStringList m_yNamedLayouts;
     std::vector<std::shared_ptr<TWallPlayerStart>> m_yStarts; // started and not yet handed over
 
