@@ -13,6 +13,9 @@
 //
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_wall [--rounds=N]
 // [--processor-only]
+// With --soak=N it only opens a 4x4 wall N times, enlarges a pane and changes the layout on the way
+// and closes it, and says how many rounds the process came through: sixteen players starting and
+// ending side by side, again and again, is where races in the libraries under libmpv show.
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -481,6 +484,39 @@ void MeasureResponsiveness(Tfrmzeltoplayer& w, RtspTestServer& peer, const QList
     std::fflush(stdout);
 }
 
+// Several of these side by side load the machine the way a busy desktop does.
+int RunSoak(const RtspTestServer& peer, int nRounds)
+{
+    Tfrmzeltoplayer w;
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    const QList<zelto::TBookmark> yCameras = AddCameras(w, peer.port(), true);
+    int nUnplayed = 0;
+    for (int r = 0; r < nRounds; ++r) {
+        TfrmWall* wall = w.Walls()->OpenWall(EWallLayout::Grid4, yCameras);
+        if (r % 2)
+            wall->resize(1900, 1000);
+        if (!WaitAllPlaying(wall, 30))
+            ++nUnplayed;
+        if (r % 3 == 0) {
+            wall->Enlarge(r % kCameras);
+            Pump(0.8);
+            wall->Enlarge(-1);
+            Pump(0.5);
+        } else if (r % 3 == 1) {
+            wall->SetLayout(EWallLayout::Grid3);
+            Pump(0.3);
+            wall->SetLayout(EWallLayout::Grid4);
+            Pump(0.6);
+        }
+        wall->close();
+        Pump(0.3);
+    }
+    std::printf("soak: the process came through %d rounds of a 4x4 wall; in %d a pane did not play within 30 s\n",
+        nRounds, nUnplayed);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -488,11 +524,13 @@ int main(int argc, char* argv[])
     if (argc == 4 && std::strcmp(argv[1], "--wall-side") == 0)
         return RunWallSide(std::atoi(argv[2]), std::strcmp(argv[3], "sub") == 0);
     bool bProcessorOnly = false;
+    int nSoakRounds = 0;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--processor-only") == 0)
             bProcessorOnly = true;
-        else if (std::sscanf(argv[i], "--rounds=%d", &g_nRounds) != 1) {
-            std::fprintf(stderr, "usage: bench_wall [--rounds=N] [--processor-only]\n");
+        else if (std::sscanf(argv[i], "--rounds=%d", &g_nRounds) != 1 &&
+            std::sscanf(argv[i], "--soak=%d", &nSoakRounds) != 1) {
+            std::fprintf(stderr, "usage: bench_wall [--rounds=N] [--processor-only] [--soak=N]\n");
             return 2;
         }
     g_nRounds = std::max(1, g_nRounds);
@@ -500,6 +538,8 @@ int main(int argc, char* argv[])
     RtspTestServer peer(kCameras, kMainSize, kSubSize, true);
     if (!peer.ok())
         return 1;
+    if (nSoakRounds > 0)
+        return RunSoak(peer, nSoakRounds);
     std::printf("load average at the start: %s\n", LoadAverage().c_str());
     std::fflush(stdout);
     MeasureProcessor(peer);
