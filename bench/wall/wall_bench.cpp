@@ -182,13 +182,13 @@ WallSide RunWallChild(int nPort, bool bSub)
     return side;
 }
 
-// Sixteen mpv processes with the program's video output, each decoding one camera's sub stream into
-// a window of the pane's size, tiled as the wall tiles them: their processor cores together.
-double BareDecodersCores(const RtspTestServer& peer, int nWidth, int nHeight)
+// Sixteen mpv processes with the program's video output, each decoding one camera's sub (or main)
+// stream into a window of the pane's size, tiled as the wall tiles them: their processor cores together.
+double BareDecodersCores(const RtspTestServer& peer, int nWidth, int nHeight, const std::string& sStream = "sub")
 {
     std::vector<std::unique_ptr<External>> yMpv;
     for (int i = 0; i < kCameras; ++i) {
-        const std::string url = peer.url("cam" + std::to_string(i + 1) + "/sub");
+        const std::string url = peer.url("cam" + std::to_string(i + 1) + "/" + sStream);
         std::vector<std::string> yArgs = {"mpv", "--no-config", "--no-border", "--ao=null", "--osd-level=0",
             "--vo=" + TVideoOutputs::Chosen(), "--gpu-sw=yes", "--gpu-context=x11egl",
             "--geometry=" + std::to_string(nWidth) + "x" + std::to_string(nHeight) + "+" +
@@ -213,26 +213,32 @@ double BareDecodersCores(const RtspTestServer& peer, int nWidth, int nHeight)
 
 void MeasureProcessor(const RtspTestServer& peer)
 {
-    std::vector<double> ySub, yMain, yBare, yBareRatio, yMainRatio, yKiB;
+    std::vector<double> ySub, yMain, yBare, yBareMain, yBareRatio, yMainRatio, yBareMainRatio, yKiB;
     for (int r = 0; r < g_nRounds; ++r) {
         const WallSide sub = RunWallChild(peer.port(), true);
         const WallSide main = RunWallChild(peer.port(), false);
         const double fBare = BareDecodersCores(peer, std::max(sub.nWidth, 64), std::max(sub.nHeight, 36));
+        // What the content allows: the same sixteen decoders on the main streams.
+        const double fBareMain =
+            BareDecodersCores(peer, std::max(sub.nWidth, 64), std::max(sub.nHeight, 36), "main");
+        yBareMain.push_back(fBareMain);
+        yBareMainRatio.push_back(fBareMain / fBare);
         ySub.push_back(sub.fCores);
         yMain.push_back(main.fCores);
         yBare.push_back(fBare);
         yBareRatio.push_back(sub.fCores / fBare);
         yMainRatio.push_back(main.fCores / sub.fCores);
         yKiB.push_back(sub.fKiBPerPane);
-        std::fprintf(stderr, "round %d: wall on sub %.2f cores, on main %.2f, 16 mpv %.2f, %.0f KiB a pane\n", r + 1,
-            sub.fCores, main.fCores, fBare, sub.fKiBPerPane);
+        std::fprintf(stderr, "round %d: wall on sub %.2f cores, on main %.2f, 16 mpv on sub %.2f, on main %.2f, %.0f KiB a pane\n",
+            r + 1, sub.fCores, main.fCores, fBare, fBareMain, sub.fKiBPerPane);
     }
     std::printf("4x4 wall, 16 cameras %s main + %s sub, medians of %d rounds:\n", kMainSize, kSubSize, g_nRounds);
     std::printf("  processor: wall on sub streams %.2f cores, 16 mpv --vo=%s on the sub streams %.2f: ratio %.2f "
                 "(goal <= 1.2)\n",
         Median(ySub), TVideoOutputs::Chosen().c_str(), Median(yBare), Median(yBareRatio));
-    std::printf("  processor: the same wall on main streams %.2f cores: %.2f x the sub streams (goal >= 4)\n",
-        Median(yMain), Median(yMainRatio));
+    std::printf("  processor: the same wall on main streams %.2f cores: %.2f x the sub streams (goal >= 4); 16 mpv on "
+                "the main streams %.2f cores: %.2f x on the sub streams\n",
+        Median(yMain), Median(yMainRatio), Median(yBareMain), Median(yBareMainRatio));
     std::printf(
         "  resident memory per pane (wall minus the idle program, / 16): %.1f MiB (goal <= 40)\n", Median(yKiB) / 1024);
     std::fflush(stdout);
