@@ -219,8 +219,7 @@ void MeasureProcessor(const RtspTestServer& peer)
         const WallSide main = RunWallChild(peer.port(), false);
         const double fBare = BareDecodersCores(peer, std::max(sub.nWidth, 64), std::max(sub.nHeight, 36));
         // What the content allows: the same sixteen decoders on the main streams.
-        const double fBareMain =
-            BareDecodersCores(peer, std::max(sub.nWidth, 64), std::max(sub.nHeight, 36), "main");
+        const double fBareMain = BareDecodersCores(peer, std::max(sub.nWidth, 64), std::max(sub.nHeight, 36), "main");
         yBareMain.push_back(fBareMain);
         yBareMainRatio.push_back(fBareMain / fBare);
         ySub.push_back(sub.fCores);
@@ -229,7 +228,8 @@ void MeasureProcessor(const RtspTestServer& peer)
         yBareRatio.push_back(sub.fCores / fBare);
         yMainRatio.push_back(main.fCores / sub.fCores);
         yKiB.push_back(sub.fKiBPerPane);
-        std::fprintf(stderr, "round %d: wall on sub %.2f cores, on main %.2f, 16 mpv on sub %.2f, on main %.2f, %.0f KiB a pane\n",
+        std::fprintf(stderr,
+            "round %d: wall on sub %.2f cores, on main %.2f, 16 mpv on sub %.2f, on main %.2f, %.0f KiB a pane\n",
             r + 1, sub.fCores, main.fCores, fBare, fBareMain, sub.fKiBPerPane);
     }
     std::printf("4x4 wall, 16 cameras %s main + %s sub, medians of %d rounds:\n", kMainSize, kSubSize, g_nRounds);

@@ -669,8 +669,9 @@ TEST(PlayerPanes, AnXErrorWhilePlayersComeAndGoLeavesTheProcessRunning)
     yPanes.front()->cPlayer.UninitPlayer();
     EXPECT_TRUE(PassedOver()) << "after one ended";
     const double fPlayed = yPanes.back()->cPlayer.CurrentSeconds();
-    EXPECT_TRUE(yPanes.back()->cRecorder.WaitFor([&] { return yPanes.back()->cPlayer.CurrentSeconds() > fPlayed + 0.5; }))
-        << "the other stopped playing";
+    EXPECT_TRUE(yPanes.back()->cRecorder.WaitFor([&] {
+        return yPanes.back()->cPlayer.CurrentSeconds() > fPlayed + 0.5;
+    })) << "the other stopped playing";
     yPanes.clear();
     EXPECT_TRUE(PassedOver()) << "after both ended";
 }
