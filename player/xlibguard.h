@@ -7,9 +7,9 @@
 //    Here every handler set from libmpv, and the default, is replaced by one that passes the error
 //    over.
 //  - the input methods: each output opens one as it starts and closes it as it ends, and opening
-//    one reads the locale's compose table through converters Xlib keeps in one unguarded list.
-//    Sixteen panes starting at once corrupted the heap there. Here they open and close one at a
-//    time.
+//    one reads the locale's compose table through Xlib's locale code, which is not safe to run on
+//    several threads at once. Sixteen panes starting together aborted the process in Xlib now and
+//    then, always with other outputs' threads inside it. Here they open and close one at a time.
 // Both are done by defining the Xlib functions in the program, which every library finds before
 // libX11's own.
 class TXlibGuard {
