@@ -128,7 +128,7 @@ void TWallPane::SetCamera(TBookmark nCamera)
         return;
     Clear();
     m_nCamera = nCamera;
-    m_cWall->ApplyStreams();
+    m_cWall->ApplyStreamsSoon();
     ShowText();
 }
 
@@ -731,7 +731,7 @@ void TfrmWall::Enlarge(int nPane)
     ApplySomeStreams();
 }
 
-void TfrmWall::ApplyStreams()
+void TfrmWall::ApplyStreamsSoon()
 {
     if (!m_cNextStreams.isActive())
         m_cNextStreams.start();
@@ -742,7 +742,7 @@ void TfrmWall::ApplySomeStreams()
     int nOpened = 0;
     for (TWallPane* pane : m_yPanes) {
         if (nOpened == kStreamsOpenedPerTurn) {
-            ApplyStreams();
+            ApplyStreamsSoon();
             return;
         }
         if (pane->ApplyStream())

@@ -186,7 +186,7 @@ private:
     void RefreshNames();
     // The panes open the streams their sizes ask for, a few in each turn of the event loop, so the
     // window answers while a whole wall opens.
-    void ApplyStreams();
+    void ApplyStreamsSoon();
     void ApplySomeStreams();
     zelto::EWallStream StreamFor(const TWallPane* pane) const;
 
