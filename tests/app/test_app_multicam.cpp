@@ -187,7 +187,8 @@ TEST_F(MulticamTest, PanesNameTheirCameraWithItsState)
     ASSERT_TRUE(WaitPanePlaying(1));
     Assign("B", 2);
     EXPECT_TRUE(WaitUntil([&] { return last("Cam2") == QStringLiteral("B — На живо"); }));
-    EXPECT_EQ(last("Cam1"), QStringLiteral("B — На живо"));
+    // The pane's text follows its player's state through the connection's next look, which may come later.
+    EXPECT_TRUE(WaitUntil([&] { return last("Cam1") == QStringLiteral("B — На живо"); })) << last("Cam1").toStdString();
 
     // A file has no connection state: the name alone.
     Assign("Clip", 3);
