@@ -621,8 +621,29 @@ void TfrmWall::SetLayout(EWallLayout eLayout)
 {
     m_eLayout = eLayout;
     m_nEnlarged = -1;
+    CloseGaps();
     LayOut();
     emit changed();
+}
+
+void TfrmWall::CloseGaps()
+{
+    // A camera gone from the catalogue keeps its place: its pane still names it.
+    const TWallPane* selected = Pane(m_nSelected);
+    std::stable_partition(
+        m_yPanes.begin(), m_yPanes.end(), [](const TWallPane* pane) { return pane->Camera() || pane->IsMissing(); });
+    for (int i = 0; i < m_yPanes.size(); ++i)
+        if (m_yPanes[i]->m_nIndex != i)
+            Renumber(i);
+    Select(std::max(0, static_cast<int>(m_yPanes.indexOf(selected))));
+}
+
+void TfrmWall::Renumber(int nPane)
+{
+    TWallPane* pane = m_yPanes[nPane];
+    pane->m_nIndex = nPane;
+    pane->setObjectName(QStringLiteral("Pane%1").arg(nPane + 1));
+    emit paneTextShown(nPane, pane->Text());
 }
 
 void TfrmWall::LayOut()
@@ -676,12 +697,8 @@ void TfrmWall::SwapPanes(int nFrom, int nTo)
         return;
     // The cameras change places; the panes stay where the layout puts them.
     std::swap(m_yPanes[nFrom], m_yPanes[nTo]);
-    m_yPanes[nFrom]->m_nIndex = nFrom;
-    m_yPanes[nTo]->m_nIndex = nTo;
-    for (int n : {nFrom, nTo}) {
-        m_yPanes[n]->setObjectName(QStringLiteral("Pane%1").arg(n + 1));
-        emit paneTextShown(n, m_yPanes[n]->Text());
-    }
+    for (int n : {nFrom, nTo})
+        Renumber(n);
     Select(nTo);
     LayOut();
     emit changed();

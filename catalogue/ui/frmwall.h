@@ -117,7 +117,8 @@ public:
     ~TfrmWall() override;
 
     zelto::EWallLayout Layout() const { return m_eLayout; }
-    // Keeps the cameras in their order; those beyond the new layout's panes are kept for a larger one.
+    // The cameras keep their order and fill the new layout's panes from the first, empty panes between
+    // them closed up; those beyond its panes are kept for a larger one.
     void SetLayout(zelto::EWallLayout eLayout);
     int PaneCount() const;
     TWallPane* Pane(int nIndex) const;
@@ -170,6 +171,10 @@ protected:
 private:
     friend class TWallPane;
     void LayOut();
+    // The panes with a camera come first, in their order, the empty ones after them.
+    void CloseGaps();
+    // The pane now at nPane is named and told by that place.
+    void Renumber(int nPane);
     void ShowMenu(int nPane, const QPoint& cGlobal);
     void OnRefused(std::uint64_t nId);
     void OnAddressFailed(const QString& sEndpoint, const QString& sMsg);

@@ -20,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <functional>
 
@@ -177,6 +178,49 @@ TEST_F(WallTest, CamerasDraggedFromTheListAndPanesSwappedKeepTheirOrderThroughLa
     Component<QAction>(m_cWindow.get(), "PWall")->trigger();
     ASSERT_EQ(m_cWindow->Walls()->Walls().size(), 2);
     EXPECT_EQ(Names(m_cWindow->Walls()->Walls().last()), QStringList({"A", "C", "", ""}));
+}
+
+// A 4x4 wall whose cameras have gaps between them (dropped from the fourth pane on, one taken off),
+// changed to each other layout: the cameras keep their order and fill the new layout's panes from the
+// first, every one of them playing; those beyond its panes come back with a larger layout.
+TEST_F(WallTest, ALayoutChangeFillsItsPanesWithTheCamerasInTheirOrder)
+{
+    std::vector<TestCamera> yCameras;
+    QStringList yOnWall;
+    for (int i = 0; i < 13; ++i) {
+        const QString sName = QStringLiteral("K%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        yCameras.push_back(Cam(sName.toUtf8().constData(), i % kCameras + 1));
+        if (i != 3)
+            yOnWall << sName;
+    }
+    StartWith(yCameras);
+    QList<zelto::TBookmark> yBookmarks;
+    for (int i = 0; i < 13; ++i)
+        yBookmarks << Query().bookmarkAt(i);
+    TfrmWall* wall = m_cWindow->Walls()->OpenWall(EWallLayout::Grid4, {});
+    for (EWallLayout eLayout : zelto::WallLayouts::all()) {
+        SCOPED_TRACE(zelto::WallLayouts::key(eLayout).toStdString());
+        wall->SetLayout(EWallLayout::Grid4);
+        for (int i = 0; i < 16; ++i)
+            wall->RemoveCamera(i);
+        wall->PlaceCameras(yBookmarks, 3);
+        wall->RemoveCamera(6);
+        wall->SetLayout(eLayout);
+        const int nPanes = wall->PaneCount();
+        QStringList yExpected = yOnWall.mid(0, nPanes);
+        while (yExpected.size() < nPanes)
+            yExpected << QString();
+        EXPECT_EQ(Names(wall), yExpected);
+        QList<int> yPlaying;
+        for (int i = 0; i < std::min<int>(nPanes, yOnWall.size()); ++i)
+            yPlaying << i;
+        EXPECT_TRUE(WaitPlaying(wall, yPlaying, 40000));
+        for (int i : yPlaying)
+            EXPECT_TRUE(wall->Pane(i)->isVisible() && wall->rect().contains(wall->Pane(i)->geometry())) << i;
+        // Back to 4x4: every camera, still in its order.
+        wall->SetLayout(EWallLayout::Grid4);
+        EXPECT_EQ(Names(wall), yOnWall + QStringList({"", "", "", ""}));
+    }
 }
 
 TEST_F(WallTest, FillFromTheListTakesTheMarkedCamerasOrTheFirstOfTheList)
