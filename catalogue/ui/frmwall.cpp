@@ -31,6 +31,7 @@
 #include "player/mpvnames.h"
 #include "settings/datapaths.h"
 #include "settings/logcategories.h"
+#include "widgets/screenfit.h"
 #include "widgets/videopanel.h"
 #include "windows/frmuserpass.h"
 
@@ -49,6 +50,10 @@ const int kStreamCheckMs = 300;
 const double kEventWait = 0.5;
 // A pane's panel, its native window and its player's thread take some milliseconds each to make.
 const int kStreamsOpenedPerTurn = 4;
+// A wall is never made smaller than a pane of 2x2 can show a picture in.
+const QSize kLeastSize(320, 180);
+// Farther than any screen reaches: a stored place beyond it is no place, and sums of it do not overflow.
+const int kFar = 1 << 20;
 
 int indexOfName(const zelto::TCameraQuery& query, const QString& sName)
 {
@@ -463,7 +468,10 @@ TfrmWall::TfrmWall(TCatalogueHost* owner, EWallLayout eLayout)
     });
     connect(&query, &zelto::TCameraQuery::reset, this, &TfrmWall::RefreshNames);
     connect(&query, &zelto::TCameraQuery::refreshed, this, &TfrmWall::RefreshNames);
+    setMinimumSize(kLeastSize);
     resize(1280, 720);
+    // Wholly on its screen, the frame and the close button too, wherever it was put.
+    new TScreenFit(this, TScreenFit::EAnchor::Own);
     Select(0);
     LayOut();
 }
@@ -994,14 +1002,30 @@ void TfrmWall::Restore(const zelto::TStoredWall& cWall, const QHash<qint64, QStr
         }
     }
     if (cWall.cGeometry.isValid()) {
-        // On the screen it was on when that screen is still there, else where the window system puts it.
-        for (QScreen* screen : QGuiApplication::screens())
-            if (screen->name() == cWall.sScreen && screen->geometry().intersects(cWall.cGeometry)) {
-                setGeometry(cWall.cGeometry);
-                m_cNormalGeometry = cWall.cGeometry;
-            }
+        const QRect cPlace = FittedPlace(cWall.cGeometry, cWall.sScreen);
+        setGeometry(cPlace);
+        m_cNormalGeometry = cPlace;
     }
     LayOut();
+}
+
+QRect TfrmWall::FittedPlace(const QRect& cStored, const QString& sScreen) const
+{
+    const QRect cBounded(std::clamp(cStored.x(), -kFar, kFar), std::clamp(cStored.y(), -kFar, kFar),
+        std::clamp(cStored.width(), 0, kFar), std::clamp(cStored.height(), 0, kFar));
+    QScreen* target = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == sScreen)
+            target = screen;
+    if (!target)
+        target = QGuiApplication::screenAt(cBounded.center());
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    if (!target)
+        return cBounded.intersected(QRect(0, 0, kFar, kFar));
+    const QMargins frame = TScreenFit::FrameMargins(this);
+    return TScreenFit::FitFrame(cBounded.marginsAdded(frame), minimumSize().grownBy(frame), target->availableGeometry())
+        .marginsRemoved(frame);
 }
 
 void TfrmWall::closeEvent(QCloseEvent* event)

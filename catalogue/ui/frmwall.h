@@ -140,7 +140,10 @@ public:
 
     // As stored; cameras by their catalogue identity.
     zelto::TStoredWall Stored(const QHash<QString, qint64>& hIdOfName) const;
+    // A stored place goes onto a screen before the wall shows: the one it was on, else the one under it,
+    // else the first, wholly on its work area and within the wall's least size.
     void Restore(const zelto::TStoredWall& cWall, const QHash<qint64, QString>& hNameOfId);
+    QRect FittedPlace(const QRect& cStored, const QString& sScreen) const;
 
     TCatalogueHost* Host() const { return m_cOwner; }
     zelto::TCameraQuery& Query() const;

@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTreeView>
 
 #include <algorithm>
@@ -14,12 +16,14 @@
 #include "catalogue/ui/cataloguehost.h"
 #include "catalogue/ui/frmwall.h"
 #include "settings/logcategories.h"
+#include "widgets/screenfit.h"
 
 using zelto::EWallLayout;
 
 namespace {
 
 const int kSaveDelayMs = 500;
+const int kGap = 8;
 
 } // namespace
 
@@ -87,6 +91,7 @@ QHash<qint64, QString> TWallKeeper::NamesOfIds() const
 TfrmWall* TWallKeeper::OpenWall(EWallLayout eLayout, const QList<zelto::TBookmark>& yCameras)
 {
     auto* wall = new TfrmWall(m_cOwner, eLayout);
+    wall->setGeometry(PlaceBesideList(wall));
     Watch(wall);
     wall->PlaceCameras(yCameras);
     wall->show();
@@ -121,6 +126,8 @@ void TWallKeeper::RestoreOpenWalls()
     const QHash<qint64, QString> hNames = NamesOfIds();
     for (const zelto::TStoredWall& stored : m_cFile.yOpen) {
         auto* wall = new TfrmWall(m_cOwner, stored.eLayout);
+        if (!stored.cGeometry.isValid())
+            wall->setGeometry(PlaceBesideList(wall));
         wall->Restore(stored, hNames);
         Watch(wall);
         if (stored.bFullScreen)
@@ -128,6 +135,35 @@ void TWallKeeper::RestoreOpenWalls()
         else
             wall->show();
     }
+}
+
+QRect TWallKeeper::PlaceBesideList(const TfrmWall* wall) const
+{
+    const QWidget* host = m_cOwner->HostWindow();
+    QScreen* hostScreen = host->screen();
+    const QMargins frame = TScreenFit::FrameMargins(wall);
+    const QSize wanted = wall->size().grownBy(frame);
+    const QSize least = wall->minimumSize().grownBy(frame);
+    // Another screen, where there is one, leaves the whole of the main window in sight.
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != hostScreen) {
+            QRect place(QPoint(), wanted);
+            place.moveCenter(screen->availableGeometry().center());
+            return TScreenFit::FitFrame(place, least, screen->availableGeometry()).marginsRemoved(frame);
+        }
+    const QRect area = hostScreen ? hostScreen->availableGeometry() : host->frameGeometry();
+    const QTreeView* list = m_cOwner->CameraTree();
+    const QRect listPlace = list && list->isVisible() ? QRect(list->mapToGlobal(QPoint(0, 0)), list->size())
+                                                      : QRect(area.topLeft(), QSize());
+    // The wider of the two sides of the list, the wall as large there as it fits.
+    const QRect left(area.left(), area.top(), listPlace.left() - area.left(), area.height());
+    const QRect right(listPlace.right() + 1, area.top(), area.right() - listPlace.right(), area.height());
+    // A little apart from the list and the screen's edges, which frames drawn at a fractional scale
+    // may miss by a pixel.
+    const QRect side = (right.width() >= left.width() ? right : left).adjusted(kGap, kGap, -kGap, -kGap);
+    QRect place(QPoint(), wanted.boundedTo(side.size()));
+    place.moveCenter(side.center());
+    return TScreenFit::FitFrame(place, least, area).marginsRemoved(frame);
 }
 
 void TWallKeeper::Watch(TfrmWall* wall)

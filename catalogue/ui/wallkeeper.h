@@ -40,6 +40,9 @@ protected:
 
 private:
     void Watch(TfrmWall* wall);
+    // Where a new wall opens: on another screen than the main window's where there is one, else on the
+    // wider side of the camera list, so that cameras can be dragged from the list onto it.
+    QRect PlaceBesideList(const TfrmWall* wall) const;
     void AskSaveAs(TfrmWall* wall);
     void Report(const QString& sMessage);
     QHash<QString, qint64> IdsOfNames() const;

@@ -1,21 +1,29 @@
 // Every window on the screen it opens on, under a window manager: the main window with any stored size,
-// the catalogue editor, the four-pane window, the capture, help and About windows and the credentials
-// prompt, and the main window's way back from full screen. The screen's size and scale come from the
+// the catalogue editor, the four-pane window, the capture, help and About windows, the credentials
+// prompt and the camera walls, new or stored with any place, and the main window's and the walls' full
+// screen and way back. The screen's size and scale come from the
 // command line (see tests/app/CMakeLists.txt).
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFrame>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <functional>
 #include <memory>
 
 #include "catalogue/ui/frmcamerasettings.h"
 #include "catalogue/ui/frmmulticam.h"
+#include "catalogue/ui/frmwall.h"
+#include "catalogue/ui/wallkeeper.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/scaling.h"
@@ -173,5 +181,109 @@ TEST_F(ScreenTest, FullScreenReturnsTheMainWindowToItsPlaceAndSize)
         ASSERT_TRUE(WaitUntil([&] { return !w->isMaximized() && IsFramed(w); })) << i;
         EXPECT_TRUE(WaitUntil([&] { return w->frameGeometry() == before; }, 5000))
             << "after full screen " << i + 1 << ": " << Describe(w);
+    }
+}
+
+namespace {
+
+QRect GlobalRect(const QWidget* w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+} // namespace
+
+class WallScreenTest : public ScreenTest {
+protected:
+    TfrmWall* OpenWall()
+    {
+        Tfrmzeltoplayer* w = m_cWindow.get();
+        const int nBefore = w->Walls()->Walls().size();
+        Component<QToolButton>(w, "SBWall")->click();
+        if (w->Walls()->Walls().size() != nBefore + 1)
+            return nullptr;
+        TfrmWall* wall = w->Walls()->Walls().last();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(wall));
+        return wall;
+    }
+    // walls.json with one open wall at each of the places.
+    void StoreWalls(const QList<QJsonArray>& yPlaces, const QString& sScreen, bool bFullScreen = false)
+    {
+        QJsonArray yOpen;
+        for (const QJsonArray& place : yPlaces)
+            yOpen.append(QJsonObject{{"layout", "2x2"}, {"panes", QJsonArray()}, {"screen", sScreen},
+                {"geometry", place}, {"fullScreen", bFullScreen}});
+        QFile file(DataFile(QStringLiteral("walls.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{"open", yOpen}, {"named", QJsonArray()}}).toJson());
+    }
+    static bool IsFullScreenOnItsScreen(const QWidget* w)
+    {
+        return w->isVisible() && w->geometry() == w->screen()->geometry() && w->frameGeometry() == w->geometry();
+    }
+};
+
+TEST_F(WallScreenTest, ANewWallOpensWhollyOnTheScreenBesideTheCameraList)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    ASSERT_TRUE(WaitUntil([&] { return IsWhollyOnScreen(w); })) << Describe(w);
+    for (int i = 0; i < 2; ++i) {
+        TfrmWall* wall = OpenWall();
+        ASSERT_TRUE(wall);
+        EXPECT_TRUE(WaitUntil([&] { return IsWhollyOnScreen(wall); })) << i << ": " << Describe(wall);
+        // Where the screen leaves room for a wall beside the list, the wall leaves the list uncovered.
+        const QRect list = GlobalRect(Component<QTreeView>(w, "cxDBCamera"));
+        const QRect area = WorkArea(w);
+        const int nRoom = std::max(list.left() - area.left(), area.right() - list.right());
+        if (nRoom >= wall->minimumWidth() + (wall->frameGeometry().width() - wall->width())) {
+            EXPECT_FALSE(wall->frameGeometry().intersects(list))
+                << i << ": " << Describe(wall) << ", the list at " << list.x() << "," << list.y() << " " << list.width()
+                << "x" << list.height();
+        }
+    }
+}
+
+TEST_F(WallScreenTest, AStoredWallOpensWhollyOnTheScreenWhateverPlaceWasStored)
+{
+    const QString sScreen = QGuiApplication::primaryScreen()->name();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct PlaceCase {
+        const char* sName;
+        QJsonArray place;
+        QString sScreen;
+    };
+    const PlaceCase cases[] = {
+        {"far larger than any screen", {0, 0, 100000, 100000}, sScreen},
+        {"larger than this screen, as stored at another scale", {0, 0, 2562, 1465}, sScreen},
+        {"one pixel", {10, 10, 1, 1}, sScreen},
+        {"left of and above the screen", {-5000, -4000, 300, 200}, sScreen},
+        {"right of and below the screen", {area.right() + 3000, area.bottom() + 2000, 300, 200}, sScreen},
+        {"half off the right edge", {area.right() - 100, 20, 300, 200}, sScreen},
+        {"on a screen no longer there", {area.right() + 50, 0, 300, 200}, QStringLiteral("HDMI-9")},
+        {"a place at the far end of the numbers", {2147483647, 2147483647, 2147483647, 2147483647}, sScreen},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.sName);
+        StoreWalls({c.place}, c.sScreen);
+        Tfrmzeltoplayer* w = StartWindow();
+        ASSERT_EQ(w->Walls()->Walls().size(), 1);
+        TfrmWall* wall = w->Walls()->Walls().first();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wall));
+        EXPECT_TRUE(WaitUntil([&] { return IsWhollyOnScreen(wall); })) << Describe(wall);
+        EXPECT_GE(wall->width(), wall->minimumWidth());
+        EXPECT_GE(wall->height(), wall->minimumHeight());
+        CloseWindow();
+    }
+    // A place that fits is kept as it was, to the pixel, through a start and an exit.
+    const QRect place(area.left() + 40, area.top() + 60, 330, 190);
+    StoreWalls({QJsonArray{place.x(), place.y(), place.width(), place.height()}}, sScreen);
+    for (int nStart = 0; nStart < 2; ++nStart) {
+        Tfrmzeltoplayer* w = StartWindow();
+        ASSERT_EQ(w->Walls()->Walls().size(), 1);
+        TfrmWall* wall = w->Walls()->Walls().first();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wall));
+        EXPECT_TRUE(WaitUntil([&] { return IsFramed(wall) && wall->geometry() == place; }))
+            << nStart << ": " << Describe(wall);
+        CloseWindow();
     }
 }
