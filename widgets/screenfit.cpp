@@ -212,6 +212,8 @@ void TScreenFit::Settle()
 {
     // Once the window manager has framed the window, a frame other than the one it was placed with,
     // or a place of the window manager's own choosing off the work area, places it once more.
+    if (m_bSettling && !InNormalState(m_cWindow))
+        m_bSettling = false; // full screen or maximised meanwhile: the window manager places it now
     if (!m_bSettling || !m_cWindow->isVisible() || OwnFrame(m_cWindow).isNull())
         return;
     m_bSettling = false;

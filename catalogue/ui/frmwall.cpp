@@ -791,10 +791,11 @@ void TfrmWall::SetFullScreen(bool bOn)
         m_cNormalGeometry = geometry();
     m_bFullScreen = bOn;
     if (bOn) {
-        // The whole of the screen the wall is on, also where no window manager does it.
-        showFullScreen();
+        // The whole of the screen the wall is on, also where no window manager does it. Asked for
+        // after full screen, that place would be taken by a window manager as the framed window's.
         if (QScreen* current = screen())
             setGeometry(current->geometry());
+        showFullScreen();
     } else {
         showNormal();
         if (m_cNormalGeometry.isValid())

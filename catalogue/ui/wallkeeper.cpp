@@ -10,6 +10,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
 
 #include "catalogue/cameradatabase.h"
 #include "catalogue/cameramodel.h"
@@ -52,6 +53,10 @@ bool TWallKeeper::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Close && watched == m_cOwner->HostWindow())
         SaveNow();
+    // The walls restored at start show once the main window is on the screen, which the window
+    // manager then knows as the one they belong to.
+    if (event->type() == QEvent::Show && watched == m_cOwner->HostWindow() && !m_yToShow.isEmpty())
+        QMetaObject::invokeMethod(this, &TWallKeeper::ShowRestoredWalls, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 
@@ -130,11 +135,19 @@ void TWallKeeper::RestoreOpenWalls()
             wall->setGeometry(PlaceBesideList(wall));
         wall->Restore(stored, hNames);
         Watch(wall);
-        if (stored.bFullScreen)
-            wall->SetFullScreen(true);
-        else
-            wall->show();
+        m_yToShow.append({wall, stored.bFullScreen});
     }
+    if (m_cOwner->HostWindow()->isVisible())
+        ShowRestoredWalls();
+}
+
+void TWallKeeper::ShowRestoredWalls()
+{
+    for (const auto& [wall, bFullScreen] : std::exchange(m_yToShow, {}))
+        if (wall && bFullScreen)
+            wall->SetFullScreen(true);
+        else if (wall)
+            wall->show();
 }
 
 QRect TWallKeeper::PlaceBesideList(const TfrmWall* wall) const

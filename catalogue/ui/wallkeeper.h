@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 #include "catalogue/cameraquery.h"
 #include "catalogue/wall.h"
 
@@ -25,7 +27,7 @@ public:
     // A new wall with the cameras marked in the camera list, in the smallest layout that takes them
     // all. The current row alone counts as marked only with bSingleToo (the list's own menu).
     TfrmWall* OpenWallWithMarked(bool bSingleToo);
-    // The walls that were open at the last exit, each where it was.
+    // The walls that were open at the last exit, each where it was, shown with the main window.
     void RestoreOpenWalls();
     QList<TfrmWall*> Walls() const;
     // Stores the walls now (also done shortly after every change, and at exit).
@@ -40,6 +42,7 @@ protected:
 
 private:
     void Watch(TfrmWall* wall);
+    void ShowRestoredWalls();
     // Where a new wall opens: on another screen than the main window's where there is one, else on the
     // wider side of the camera list, so that cameras can be dragged from the list onto it.
     QRect PlaceBesideList(const TfrmWall* wall) const;
@@ -52,6 +55,7 @@ private:
     QString m_sPath;
     zelto::TWallFile m_cFile;
     QList<QPointer<TfrmWall>> m_yWalls;
+    QList<std::pair<QPointer<TfrmWall>, bool>> m_yToShow; // restored, not yet shown; full screen or not
     QTimer m_cSaveSoon;
     bool m_bQuitting = false;
     bool m_bReported = false;

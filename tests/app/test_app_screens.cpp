@@ -287,3 +287,38 @@ TEST_F(WallScreenTest, AStoredWallOpensWhollyOnTheScreenWhateverPlaceWasStored)
         CloseWindow();
     }
 }
+
+TEST_F(WallScreenTest, F11PutsAWallOverItsWholeScreenAndEscBringsItBack)
+{
+    const auto fullThenBack = [&](TfrmWall* wall, const QRect& place) {
+        EXPECT_TRUE(WaitUntil([&] { return IsFullScreenOnItsScreen(wall); }))
+            << Describe(wall) << " on a screen of " << wall->screen()->geometry().width() << "x"
+            << wall->screen()->geometry().height();
+        QTest::keyClick(wall, Qt::Key_Escape);
+        EXPECT_FALSE(wall->IsFullScreen());
+        EXPECT_TRUE(WaitUntil([&] { return IsFramed(wall) && wall->geometry() == place; })) << Describe(wall);
+    };
+    Tfrmzeltoplayer* w = StartWindow();
+    TfrmWall* wall = OpenWall();
+    ASSERT_TRUE(wall);
+    ASSERT_TRUE(WaitUntil([&] { return IsWhollyOnScreen(wall); })) << Describe(wall);
+    const QRect place = wall->geometry();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(wall, Qt::Key_F11);
+        EXPECT_TRUE(wall->IsFullScreen());
+        fullThenBack(wall, place);
+    }
+    CloseWindow();
+
+    // A wall that was full screen at exit comes back so, and goes back to its stored place.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect stored(area.left() + 30, area.top() + 40, 340, 200);
+    StoreWalls({QJsonArray{stored.x(), stored.y(), stored.width(), stored.height()}},
+        QGuiApplication::primaryScreen()->name(), true);
+    w = StartWindow();
+    ASSERT_EQ(w->Walls()->Walls().size(), 1);
+    wall = w->Walls()->Walls().first();
+    EXPECT_TRUE(wall->IsFullScreen());
+    fullThenBack(wall, stored);
+}
