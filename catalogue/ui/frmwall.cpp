@@ -790,6 +790,10 @@ void TfrmWall::SetFullScreen(bool bOn)
     if (bOn && !m_bFullScreen)
         m_cNormalGeometry = geometry();
     m_bFullScreen = bOn;
+    // The state the window manager last told can be one it has left since, at the request just
+    // before: the window is taken out of it first, so that the change is asked for in any case.
+    if (isVisible() && isFullScreen() == bOn)
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
     if (bOn) {
         // The whole of the screen the wall is on, also where no window manager does it. Asked for
         // after full screen, that place would be taken by a window manager as the framed window's.

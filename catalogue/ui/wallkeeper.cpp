@@ -14,6 +14,7 @@
 
 #include "catalogue/cameradatabase.h"
 #include "catalogue/cameramodel.h"
+#include "catalogue/ui/cameralistmodel.h"
 #include "catalogue/ui/cataloguehost.h"
 #include "catalogue/ui/frmwall.h"
 #include "settings/logcategories.h"
@@ -43,6 +44,10 @@ TWallKeeper::TWallKeeper(TCatalogueHost* owner)
     // The walls close with the program: they are stored as they were, open, before the catalogue
     // that names their cameras closes.
     owner->HostWindow()->installEventFilter(this);
+    // The click that starts a drag from the list raises the main window over the walls it is dragged to.
+    if (QTreeView* list = owner->CameraTree())
+        if (auto* model = qobject_cast<TCameraListModel*>(list->model()))
+            connect(model, &TCameraListModel::dragStarting, this, &TWallKeeper::RaiseWalls);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         SaveNow();
         m_bQuitting = true;
@@ -177,6 +182,13 @@ QRect TWallKeeper::PlaceBesideList(const TfrmWall* wall) const
     QRect place(QPoint(), wanted.boundedTo(side.size()));
     place.moveCenter(side.center());
     return TScreenFit::FitFrame(place, least, area).marginsRemoved(frame);
+}
+
+void TWallKeeper::RaiseWalls()
+{
+    for (TfrmWall* wall : Walls())
+        if (wall->isVisible() && !wall->isMinimized())
+            wall->raise();
 }
 
 void TWallKeeper::Watch(TfrmWall* wall)

@@ -43,6 +43,8 @@ protected:
 private:
     void Watch(TfrmWall* wall);
     void ShowRestoredWalls();
+    // Above the main window, as targets of a drag from the camera list.
+    void RaiseWalls();
     // Where a new wall opens: on another screen than the main window's where there is one, else on the
     // wider side of the camera list, so that cameras can be dragged from the list onto it.
     QRect PlaceBesideList(const TfrmWall* wall) const;

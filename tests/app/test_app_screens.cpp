@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "catalogue/cameraquery.h"
 #include "catalogue/ui/frmcamerasettings.h"
 #include "catalogue/ui/frmmulticam.h"
 #include "catalogue/ui/frmwall.h"
@@ -29,6 +31,7 @@
 #include "settings/scaling.h"
 #include "tests/app/apptestsupport.h"
 #include "tests/support/component.h"
+#include "tests/support/succeeded.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testclip.h"
 #include "windows/capture/frmwebcamera.h"
@@ -321,4 +324,48 @@ TEST_F(WallScreenTest, F11PutsAWallOverItsWholeScreenAndEscBringsItBack)
     wall = w->Walls()->Walls().first();
     EXPECT_TRUE(wall->IsFullScreen());
     fullThenBack(wall, stored);
+}
+
+// With the real pointer, through the window manager: pressing on the camera list raises the main
+// window as a click does, over the wall beside the list, yet the camera dragged from there lands on
+// the wall's pane.
+TEST_F(WallScreenTest, ACameraDraggedFromTheListLandsOnTheWallThePressRaisedTheMainWindowOver)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    zelto::TCameraQuery* query = Catalogue(w);
+    ASSERT_TRUE(query);
+    ASSERT_TRUE(query->append());
+    query->setField(zelto::TCameraField::Name, QStringLiteral("Двор"));
+    query->setField(zelto::TCameraField::Protocol, QStringLiteral("rtsp"));
+    query->setField(zelto::TCameraField::Url, QStringLiteral("rtsp://127.0.0.1:9/yard"));
+    ASSERT_TRUE(Succeeded(query->post()));
+    ASSERT_TRUE(WaitUntil([&] { return IsWhollyOnScreen(w); })) << Describe(w);
+    TfrmWall* wall = OpenWall();
+    ASSERT_TRUE(wall);
+    ASSERT_TRUE(WaitUntil([&] { return IsWhollyOnScreen(wall); })) << Describe(wall);
+    auto* list = Component<QTreeView>(w, "cxDBCamera");
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    // The start of the camera's name, which a wall on a screen too small to leave the list free covers last.
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    const QPoint from = list->viewport()->mapToGlobal(QPoint(row.left() + 4, row.center().y()));
+    const QWidget* pane = wall->Pane(0);
+    const QPoint to = pane->mapToGlobal(pane->rect().center());
+    // Where the main window would cover the pane once raised.
+    ASSERT_TRUE(w->frameGeometry().contains(to)) << Describe(w) << ", " << Describe(wall);
+    ASSERT_FALSE(wall->frameGeometry().contains(from)) << from.x() << "," << from.y() << " " << Describe(wall);
+
+    // The pointer goes in the screen's own pixels.
+    const qreal nRatio = w->devicePixelRatioF();
+    const auto at = [&](const QPoint& point) {
+        return QStringList{QString::number(qRound(point.x() * nRatio)), QString::number(qRound(point.y() * nRatio))};
+    };
+    QStringList yArgs =
+        QStringList{"mousemove"} + at(from) + QStringList{"mousedown", "1", "sleep", "0.5", "mousemove"};
+    yArgs += at(from + QPoint(30, 0)) + QStringList{"sleep", "0.5", "mousemove"} + at(to - QPoint(20, 0));
+    yArgs += QStringList{"sleep", "0.5", "mousemove"} + at(to) + QStringList{"sleep", "0.5", "mouseup", "1"};
+    QProcess pointer;
+    pointer.start(QStringLiteral("xdotool"), yArgs);
+    ASSERT_TRUE(pointer.waitForStarted());
+    EXPECT_TRUE(WaitUntil([&] { return pointer.state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(WaitUntil([&] { return wall->Pane(0)->Camera() != 0; })) << "the drop did not reach the wall";
 }
