@@ -22,12 +22,9 @@ CameraRecord OnvifCameraRecord(const TOnvifImport& device)
     row.URL = UrlUserInfo(main.streamUri).withUserInfo(QString(), QString());
     row.width = main.width;
     row.height = main.height;
-    if (device.profiles.size() > 1) {
-        const QString sub = device.profiles.last().streamUri;
-        row.SUBSTREAM = device.user.isEmpty()
-            ? UrlUserInfo(sub).withUserInfo(QString(), QString())
-            : UrlUserInfo(sub).withUserInfo(UrlUserInfo::encoded(device.user), UrlUserInfo::encoded(device.password));
-    }
+    // The sub stream takes the row's login when it plays, as the main stream does.
+    if (device.profiles.size() > 1)
+        row.SUBSTREAM = UrlUserInfo(device.profiles.last().streamUri).withUserInfo(QString(), QString());
     return row;
 }
 

@@ -130,6 +130,11 @@ QString UrlUserInfo::encoded(const QString& sPlain)
     return QString::fromLatin1(QUrl::toPercentEncoding(sPlain));
 }
 
+QString UrlUserInfo::decoded(const QString& sEncoded)
+{
+    return QUrl::fromPercentEncoding(sEncoded.toUtf8());
+}
+
 QString UrlUserInfo::maskedInText(const QString& sText)
 {
     QString sResult = sText;

@@ -36,6 +36,8 @@ public:
     // A user name or password as an address carries it: UTF-8 with every byte other than letters,
     // digits and "-._~" percent-encoded, so "@", ":", "/", "?", "#" and "%" can never end it early.
     static QString encoded(const QString& sPlain);
+    // The plain text of a user name or password as an address carries it (the reverse of encoded).
+    static QString decoded(const QString& sEncoded);
     // Text such as a log line with the password of every address in it shown as "***".
     static QString maskedInText(const QString& sText);
 

@@ -115,3 +115,52 @@ TEST(MaskPasswordInURLTest, HidesOnlyThePassword)
 }
 
 } // namespace
+
+namespace {
+
+struct SubStreamCase {
+    const char* what;
+    const char* protocol;
+    const char* sub;
+    const char* user;
+    const char* password;
+    const char* played;
+    const char* kept; // what DropRowLoginFromSubStream leaves in the row
+};
+
+const SubStreamCase kSubStreamCases[] = {
+    {"no login anywhere", "rtsp", "rtsp://h/sub", "", "", "rtsp://h/sub", "rtsp://h/sub"},
+    {"the row's login", "rtsp", "rtsp://h/sub", "admin", "p@ss", "rtsp://admin:p%40ss@h/sub", "rtsp://h/sub"},
+    {"no scheme: the protocol's", "rtsp", "h/sub", "admin", "pw", "rtsp://admin:pw@h/sub", "h/sub"},
+    {"the row's login inside as well, encoded", "rtsp", "rtsp://ad%3Amin:p%40ss@h/sub", "ad:min", "p@ss",
+        "rtsp://ad%3Amin:p%40ss@h/sub", "rtsp://h/sub"},
+    {"the row's user with an empty password", "rtsp", "rtsp://admin:@h/sub", "admin", "", "rtsp://admin:@h/sub",
+        "rtsp://h/sub"},
+    {"a login of its own, the row has none", "rtsp", "rtsp://op:pw@h/sub", "", "", "rtsp://op:pw@h/sub",
+        "rtsp://op:pw@h/sub"},
+    {"another account than the row's", "rtsp", "rtsp://op:pw@h/sub", "admin", "x", "rtsp://op:pw@h/sub",
+        "rtsp://op:pw@h/sub"},
+    {"the row's user with another password", "rtsp", "rtsp://admin:old@h/sub", "admin", "new", "rtsp://admin:old@h/sub",
+        "rtsp://admin:old@h/sub"},
+    {"an @ further on is no login", "rtsp", "rtsp://h/sub?mail=a@b", "admin", "pw", "rtsp://admin:pw@h/sub?mail=a@b",
+        "rtsp://h/sub?mail=a@b"},
+};
+
+TEST(SubStreamAddressTest, TakesTheRowsLoginAsTheMainAddressDoes)
+{
+    for (const auto& c : kSubStreamCases) {
+        CameraRecord row;
+        row.PROTOCOL = QString::fromUtf8(c.protocol);
+        row.URL = QStringLiteral("rtsp://h/main");
+        row.SUBSTREAM = QString::fromUtf8(c.sub);
+        row.username = QString::fromUtf8(c.user);
+        row.password = QString::fromUtf8(c.password);
+        EXPECT_EQ(zelto::PlaySubStream(row).toStdString(), c.played) << c.what;
+        EXPECT_EQ(zelto::DropRowLoginFromSubStream(row), std::string(c.sub) != c.kept) << c.what;
+        EXPECT_EQ(row.SUBSTREAM.toStdString(), c.kept) << c.what;
+        EXPECT_EQ(zelto::PlaySubStream(row).toStdString(), c.played) << c.what << " (after dropping)";
+        EXPECT_EQ(row.URL, QStringLiteral("rtsp://h/main")) << c.what;
+    }
+}
+
+} // namespace

@@ -145,7 +145,7 @@ TEST_F(DiscoveryWindowTest, FoundCamerasLogInEachByItsOwnWayAndTheChosenOnesAreA
     EXPECT_EQ(QSize(row.width, row.height), QSize(1280, 720));
     EXPECT_EQ(row.username, QStringLiteral("admin"));
     EXPECT_EQ(row.password, QStringLiteral("pass"));
-    EXPECT_EQ(row.SUBSTREAM, Q(rtsp.urlWithCredentials("vga", "admin", "pass")));
+    EXPECT_EQ(row.SUBSTREAM, Q(rtsp.url("vga")));
     EXPECT_EQ(row.ONVIF, cameras.address(1).toString());
     EXPECT_NE(StoredPassword(QStringLiteral("Camera 1 (2)")), QStringLiteral("pass"));
     EXPECT_FALSE(StoredSubStreams().join(' ').contains(QStringLiteral(":pass@")));
