@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include "settings/urluserinfo.h"
+
 using zelto::AddCredentialsToURL;
 using zelto::CameraRecord;
 using zelto::MaskPasswordInURL;
@@ -160,6 +162,46 @@ TEST(SubStreamAddressTest, TakesTheRowsLoginAsTheMainAddressDoes)
         EXPECT_EQ(row.SUBSTREAM.toStdString(), c.kept) << c.what;
         EXPECT_EQ(zelto::PlaySubStream(row).toStdString(), c.played) << c.what << " (after dropping)";
         EXPECT_EQ(row.URL, QStringLiteral("rtsp://h/main")) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Whatever a user name or password holds, the address carries both whole: read back out of it, by this
+// program or by a URL parser, they are what was typed.
+TEST(LoginInAddressTest, ReservedCharactersSurviveTheWayIntoTheAddressAndBack)
+{
+    const char* const values[] = {"ad:min", "a@b", "a/b", "a#b", "a?b", "a%41", "a%", ":@/#?%", "зрител:1"};
+    for (const char* user : values) {
+        for (const char* password : {"p:w", "@/#?%", "plain"}) {
+            SCOPED_TRACE(std::string(user) + " / " + password);
+            CameraRecord row;
+            row.PROTOCOL = QStringLiteral("rtsp");
+            row.URL = QStringLiteral("10.0.0.5:554/live?x=1");
+            row.SUBSTREAM = QStringLiteral("rtsp://10.0.0.5:554/sub");
+            row.username = QString::fromUtf8(user);
+            row.password = QString::fromUtf8(password);
+            for (const QString& address : {PlayRow(row), zelto::PlaySubStream(row),
+                     AddCredentialsToURL(QStringLiteral("rtsp://10.0.0.5:554/live?x=1"), row.username, row.password),
+                     AddCredentialsToURL(
+                         QStringLiteral("rtsp://old:pw@10.0.0.5:554/live?x=1"), row.username, row.password)}) {
+                const zelto::UrlUserInfo info(address);
+                EXPECT_EQ(zelto::UrlUserInfo::decoded(info.user()), row.username) << address.toStdString();
+                EXPECT_EQ(zelto::UrlUserInfo::decoded(info.password()), row.password) << address.toStdString();
+                const QUrl parsed(address, QUrl::StrictMode);
+                EXPECT_EQ(parsed.userName(QUrl::FullyDecoded), row.username) << address.toStdString();
+                EXPECT_EQ(parsed.password(QUrl::FullyDecoded), row.password) << address.toStdString();
+                EXPECT_EQ(parsed.host(), QStringLiteral("10.0.0.5")) << address.toStdString();
+                EXPECT_EQ(parsed.port(), 554) << address.toStdString();
+            }
+            // Such a login inside a sub stream address is still known for the row's own.
+            CameraRecord typed = row;
+            typed.SUBSTREAM = PlayRow(typed).replace(QStringLiteral("live?x=1"), QStringLiteral("sub"));
+            EXPECT_TRUE(zelto::DropRowLoginFromSubStream(typed)) << typed.SUBSTREAM.toStdString();
+            EXPECT_EQ(typed.SUBSTREAM, row.SUBSTREAM);
+        }
     }
 }
 
