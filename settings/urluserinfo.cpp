@@ -109,6 +109,14 @@ QString UrlUserInfo::masked() const
     return hasPassword() && !password().isEmpty() ? withPassword(kMask) : m_sUrl;
 }
 
+QString UrlUserInfo::unmasked(const QString& sOriginal) const
+{
+    const UrlUserInfo original(sOriginal);
+    if (password() != kMask || !original.hasPassword())
+        return m_sUrl;
+    return withPassword(original.password());
+}
+
 QString UrlUserInfo::withProtectedPassword() const
 {
     const QString sPassword = password();

@@ -27,6 +27,8 @@ public:
     QString withUserInfo(const QString& user, const QString& password) const;
     // The address for display: the password, when there is one, shown as "***".
     QString masked() const;
+    // The address as edited from its masked form: where the password still reads "***", sOriginal's password.
+    QString unmasked(const QString& sOriginal) const;
     // The address with its password in protected form (for files), and back (for playing).
     // Without a password, or when it is already in that form, the address comes back unchanged.
     QString withProtectedPassword() const;

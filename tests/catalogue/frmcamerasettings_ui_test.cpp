@@ -652,12 +652,21 @@ TEST_F(CameraSettingsTest, PasswordIsMaskedInEveryCellAndInItsEditor)
     EXPECT_EQ(Query().record(0).password, QStringLiteral("Novo 9"));
     EXPECT_FALSE(StoredPassword(QStringLiteral("A")).contains(QStringLiteral("Novo")));
 
-    // The sub stream address is edited whole, as the URL is, and its password goes to the file protected.
+    // The sub stream address is edited whole, as the URL is, its password masked as the cell shows it:
+    // left masked it stays what it was; a new one goes to the file protected.
     Grid(editor)->setCurrentIndex(subCell);
     Grid(editor)->edit(subCell);
     auto* subEdit = qobject_cast<QLineEdit*>(Grid(editor)->openEditor());
     ASSERT_NE(subEdit, nullptr);
-    EXPECT_EQ(subEdit->text(), QStringLiteral("rtsp://u:Tajna-3@h/1s"));
+    EXPECT_EQ(subEdit->text(), QStringLiteral("rtsp://u:***@h/1s"));
+    subEdit->end(false);
+    QTest::keyClicks(subEdit, QStringLiteral("ub"));
+    Click(editor, "SBSave");
+    EXPECT_EQ(Query().record(0).SUBSTREAM, QStringLiteral("rtsp://u:Tajna-3@h/1sub"));
+    Grid(editor)->edit(subCell);
+    subEdit = qobject_cast<QLineEdit*>(Grid(editor)->openEditor());
+    ASSERT_NE(subEdit, nullptr);
+    EXPECT_EQ(subEdit->text(), QStringLiteral("rtsp://u:***@h/1sub"));
     subEdit->clear();
     QTest::keyClicks(subEdit, QStringLiteral("rtsp://u:Novo-7@h/2s"));
     Click(editor, "SBSave");
