@@ -3,6 +3,8 @@
 #include "catalogue/cameraquery.h"
 #include "catalogue/ui/cameralistmodel.h"
 #include "catalogue/ui/frmonvifdiscovery.h"
+#include "catalogue/ui/frmwall.h"
+#include "catalogue/ui/wallkeeper.h"
 #include "live/tabdata.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "onvif/onvifxml.h"
@@ -18,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -207,6 +211,36 @@ TEST_F(DiscoveryWindowTest, NothingFoundTellsToAddTheCameraByHandAndSearchesAgai
         ASSERT_TRUE(WaitUntil([&] { return again->isEnabled(); }));
         EXPECT_FALSE(status->text().contains(QStringLiteral("ръчно")));
     });
+}
+
+// A camera the search added plays its sub stream on a wall: the camera's login goes with it, unasked.
+TEST_F(DiscoveryWindowTest, AnAddedCameraPlaysItsSubStreamOnAWallWithItsLogin)
+{
+    RtspTestServer rtsp(FakeCameras::kUser, FakeCameras::kPassword);
+    ASSERT_TRUE(rtsp.ok());
+    FakeCameras cameras({QStringLiteral("--cameras=1"), QStringLiteral("--sub=/secure")}, rtsp.port());
+    ASSERT_TRUE(cameras.ok());
+    StartWith({});
+    UseWindow([&](TFrmOnvifDiscovery* w) {
+        ASSERT_TRUE(WaitUntil([&] { return Devices(w)->topLevelItemCount() == 1; }));
+        LogIn(w, FakeCameras::kPassword);
+        ASSERT_TRUE(WaitState(w, 1, TFrmOnvifDiscovery::tr("Готова за добавяне"))) << State(w, 1).toStdString();
+        Component<QPushButton>(w, "BImport")->click();
+        ASSERT_TRUE(WaitUntil([&] { return State(w, 1).startsWith(TFrmOnvifDiscovery::tr("Добавена")); }));
+    });
+    ASSERT_EQ(StoredNames(), QStringList({"Camera 1"}));
+    EXPECT_EQ(StoredSubStreams(), QStringList({Q(rtsp.url("secure"))}));
+
+    ModalResponder responder(ModalResponder::Accept);
+    QTest::mouseClick(Component<QToolButton>(m_cWindow.get(), "SBWall"), Qt::LeftButton);
+    ASSERT_EQ(m_cWindow->Walls()->Walls().size(), 1);
+    TfrmWall* wall = m_cWindow->Walls()->Walls().last();
+    wall->resize(1000, 600);
+    wall->PlaceCameras({Query().bookmarkAt(0)});
+    EXPECT_TRUE(WaitUntil(
+        [&] { return wall->Pane(0)->ShownStream() == zelto::EWallStream::Sub && wall->Pane(0)->IsPlaying(); }, 40000))
+        << wall->Pane(0)->Text().toStdString();
+    EXPECT_EQ(responder.classes(), QStringList());
 }
 
 } // namespace
