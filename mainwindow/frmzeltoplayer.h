@@ -362,6 +362,8 @@ private:
     bool RecordingErrorConsumed(TTabSheet* sheet, const QString& sMsg);
     // The footer's recording time of the active tab, hidden when it does not record.
     void ShowRecordingTime();
+    // REC as the active tab's recording into sFile stands (none: not recording), with a hint to match.
+    void ShowRecordButton(const QString& sFile);
     void MarkRecording(TMPVBasePlayer* player, bool bRecording);
     std::unique_ptr<TMPVBasePlayer>* PaneSlot(const QString& sPane);
     // The connection of each pane's camera, by the pane's player slot; freed before the player.

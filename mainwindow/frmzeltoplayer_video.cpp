@@ -386,6 +386,12 @@ void Tfrmzeltoplayer::SBRecordClick()
         SBRecord->setChecked(false);
         return;
     }
+    // One recording per tab: pressed again, the button ends the one it shows.
+    if (data->Recording->IsRecording()) {
+        m_cRecordGroup->press(SBStopRecording);
+        SBStopRecordingClick();
+        return;
+    }
     if (!SaveDialog1) {
         SaveDialog1 = new QFileDialog(this);
         SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
@@ -444,6 +450,7 @@ void Tfrmzeltoplayer::ShowRecordingTime()
     TTabData* data = GetTabData();
     const bool bRecording = data && data->Recording && data->Recording->IsRecording();
     LRecording->setVisible(bRecording);
+    ShowRecordButton(bRecording ? data->Recording->File() : QString());
     if (!bRecording) {
         m_cRecordClock->stop();
         return;
@@ -453,6 +460,18 @@ void Tfrmzeltoplayer::ShowRecordingTime()
         tr("REC %1:%2").arg(nSeconds / 60, 2, 10, QLatin1Char('0')).arg(nSeconds % 60, 2, 10, QLatin1Char('0')));
     if (!m_cRecordClock->isActive())
         m_cRecordClock->start();
+}
+
+void Tfrmzeltoplayer::ShowRecordButton(const QString& sFile)
+{
+    // Down while the tab shown records, up otherwise (the stop button keeps its own state).
+    if (!sFile.isEmpty())
+        m_cRecordGroup->press(SBRecord);
+    else if (SaveDialog1 == nullptr || !SaveDialog1->isVisible())
+        SBRecord->setChecked(false);
+    SBRecord->setToolTip(sFile.isEmpty() ? tr("Запис")
+                                         : tr("Записва в %1.\nНатиснете отново или „Стоп на записа“, за да спрете.")
+                                               .arg(QDir::toNativeSeparators(sFile)));
 }
 
 void Tfrmzeltoplayer::MarkRecording(TMPVBasePlayer* player, bool bRecording)

@@ -978,6 +978,12 @@ in folder %2</translation>
         <source>Пропорции: %1</source>
         <translation>Aspect ratio: %1</translation>
     </message>
+    <message>
+        <source>Записва в %1.
+Натиснете отново или „Стоп на записа“, за да спрете.</source>
+        <translation>Recording into %1.
+Press again, or “Stop recording”, to stop.</translation>
+    </message>
 </context>
 <context>
     <name>UiTexts</name>

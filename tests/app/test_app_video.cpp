@@ -652,6 +652,50 @@ TEST_F(RecordingTest, TheFooterCountsTheRecordingAndThePictureIsMarked)
     EXPECT_EQ(Alarms(log.readAll().split('\n')).join(QLatin1Char('\n')).toStdString(), "");
 }
 
+// A tab records into one file at a time: while it records, REC stays down and its hint names the file
+// and how to stop; pressed again it stops, without a second save dialog. Another tab's REC is its own.
+TEST_F(RecordingTest, RecPressedWhileRecordingStopsTheRecordingItShows)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("Rec"));
+    ASSERT_TRUE(WaitPlaying());
+    QToolButton* rec = Component<QToolButton>(w, "SBRecord");
+    ASSERT_TRUE(QDir().mkpath(Target("rec")));
+    const QString sFile = Target("rec/once.mp4");
+    const QString sIdleHint = QStringLiteral("Запис");
+    const QString sRecordingHint = QStringLiteral("Записва в %1.\nНатиснете отново или „Стоп на записа“, за да спрете.")
+                                       .arg(QDir::toNativeSeparators(sFile));
+    EXPECT_EQ(rec->toolTip().toStdString(), sIdleHint.toStdString());
+    Record(w, Target("rec/once"), kVideoFilter);
+    EXPECT_EQ(rec->toolTip().toStdString(), sRecordingHint.toStdString());
+
+    w->PlayFile(Url("vga"), QStringLiteral("Other"));
+    ASSERT_TRUE(WaitPlaying());
+    EXPECT_FALSE(rec->isChecked());
+    EXPECT_EQ(rec->toolTip().toStdString(), sIdleHint.toStdString());
+    Tabs(w)->setCurrentIndex(0);
+    EXPECT_TRUE(rec->isChecked());
+    EXPECT_EQ(rec->toolTip().toStdString(), sRecordingHint.toStdString());
+    QTest::qWait(2000);
+
+    {
+        ModalResponder responder([](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        rec->click();
+        QTest::qWait(500); // room for a dialog, which must not come
+        EXPECT_EQ(responder.classes(), QStringList());
+    }
+    EXPECT_FALSE(rec->isChecked());
+    EXPECT_TRUE(Component<QToolButton>(w, "SBStopRecording")->isChecked());
+    EXPECT_EQ(rec->toolTip().toStdString(), sIdleHint.toStdString());
+    EXPECT_TRUE(ActiveTabData(w)->Recording->File().isEmpty());
+    EXPECT_FALSE(Component<QLabel>(w, "LRecording")->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return ProbeFile(sFile).fSeconds >= 1.0; }, 15000));
+    EXPECT_EQ(QDir(Target("rec")).entryList(QDir::Files), QStringList{QStringLiteral("once.mp4")});
+}
+
 TEST_F(RecordingTest, AllFilesKeepsTheChosenName)
 {
     // A name with an extension other than .mp4 records in that format, into exactly that name.
