@@ -485,6 +485,10 @@
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Отказан достъп</source>
+        <translation>Access denied</translation>
+    </message>
 </context>
 <context>
     <name>TFrmWebCamera</name>

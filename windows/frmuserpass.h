@@ -15,6 +15,9 @@ public:
 
     explicit TFrmUserPass(QWidget* owner = nullptr);
 
+    // Asks again after the camera refused the login of sUser: says so, offers the name, wants the password.
+    void ShowRefused(const QString& sUser);
+
     // What the user typed, as typed.
     QString UserName() const { return EdSSHUser->text(); }
     QString Password() const { return EdSSHPass->text(); }
