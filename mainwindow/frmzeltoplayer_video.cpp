@@ -114,6 +114,13 @@ bool ParseZoom(const QString& sText, double& fZoom)
     return bOk && std::isfinite(fZoom);
 }
 
+// Muted, the volume bar stands at 0 over the level the player keeps. A level of 1 or less counts as
+// silence (a bar dragged down through 1), and stepping down to 0 keeps the last step's level.
+bool MutedOverAKeptLevel(TMPVBasePlayer* player, const QScrollBar* bar)
+{
+    return player->Mute() && bar->value() == 0 && player->Volume() > 1.0;
+}
+
 } // namespace
 
 void Tfrmzeltoplayer::ConnectVideoControls()
@@ -365,7 +372,13 @@ void Tfrmzeltoplayer::StepVolume(int nSteps)
 {
     if (!cPlayer || nSteps == 0)
         return;
-    const int nVolume = std::clamp(SBVolume->value() + nSteps * kVolumeStep, SBVolume->minimum(), SBVolume->maximum());
+    int nFrom = SBVolume->value();
+    if (nSteps > 0 && MutedOverAKeptLevel(cPlayer, SBVolume)) {
+        // The first step up gives the kept level back.
+        nFrom = static_cast<int>(cPlayer->Volume());
+        --nSteps;
+    }
+    const int nVolume = std::clamp(nFrom + nSteps * kVolumeStep, SBVolume->minimum(), SBVolume->maximum());
     SBVolume->setValue(nVolume);
     if (nVolume > 0) {
         SBVolumeScroll(nVolume);
