@@ -257,7 +257,7 @@ void Tfrmzeltoplayer::CreateToolbar()
     row->addWidget(SBVolume);
     row->addSpacing(8);
 
-    auto* label3 = new TElidedLabel(tr("Hardware decoding"), PHead);
+    auto* label3 = new TElidedLabel(tr("Хардуерно декодиране"), PHead);
     Label3 = label3;
     Label3->setObjectName(QStringLiteral("Label3"));
     CBHwdNew = new QComboBox(PHead);

@@ -721,10 +721,6 @@
         <translation>Volume</translation>
     </message>
     <message>
-        <source>Hardware decoding</source>
-        <translation>Hardware decoding</translation>
-    </message>
-    <message>
         <source>Макс възпроизвеждания</source>
         <translation>Max recent</translation>
     </message>
@@ -987,6 +983,10 @@ in folder %2</translation>
 Натиснете отново или „Стоп на записа“, за да спрете.</source>
         <translation>Recording into %1.
 Press again, or “Stop recording”, to stop.</translation>
+    </message>
+    <message>
+        <source>Хардуерно декодиране</source>
+        <translation>Hardware decoding</translation>
     </message>
 </context>
 <context>
