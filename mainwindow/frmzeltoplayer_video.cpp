@@ -552,8 +552,19 @@ void Tfrmzeltoplayer::SBScreenShotClick()
     if (sFolder.isEmpty())
         return;
     const QString sName = m_cScreenShotNames.Take(sFolder, QDateTime::currentDateTime());
-    ShowOnPicture(tr("%1\nв папка %2").arg(sName, QDir::toNativeSeparators(sFolder)), kScreenShotNoticeMs);
-    cPlayer->ScreenShotToFile(QDir(sFolder).filePath(sName).toStdString(), std::string());
+    const QString sShownFolder = QDir::toNativeSeparators(sFolder);
+    // Said once the file is there: libmpv has written it when the command returns.
+    if (cPlayer->ScreenShotToFile(QDir(sFolder).filePath(sName).toStdString(), std::string()) == 0) {
+        ShowOnPicture(tr("%1\nв папка %2").arg(sName, sShownFolder), kScreenShotNoticeMs);
+        return;
+    }
+    std::int64_t nWidth = 0;
+    const bool bPicture = cPlayer->GetPropertyInt64(mpvname::kWidth, nWidth, false) == 0 && nWidth > 0;
+    const QString sWhy = bPicture
+        ? tr("Снимката на екрана не е направена: папката %1 не приема файлове.").arg(sShownFolder)
+        : tr("Снимката на екрана не е направена: още няма картина.");
+    zelto::logFailure(zelto::lcPlayer(), sWhy);
+    ShowOnPicture(sWhy, kScreenShotNoticeMs);
 }
 
 void Tfrmzeltoplayer::OpenScreenShotsClick()

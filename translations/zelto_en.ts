@@ -988,6 +988,14 @@ Press again, or “Stop recording”, to stop.</translation>
         <source>Хардуерно декодиране</source>
         <translation>Hardware decoding</translation>
     </message>
+    <message>
+        <source>Снимката на екрана не е направена: папката %1 не приема файлове.</source>
+        <translation>No screenshot was taken: the folder %1 takes no files.</translation>
+    </message>
+    <message>
+        <source>Снимката на екрана не е направена: още няма картина.</source>
+        <translation>No screenshot was taken: there is no picture yet.</translation>
+    </message>
 </context>
 <context>
     <name>UiTexts</name>

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -858,6 +859,79 @@ TEST_F(StreamTest, ScreenShotsGoIntoTheScreenshotsFolderAndNeverReplaceEachOther
         EXPECT_EQ(picture.size(), QSize(1280, 720));
         // The test pattern's bars: far from black.
         EXPECT_GT(qGray(picture.pixel(100, 100)), 100) << sName.toStdString();
+    }
+}
+
+// The notice is drawn into the picture itself, not only asked for: the top left of the still test
+// pattern changes over thousands of pixels, far more than the caption's one letter shown at the start.
+TEST_F(StreamTest, TheScreenshotNoticeIsDrawnOnThePicture)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("S"));
+    ASSERT_TRUE(WaitPlaying());
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer->CurrentSeconds() > 1.0; }));
+    TVideoPanel* panel = ActiveTab(w)->VideoPanel();
+    const auto topLeft = [&] {
+        const QImage picture = panel->screen()->grabWindow(panel->winId()).toImage();
+        return picture.copy(0, 0, picture.width() / 2, picture.height() / 3);
+    };
+    const QImage before = topLeft();
+    ASSERT_FALSE(before.isNull());
+    Component<QToolButton>(w, "SBScreenShot")->click();
+    int nChanged = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage after = topLeft();
+        nChanged = 0;
+        for (int y = 0; y < after.height() && y < before.height(); ++y)
+            for (int x = 0; x < after.width() && x < before.width(); ++x)
+                nChanged += qAbs(qGray(after.pixel(x, y)) - qGray(before.pixel(x, y))) > 64;
+        return nChanged > 3000;
+    })) << nChanged
+        << " pixels changed";
+}
+
+// A screenshot that could not be taken names no file on the picture: it says why, and leaves no file.
+TEST_F(StreamTest, AScreenshotNotTakenSaysSoOnThePicture)
+{
+    const char* const sNoPicture = "Снимката на екрана не е направена: още няма картина.";
+    const char* const sNotWritten = "Снимката на екрана не е направена: папката %1 не приема файлове.";
+    struct Case {
+        const char* sName;
+        const char* sMount; // none: a camera that never answers
+        bool bUnwritableFolder;
+        const char* sShown;
+    };
+    const Case cases[] = {
+        {"no picture yet", nullptr, false, sNoPicture},
+        {"a folder that takes no files", "hd", true, sNotWritten},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        const QString sFolder = DataFile(QStringLiteral("screenshots"));
+        if (c.bUnwritableFolder) {
+            // Not even root makes files in /proc.
+            ASSERT_EQ(symlink("/proc", sFolder.toLocal8Bit().constData()), 0);
+        }
+        Tfrmzeltoplayer* w = StartWindow();
+        w->PlayFile(c.sMount ? Url(c.sMount) : QStringLiteral("rtsp://127.0.0.1:1/never"), QStringLiteral("S"));
+        if (c.sMount) {
+            ASSERT_TRUE(WaitPlaying());
+        }
+        QSignalSpy pictureTexts(w, &Tfrmzeltoplayer::pictureTextShown);
+        ModalResponder responder(ModalResponder::Accept);
+        Component<QToolButton>(w, "SBScreenShot")->click();
+        ASSERT_EQ(pictureTexts.count(), 1);
+        EXPECT_EQ(pictureTexts.first().at(0).toString().toStdString(),
+            QString::fromUtf8(c.sShown).arg(sFolder).toStdString());
+        EXPECT_EQ(responder.count(), 0);
+        if (!c.bUnwritableFolder) {
+            EXPECT_EQ(QDir(sFolder).entryList(QDir::Files), QStringList());
+        }
+        CloseWindow();
+        if (c.bUnwritableFolder)
+            QFile::remove(sFolder);
+        else
+            QDir(sFolder).removeRecursively();
     }
 }
 
