@@ -342,6 +342,8 @@ private:
     void AddressFailed(const QString& sEndpoint, const QString& sMsg);
     void LoginRefused(TTabSheet* sheet);
     void TickAspectItem(const QString& sLabel);
+    // The aspect menu's caption of what is in force in the tab: the shape chosen for it, or the default.
+    static QString AspectInForce(const TTabData* data);
     void AskLogin(TTabSheet* refused);
     void CancelLogin(TTabSheet* sheet);
     void RetryLogin(TTabSheet* sheet, const QString& sUser, const QString& sPassword);

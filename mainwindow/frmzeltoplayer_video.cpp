@@ -280,16 +280,20 @@ void Tfrmzeltoplayer::A1Click(QAction* Sender)
 {
     if (!cPlayer)
         return;
+    TTabData* data = GetTabData();
+    const QString sCaption = QString(Sender->text()).remove(QLatin1Char('&'));
     if (Sender == A1) {
         // Before the picture's shape is known libmpv takes no empty value; "-1" restores its own shape.
-        if (TTabData* data = GetTabData())
+        if (data)
             cPlayer->SetVideoAspect(
                 data->DefaultAspect.isEmpty() ? std::string(mpvname::kOwnAspect) : data->DefaultAspect.toStdString());
     } else {
-        cPlayer->SetVideoAspect(QString(Sender->text()).remove(QLatin1Char('&')).toStdString());
+        cPlayer->SetVideoAspect(sCaption.toStdString());
     }
+    if (data)
+        data->ChosenAspect = Sender == A1 ? QString() : sCaption;
     TickOnly(PopupAspectRatio, Sender);
-    ShowOnPicture(tr("Пропорции: %1").arg(QString(Sender->text()).remove(QLatin1Char('&'))), kPictureValueNoticeMs);
+    ShowOnPicture(tr("Пропорции: %1").arg(sCaption), kPictureValueNoticeMs);
 }
 
 // Full screen ------------------------------------------------------------------------------------------
