@@ -10,7 +10,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
-#include <QUrl>
 
 #include "catalogue/cameradatabase.h"
 #include "catalogue/cameramodel.h"
@@ -21,7 +20,6 @@
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
 #include "settings/logcategories.h"
-#include "settings/urluserinfo.h"
 #include "widgets/iconlists.h"
 #include "widgets/tabsheet.h"
 #include "windows/frmaboutmain.h"
@@ -183,9 +181,7 @@ void Tfrmzeltoplayer::AskLogin(TTabSheet* refused)
     {
         m_bPromptOpen = true;
         TFrmUserPass prompt(this);
-        // An address with a login in it was refused that login; one without only asks for one.
-        if (const zelto::UrlUserInfo address(sheet->Data->Filename); address.hasUserInfo())
-            prompt.ShowRefused(QUrl::fromPercentEncoding(address.user().toUtf8()));
+        prompt.ShowRefusalOf(sheet->Data->Filename);
         nResult = prompt.exec();
         sUser = prompt.UserName();
         sPassword = prompt.Password();

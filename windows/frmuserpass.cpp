@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUrl>
 
+#include "settings/urluserinfo.h"
 #include "widgets/iconlists.h"
 #include "widgets/passwordmaskstyle.h"
 #include "widgets/screenfit.h"
@@ -102,9 +104,13 @@ void TFrmUserPass::buildLayout()
     connect(ARevealPass, &QAction::toggled, this, &TFrmUserPass::setPasswordRevealed);
 }
 
-void TFrmUserPass::ShowRefused(const QString& sUser)
+void TFrmUserPass::ShowRefusalOf(const QString& sUrl)
 {
-    EdSSHUser->setText(sUser);
+    const zelto::UrlUserInfo address(sUrl);
+    if (!address.hasUserInfo())
+        return;
+    // The address carries the name percent-encoded.
+    EdSSHUser->setText(QUrl::fromPercentEncoding(address.user().toUtf8()));
     EdSSHPass->clear();
     LRefused->show();
 }

@@ -15,8 +15,9 @@ public:
 
     explicit TFrmUserPass(QWidget* owner = nullptr);
 
-    // Asks again after the camera refused the login of sUser: says so, offers the name, wants the password.
-    void ShowRefused(const QString& sUser);
+    // For a refusal of sUrl: an address with a login in it was refused that login, and the prompt says
+    // so, offers its user name and wants the password; one without only asks for a login.
+    void ShowRefusalOf(const QString& sUrl);
 
     // What the user typed, as typed.
     QString UserName() const { return EdSSHUser->text(); }
