@@ -485,6 +485,10 @@
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Отказан достъп</source>
+        <translation>Access denied</translation>
+    </message>
 </context>
 <context>
     <name>TFrmWebCamera</name>
@@ -715,10 +719,6 @@
     <message>
         <source>Контрол на силата на звука</source>
         <translation>Volume</translation>
-    </message>
-    <message>
-        <source>Hardware decoding</source>
-        <translation>Hardware decoding</translation>
     </message>
     <message>
         <source>Макс възпроизвеждания</source>
@@ -977,6 +977,24 @@ in folder %2</translation>
     <message>
         <source>Пропорции: %1</source>
         <translation>Aspect ratio: %1</translation>
+    </message>
+    <message>
+        <source>Записва в %1.
+Натиснете отново или „Стоп на записа“, за да спрете.</source>
+        <translation>Recording into %1.
+Press again, or “Stop recording”, to stop.</translation>
+    </message>
+    <message>
+        <source>Хардуерно декодиране</source>
+        <translation>Hardware decoding</translation>
+    </message>
+    <message>
+        <source>Снимката на екрана не е направена: папката %1 не приема файлове.</source>
+        <translation>No screenshot was taken: the folder %1 takes no files.</translation>
+    </message>
+    <message>
+        <source>Снимката на екрана не е направена: още няма картина.</source>
+        <translation>No screenshot was taken: there is no picture yet.</translation>
     </message>
 </context>
 <context>
