@@ -153,8 +153,8 @@ TEST(UrlUserInfoMask, AnAddressEditedFromItsMaskedFormKeepsAPasswordLeftMasked)
         {"", "rtsp://u:pw@h/1s", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(UrlUserInfo(QString::fromUtf8(c.edited)).unmasked(QString::fromUtf8(c.original)).toStdString(),
-            c.expected)
+        EXPECT_EQ(
+            UrlUserInfo(QString::fromUtf8(c.edited)).unmasked(QString::fromUtf8(c.original)).toStdString(), c.expected)
             << c.edited << " from " << c.original;
         // What the editor shows comes back whole when nothing is changed.
         const QString original = QString::fromUtf8(c.original);
