@@ -1,5 +1,6 @@
 #include "onvif/onvifdiscovery.h"
 
+#include "onvif/onvifaddress.h"
 #include "onvif/onvifxml.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@ namespace {
 
 const QHostAddress kGroup(QStringLiteral("239.255.255.250"));
 constexpr quint16 kPort = 3702;
+// How many devices are told apart (listed or counted); answers beyond are dropped uncounted.
+constexpr int kMaxSeen = 16 * TOnvifDiscovery::kMaxDevices;
 
 QString scopeValue(const QStringList& scopes, const QString& sKind)
 {
@@ -27,15 +30,6 @@ QString scopeValue(const QStringList& scopes, const QString& sKind)
 
 } // namespace
 
-QUrl TOnvifProbeMatch::deviceAddress() const
-{
-    for (const QUrl& url : xaddrs) {
-        if (QHostAddress(url.host()).isEqual(from, QHostAddress::TolerantConversion))
-            return url;
-    }
-    return xaddrs.isEmpty() ? QUrl() : xaddrs.first();
-}
-
 TOnvifDiscovery::TOnvifDiscovery(QObject* parent) : QObject(parent)
 {
     m_cRepeat.setInterval(kRepeatIntervalMs);
@@ -44,7 +38,7 @@ TOnvifDiscovery::TOnvifDiscovery(QObject* parent) : QObject(parent)
     m_cEnd.setInterval(kSearchMs);
     connect(&m_cEnd, &QTimer::timeout, this, [this] {
         stop();
-        emit finished(int(m_ySeen.size()));
+        emit finished(m_nListed);
     });
 }
 
@@ -57,6 +51,8 @@ bool TOnvifDiscovery::start()
 {
     stop();
     m_ySeen.clear();
+    m_nListed = 0;
+    m_nNotListed = 0;
     m_sError.clear();
     m_nSent = 0;
     m_sMessageId = onvif::newMessageId();
@@ -119,12 +115,17 @@ void TOnvifDiscovery::readAnswers(QUdpSocket* socket)
 {
     while (socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket->receiveDatagram();
-        for (TOnvifProbeMatch match : parseProbeMatches(datagram.data(), m_sMessageId)) {
-            match.from = datagram.senderAddress();
-            const QString key = match.endpoint.isEmpty() ? match.deviceAddress().toString() : match.endpoint;
-            if (match.xaddrs.isEmpty() || m_ySeen.contains(key))
+        for (const TOnvifProbeMatch& match : parseProbeMatches(datagram.data(), m_sMessageId, datagram.senderAddress())) {
+            const QString key = match.endpoint.isEmpty() ? match.from.toString() : match.endpoint;
+            if ((match.xaddrs.isEmpty() && match.leftOut.isEmpty()) || m_ySeen.contains(key) ||
+                m_ySeen.size() >= kMaxSeen)
                 continue;
             m_ySeen.insert(key);
+            if (m_nListed >= kMaxDevices) {
+                ++m_nNotListed;
+                continue;
+            }
+            ++m_nListed;
             qCInfo(lcOnvif).noquote() << "found" << match.deviceAddress().toString() << match.name;
             emit deviceFound(match);
         }
@@ -150,7 +151,8 @@ QByteArray TOnvifDiscovery::probeMessage(const QString& sMessageId)
         "</s:Envelope>";
 }
 
-QList<TOnvifProbeMatch> TOnvifDiscovery::parseProbeMatches(const QByteArray& datagram, const QString& sMessageId)
+QList<TOnvifProbeMatch> TOnvifDiscovery::parseProbeMatches(
+    const QByteArray& datagram, const QString& sMessageId, const QHostAddress& from)
 {
     QList<TOnvifProbeMatch> matches;
     const Result<TXmlNode> parsed = onvif::parse(datagram);
@@ -164,6 +166,7 @@ QList<TOnvifProbeMatch> TOnvifDiscovery::parseProbeMatches(const QByteArray& dat
     root.findAll(QStringLiteral("ProbeMatch"), nodes);
     for (const TXmlNode* node : nodes) {
         TOnvifProbeMatch match;
+        match.from = from;
         match.endpoint = node->textOf(QStringLiteral("Address"));
         const QStringList scopes = node->textOf(QStringLiteral("Scopes"))
                                        .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
@@ -172,8 +175,10 @@ QList<TOnvifProbeMatch> TOnvifDiscovery::parseProbeMatches(const QByteArray& dat
         for (const QString& xaddr : node->textOf(QStringLiteral("XAddrs"))
                                         .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
             const QUrl url(xaddr);
-            if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
+            if (onvif::isServiceAddress(url, from.toString()))
                 match.xaddrs.append(url);
+            else
+                match.leftOut.append(url.isValid() ? url.toString(QUrl::RemoveUserInfo) : xaddr.left(200));
         }
         matches.append(match);
     }
