@@ -73,6 +73,8 @@ bool TOnvifDiscovery::start()
                 continue;
             }
             socket->setMulticastInterface(iface);
+            // Room for the answers of a crowded network, which all come within a second.
+            socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1024 * 1024);
             socket->setSocketOption(QAbstractSocket::MulticastTtlOption, 1);
             connect(socket, &QUdpSocket::readyRead, this, [this, socket] { readAnswers(socket); });
             m_ySockets.append(socket);

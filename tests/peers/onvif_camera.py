@@ -46,6 +46,7 @@ import socket
 import struct
 import sys
 import threading
+import time
 import urllib.parse
 import uuid
 import xml.etree.ElementTree as ET
@@ -467,7 +468,9 @@ def discovery(cameras, sock):
             if camera.host == "127.0.0.1":
                 sock.sendto(probe_matches(camera, relates_to), sender)
                 continue
-            # A device answers from its own address.
+            # A device answers from its own address, after a pause of its own as WS-Discovery asks
+            # (here short: a crowd's answers spread over half a second).
+            time.sleep(0.0005)
             own = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
             try:
                 own.bind((camera.host, 0))
