@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace zelto {
 
@@ -89,10 +91,10 @@ void TOnvifClient::setCredentials(const QString& sUser, const QString& sPassword
 }
 
 void TOnvifClient::call(const QUrl& service, const QByteArray& action, const QByteArray& body, bool bSigned,
-    Answer answer, int nTimeoutMs)
+    Answer answer, int nTimeoutMs, std::function<void()> fnSent)
 {
     const QString what = QString::fromLatin1(action.mid(action.lastIndexOf('/') + 1));
-    send({service, action, body, bSigned, nTimeoutMs > 0 ? nTimeoutMs : m_nTimeoutMs},
+    send({service, action, body, bSigned, nTimeoutMs > 0 ? nTimeoutMs : m_nTimeoutMs, false, std::move(fnSent)},
         [answer, what, service](Result<TXmlNode> r) {
             if (!r.ok())
                 qCInfo(lcOnvif).noquote() << what << service.toString(QUrl::RemoveUserInfo) << "failed:" << r.error();
@@ -104,8 +106,11 @@ void TOnvifClient::send(const TRequest& req, const Answer& answer)
 {
     const bool bLogin = req.bSigned && !m_sUser.isEmpty();
     // The only host that gets the user's password, in any form, is the device's own.
-    if (bLogin && !onvif::sameHost(req.service.host(), m_cDevice.host()))
+    if (bLogin && !onvif::sameHost(req.service.host(), m_cDevice.host())) {
+        if (req.fnSent)
+            req.fnSent();
         return answer(Failure{onvif::MsgNotOnDevice(req.service.toString(QUrl::RemoveUserInfo))});
+    }
     QNetworkRequest request(req.service);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
         QByteArray("application/soap+xml; charset=utf-8; action=\"" + req.action + "\""));
@@ -129,6 +134,18 @@ void TOnvifClient::send(const TRequest& req, const Answer& answer)
         if (nReceived > onvif::kMaxAnswerBytes)
             abortAsTooLarge(reply);
     });
+    if (req.fnSent) {
+        auto fnOnce = std::make_shared<std::function<void()>>(req.fnSent);
+        const auto fnSentOnce = [fnOnce] {
+            if (std::function<void()> fn = std::exchange(*fnOnce, {}))
+                fn();
+        };
+        connect(reply, &QNetworkReply::uploadProgress, reply, [fnSentOnce](qint64 nSent, qint64 nTotal) {
+            if (nTotal > 0 && nSent >= nTotal)
+                fnSentOnce();
+        });
+        connect(reply, &QNetworkReply::finished, reply, fnSentOnce);
+    }
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, reply, [reply] {
@@ -156,6 +173,7 @@ bool TOnvifClient::answerChallenge(QNetworkReply* reply, const TRequest& request
     m_oDigest = std::move(digest);
     TRequest again = request;
     again.bChallenged = true;
+    again.fnSent = {}; // told by the first request already
     send(again, answer);
     return true;
 }
@@ -372,13 +390,13 @@ void TOnvifClient::continuousMove(const QString& sProfileToken, double pan, doub
         true, [done](Result<TXmlNode> r) { done(asVoid(r)); });
 }
 
-void TOnvifClient::stop(const QString& sProfileToken, Done<void> done, int nTimeoutMs)
+void TOnvifClient::stop(const QString& sProfileToken, Done<void> done, int nTimeoutMs, std::function<void()> fnSent)
 {
     call(
         ptzAddress(), kPtzNs + "Stop",
         "<tptz:Stop><tptz:ProfileToken>" + onvif::escaped(sProfileToken) +
             "</tptz:ProfileToken><tptz:PanTilt>true</tptz:PanTilt><tptz:Zoom>true</tptz:Zoom></tptz:Stop>",
-        true, [done](Result<TXmlNode> r) { done(asVoid(r)); }, nTimeoutMs);
+        true, [done](Result<TXmlNode> r) { done(asVoid(r)); }, nTimeoutMs, std::move(fnSent));
 }
 
 void TOnvifClient::getPresets(const QString& sProfileToken, Done<QList<TOnvifPreset>> done)

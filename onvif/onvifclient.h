@@ -89,8 +89,9 @@ public:
     void getProfiles(Done<QList<TOnvifProfile>> done);
     void getStreamUri(const QString& sProfileToken, Done<QString> done);
     void continuousMove(const QString& sProfileToken, double pan, double tilt, double zoom, Done<void> done);
-    // nTimeoutMs: how long to wait for the answer, 0 for the client's time-out.
-    void stop(const QString& sProfileToken, Done<void> done, int nTimeoutMs = 0);
+    // nTimeoutMs: how long to wait for the answer, 0 for the client's time-out; fnSent runs once the
+    // request has been written out (or could not be).
+    void stop(const QString& sProfileToken, Done<void> done, int nTimeoutMs = 0, std::function<void()> fnSent = {});
     void getPresets(const QString& sProfileToken, Done<QList<TOnvifPreset>> done);
     void gotoPreset(const QString& sProfileToken, const QString& sPresetToken, Done<void> done);
 
@@ -108,9 +109,10 @@ private:
         bool bSigned = false;
         int nTimeoutMs = 0;
         bool bChallenged = false; // sent again after a Digest challenge
+        std::function<void()> fnSent;
     };
     void call(const QUrl& service, const QByteArray& action, const QByteArray& body, bool bSigned, Answer answer,
-        int nTimeoutMs = 0);
+        int nTimeoutMs = 0, std::function<void()> fnSent = {});
     void send(const TRequest& request, const Answer& answer);
     void finishReply(QNetworkReply* reply, const TRequest& request, const Answer& answer);
     bool answerChallenge(QNetworkReply* reply, const TRequest& request, const Answer& answer);
