@@ -22,8 +22,12 @@ QString scopeValue(const QStringList& scopes, const QString& sKind)
 {
     const QString prefix = QStringLiteral("onvif://www.onvif.org/") + sKind + QLatin1Char('/');
     for (const QString& scope : scopes) {
-        if (scope.startsWith(prefix, Qt::CaseInsensitive))
-            return QUrl::fromPercentEncoding(scope.mid(prefix.size()).toUtf8());
+        if (!scope.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        // A name becomes a catalogue row's: no line breaks, nulls or direction overrides in it.
+        QString value = QUrl::fromPercentEncoding(scope.mid(prefix.size()).toUtf8());
+        value.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
+        return value.left(256);
     }
     return {};
 }
