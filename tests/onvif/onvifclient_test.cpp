@@ -389,6 +389,18 @@ TEST(OnvifMessages, OnlyServiceAddressesOnTheAnsweringHostAreKept)
     }
 }
 
+TEST(OnvifMessages, ADevicesNameLosesLineBreaksNullsAndDirectionOverrides)
+{
+    const QByteArray answer = "<s:Envelope xmlns:s='s' xmlns:d='d'><s:Body><d:ProbeMatches><d:ProbeMatch><d:Scopes>"
+                              "onvif://www.onvif.org/name/Gate%0A2027-01-01%00cam%E2%80%AEgpj</d:Scopes><d:XAddrs>"
+                              "http://127.0.0.1/onvif/device_service</d:XAddrs></d:ProbeMatch></d:ProbeMatches>"
+                              "</s:Body></s:Envelope>";
+    const QList<TOnvifProbeMatch> matches =
+        TOnvifDiscovery::parseProbeMatches(answer, "uuid:x", QHostAddress(QStringLiteral("127.0.0.1")));
+    ASSERT_EQ(matches.size(), 1);
+    EXPECT_EQ(matches[0].name, QStringLiteral("Gate2027-01-01camgpj"));
+}
+
 TEST(OnvifMessages, HostileDocumentsFailClearlyAndBoundedOnesAreRead)
 {
     const auto nested = [](int nLevels, bool bClosed) {
