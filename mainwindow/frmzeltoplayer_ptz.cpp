@@ -3,9 +3,9 @@
 #include "mainwindow/frmzeltoplayer.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 

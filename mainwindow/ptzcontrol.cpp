@@ -136,7 +136,8 @@ void TPtzControl::StopAtClose(std::function<void()> fnSent)
     m_bMoving = false;
     // What waits behind a move still unanswered would come after the close: only the Stop counts.
     m_yQueue.clear();
-    m_cClient->stop(m_sProfile, [](zelto::Result<void>) {}, kStopAnswerMs, std::move(fnSent));
+    m_cClient->stop(
+        m_sProfile, [](zelto::Result<void>) {}, kStopAnswerMs, std::move(fnSent));
 }
 
 void TPtzControl::ZoomStep(int nDirection)

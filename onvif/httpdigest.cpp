@@ -16,8 +16,8 @@ QList<std::pair<QByteArray, QHash<QByteArray, QByteArray>>> challenges(const QBy
     qsizetype i = 0;
     const qsizetype n = header.size();
     const auto skipSpace = [&] {
-        while (i < n && (header[i] == ' ' || header[i] == '\t' || header[i] == ',' || header[i] == '\n' ||
-                   header[i] == '\r'))
+        while (i < n &&
+            (header[i] == ' ' || header[i] == '\t' || header[i] == ',' || header[i] == '\n' || header[i] == '\r'))
             ++i;
     };
     while (i < n) {
@@ -70,7 +70,8 @@ std::optional<THttpDigest> THttpDigest::fromChallenge(const QByteArray& header)
         if (algorithm != "MD5" && algorithm != "SHA-256")
             continue;
         const QList<QByteArray> qops = params.value("qop").split(',');
-        const bool bAuth = std::any_of(qops.begin(), qops.end(), [](const QByteArray& q) { return q.trimmed() == "auth"; });
+        const bool bAuth =
+            std::any_of(qops.begin(), qops.end(), [](const QByteArray& q) { return q.trimmed() == "auth"; });
         // A qop list without "auth" (auth-int only) is not one this client can answer.
         if (params.contains("qop") && !bAuth)
             continue;

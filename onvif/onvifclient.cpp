@@ -364,12 +364,11 @@ void TOnvifClient::getStreamUri(const QString& sProfileToken, Done<QString> done
 {
     const QByteArray token = onvif::escaped(sProfileToken);
     const bool bMedia2 = !m_cServices.media2.isEmpty();
-    const QByteArray body = bMedia2
-        ? "<tr2:GetStreamUri><tr2:Protocol>RTSP</tr2:Protocol><tr2:ProfileToken>" + token +
+    const QByteArray body = bMedia2 ? "<tr2:GetStreamUri><tr2:Protocol>RTSP</tr2:Protocol><tr2:ProfileToken>" + token +
             "</tr2:ProfileToken></tr2:GetStreamUri>"
-        : "<trt:GetStreamUri><trt:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream>"
-          "<tt:Transport><tt:Protocol>RTSP</tt:Protocol></tt:Transport></trt:StreamSetup>"
-          "<trt:ProfileToken>" +
+                                    : "<trt:GetStreamUri><trt:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream>"
+                                      "<tt:Transport><tt:Protocol>RTSP</tt:Protocol></tt:Transport></trt:StreamSetup>"
+                                      "<trt:ProfileToken>" +
             token + "</trt:ProfileToken></trt:GetStreamUri>";
     call(mediaAddress(), (bMedia2 ? kMedia2Ns : kMediaNs) + "GetStreamUri", body, true, [done](Result<TXmlNode> r) {
         if (!r.ok())

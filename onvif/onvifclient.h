@@ -62,7 +62,8 @@ public:
 
     // network: shared by many devices (one thread and one connection cache for all), not owned;
     // without one the client has its own.
-    explicit TOnvifClient(const QUrl& deviceAddress, QObject* parent = nullptr, QNetworkAccessManager* network = nullptr);
+    explicit TOnvifClient(
+        const QUrl& deviceAddress, QObject* parent = nullptr, QNetworkAccessManager* network = nullptr);
     ~TOnvifClient() override;
 
     // The device service address that answered (after readClock), else the first one given.

@@ -26,7 +26,8 @@ QString scopeValue(const QStringList& scopes, const QString& sKind)
             continue;
         // A name becomes a catalogue row's: no line breaks, nulls or direction overrides in it.
         QString value = QUrl::fromPercentEncoding(scope.mid(prefix.size()).toUtf8());
-        value.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
+        value.removeIf(
+            [](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
         return value.left(256);
     }
     return {};
@@ -121,7 +122,8 @@ void TOnvifDiscovery::readAnswers(QUdpSocket* socket)
 {
     while (socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket->receiveDatagram();
-        for (const TOnvifProbeMatch& match : parseProbeMatches(datagram.data(), m_sMessageId, datagram.senderAddress())) {
+        for (const TOnvifProbeMatch& match :
+            parseProbeMatches(datagram.data(), m_sMessageId, datagram.senderAddress())) {
             const QString key = match.endpoint.isEmpty() ? match.from.toString() : match.endpoint;
             if ((match.xaddrs.isEmpty() && match.leftOut.isEmpty()) || m_ySeen.contains(key) ||
                 m_ySeen.size() >= kMaxSeen)

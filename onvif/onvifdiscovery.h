@@ -15,11 +15,11 @@ namespace zelto {
 
 // One device's answer to a probe.
 struct TOnvifProbeMatch {
-    QString endpoint;     // the device's own identity (urn:uuid:…), the same on every answer
-    QList<QUrl> xaddrs;   // its device service addresses: http or https on the host that answered
-    QStringList leftOut;  // the addresses it gave that are not (another host, another scheme)
-    QString name;       // from the onvif://www.onvif.org/name/ scope, "" when it has none
-    QString hardware;   // from the …/hardware/ scope
+    QString endpoint;    // the device's own identity (urn:uuid:…), the same on every answer
+    QList<QUrl> xaddrs;  // its device service addresses: http or https on the host that answered
+    QStringList leftOut; // the addresses it gave that are not (another host, another scheme)
+    QString name;        // from the onvif://www.onvif.org/name/ scope, "" when it has none
+    QString hardware;    // from the …/hardware/ scope
     QHostAddress from;
 
     // The device service address to talk to first ("" when the device gave none on itself).

@@ -92,7 +92,8 @@ QString MsgNotOnDevice(const QString& sAddress)
 
 QString MsgNoStreamOnDevice(const QStringList& yLeftOut)
 {
-    return QCoreApplication::translate("Onvif", "Камерата не даде нито един адрес на поток върху себе си (пропуснати: %1)")
+    return QCoreApplication::translate(
+        "Onvif", "Камерата не даде нито един адрес на поток върху себе си (пропуснати: %1)")
         .arg(yLeftOut.join(QLatin1String(", ")));
 }
 

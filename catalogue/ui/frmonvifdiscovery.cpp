@@ -175,7 +175,8 @@ void TFrmOnvifDiscovery::DeviceFound(const TOnvifProbeMatch& match)
     device.item = new QTreeWidgetItem(DeviceList);
     const QUrl address = match.deviceAddress();
     const QString host = address.isEmpty() ? match.from.toString() : address.host();
-    device.item->setText(AddressColumn, address.port() > 0 ? QStringLiteral("%1:%2").arg(host).arg(address.port()) : host);
+    device.item->setText(
+        AddressColumn, address.port() > 0 ? QStringLiteral("%1:%2").arg(host).arg(address.port()) : host);
     device.item->setToolTip(AddressColumn, address.toString(QUrl::RemoveUserInfo));
     device.item->setText(NameColumn, match.name);
     device.item->setText(ModelColumn, match.hardware);
@@ -311,7 +312,8 @@ void TFrmOnvifDiscovery::Import(Device& device)
     });
 }
 
-void TFrmOnvifDiscovery::Imported(const TOnvifClient* client, const zelto::Result<QList<zelto::TOnvifProfile>>& profiles)
+void TFrmOnvifDiscovery::Imported(
+    const TOnvifClient* client, const zelto::Result<QList<zelto::TOnvifProfile>>& profiles)
 {
     {
         Device* device = DeviceOf(client);

@@ -208,7 +208,8 @@ TEST_F(DiscoveryWindowTest, AThousandDevicesAreListedUpToTheBoundAndAllLogInUnde
             auto* status = Component<QLabel>(w, "LStatus");
             ASSERT_TRUE(WaitUntil([&] { return Component<QPushButton>(w, "BSearchAgain")->isEnabled(); }));
             EXPECT_EQ(Devices(w)->topLevelItemCount(), zelto::TOnvifDiscovery::kMaxDevices);
-            EXPECT_TRUE(status->text().contains(TFrmOnvifDiscovery::tr("не са показани"))) << status->text().toStdString();
+            EXPECT_TRUE(status->text().contains(TFrmOnvifDiscovery::tr("не са показани")))
+                << status->text().toStdString();
             LogIn(w, FakeCameras::kPassword);
             const QString ready = TFrmOnvifDiscovery::tr("Готова за добавяне");
             const auto fnAllReady = [&] {
@@ -230,10 +231,10 @@ TEST_F(DiscoveryWindowTest, AddressesADeviceNamesOutsideItselfAreSaidAndNotUsed)
     ASSERT_TRUE(rtsp.ok());
     // Camera 1 lists an address off the network beside its own; camera 2 gives only one off the
     // network; camera 3's stream addresses are files of this machine.
-    FakeCameras cameras({QStringLiteral("--cameras=3"),
-                            QStringLiteral("--xaddrs=1:http://93.184.216.34/onvif/device_service {self}"),
-                            QStringLiteral("--xaddrs=2:http://93.184.216.34/onvif/device_service"),
-                            QStringLiteral("--stream-uri=3:file:///etc/shadow")},
+    FakeCameras cameras(
+        {QStringLiteral("--cameras=3"), QStringLiteral("--xaddrs=1:http://93.184.216.34/onvif/device_service {self}"),
+            QStringLiteral("--xaddrs=2:http://93.184.216.34/onvif/device_service"),
+            QStringLiteral("--stream-uri=3:file:///etc/shadow")},
         rtsp.port());
     ASSERT_TRUE(cameras.ok());
     StartWith({});

@@ -196,7 +196,8 @@ TEST_F(OnvifTest, ACameraThatStopsAnsweringEndsTheCallWithAReason)
 TEST_F(OnvifTest, HostileAnswersEndInAClearFailure)
 {
     FakeCameras cameras({QStringLiteral("--cameras=3"), QStringLiteral("--answer=1:GetDeviceInformation:deep"),
-        QStringLiteral("--answer=2:GetDeviceInformation:huge"), QStringLiteral("--answer=3:GetDeviceInformation:many")});
+        QStringLiteral("--answer=2:GetDeviceInformation:huge"),
+        QStringLiteral("--answer=3:GetDeviceInformation:many")});
     ASSERT_TRUE(cameras.ok());
     const QString expected[] = {onvif::MsgAnswerTooDeep(), onvif::MsgAnswerTooLarge(), onvif::MsgAnswerTooLarge()};
     for (int n : {1, 2, 3}) {
@@ -212,8 +213,8 @@ TEST_F(OnvifTest, TheUsersPasswordGoesOnlyToTheDeviceAndNeverInTheClear)
 {
     // Camera 1 asks for HTTP Basic; camera 2 names its media services on 127.0.0.3, which never
     // answered a probe.
-    FakeCameras cameras({QStringLiteral("--cameras=2"), QStringLiteral("--basic-only=1"),
-                            QStringLiteral("--media-host=2:127.0.0.3")},
+    FakeCameras cameras(
+        {QStringLiteral("--cameras=2"), QStringLiteral("--basic-only=1"), QStringLiteral("--media-host=2:127.0.0.3")},
         8554);
     ASSERT_TRUE(cameras.ok());
     TOnvifClient basic(cameras.address(1));
@@ -377,8 +378,9 @@ TEST(OnvifMessages, OnlyServiceAddressesOnTheAnsweringHostAreKept)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xaddrs.toStdString());
-        const QByteArray answer = "<s:Envelope xmlns:s='s' xmlns:d='d'><s:Body><d:ProbeMatches><d:ProbeMatch><d:XAddrs>" +
-            c.xaddrs.toUtf8() + "</d:XAddrs></d:ProbeMatch></d:ProbeMatches></s:Body></s:Envelope>";
+        const QByteArray answer =
+            "<s:Envelope xmlns:s='s' xmlns:d='d'><s:Body><d:ProbeMatches><d:ProbeMatch><d:XAddrs>" + c.xaddrs.toUtf8() +
+            "</d:XAddrs></d:ProbeMatch></d:ProbeMatches></s:Body></s:Envelope>";
         const QList<TOnvifProbeMatch> matches = TOnvifDiscovery::parseProbeMatches(answer, "uuid:x", from);
         ASSERT_EQ(matches.size(), 1);
         QStringList kept;
@@ -417,8 +419,9 @@ TEST(OnvifMessages, HostileDocumentsFailClearlyAndBoundedOnesAreRead)
     } cases[] = {
         {"300 000 levels, closed", nested(300000, true), onvif::MsgAnswerTooDeep()},
         {"300 000 levels, never closed", nested(300000, false), onvif::MsgAnswerTooDeep()},
-        {"100 000 elements", "<s:Envelope xmlns:s='x'><s:Body>" + QByteArray("<a/>").repeated(100000) +
-                "</s:Body></s:Envelope>", onvif::MsgAnswerTooLarge()},
+        {"100 000 elements",
+            "<s:Envelope xmlns:s='x'><s:Body>" + QByteArray("<a/>").repeated(100000) + "</s:Body></s:Envelope>",
+            onvif::MsgAnswerTooLarge()},
         {"over the size bound", QByteArray(onvif::kMaxAnswerBytes + 1, ' ') + "<a/>", onvif::MsgAnswerTooLarge()},
         {"200 levels", nested(200, true), {}},
     };
