@@ -77,10 +77,16 @@ void TOnvifClient::setDeviceAddresses(const QList<QUrl>& yAddresses)
     const QString host = m_cDevice.host();
     for (const QUrl& url : yAddresses) {
         if (!onvif::isServiceAddress(url, host))
-            m_yLeftOut.append(url.toString(QUrl::RemoveUserInfo));
+            leaveOut(url.toString(QUrl::RemoveUserInfo));
         else if (!m_yCandidates.contains(url))
             m_yCandidates.append(url);
     }
+}
+
+void TOnvifClient::leaveOut(const QString& sAddress)
+{
+    if (!m_yLeftOut.contains(sAddress))
+        m_yLeftOut.append(sAddress);
 }
 
 void TOnvifClient::setCredentials(const QString& sUser, const QString& sPassword)
@@ -226,7 +232,7 @@ QUrl TOnvifClient::serviceAddress(const QString& sText)
     const QUrl url(sText.trimmed());
     if (onvif::isServiceAddress(url, m_cDevice.host()))
         return url;
-    m_yLeftOut.append(url.toString(QUrl::RemoveUserInfo));
+    leaveOut(url.toString(QUrl::RemoveUserInfo));
     return {};
 }
 
@@ -481,7 +487,7 @@ QList<TOnvifProfile> TOnvifClient::streamsOnDevice(const QList<TOnvifProfile>& p
         if (onvif::isStreamAddress(stream, m_cDevice.host()))
             kept.append(profile);
         else
-            m_yLeftOut.append(stream.isValid() ? stream.toString(QUrl::RemoveUserInfo) : profile.streamUri.left(200));
+            leaveOut(stream.isValid() ? stream.toString(QUrl::RemoveUserInfo) : profile.streamUri.left(200));
     }
     return kept;
 }

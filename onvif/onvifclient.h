@@ -121,6 +121,7 @@ private:
     void readServices(const TXmlNode& answer);
     void readCapabilities(const TXmlNode& answer);
     QUrl serviceAddress(const QString& sText);
+    void leaveOut(const QString& sAddress);
     void streamsFrom(QList<TOnvifProfile> profiles, int nIndex, Done<QList<TOnvifProfile>> done);
     QList<TOnvifProfile> streamsOnDevice(const QList<TOnvifProfile>& profiles);
     QUrl mediaAddress() const;

@@ -253,7 +253,7 @@ TEST_F(OnvifTest, StreamAddressesOffTheDeviceAreLeftOut)
         QString mainStream; // "" when nothing is kept
     } cases[] = {
         {1, {"rtsp://93.184.216.34/main", "rtsp://93.184.216.34/sub"}, {}},
-        {2, {"file:///etc/shadow", "file:///etc/shadow"}, {}},
+        {2, {"file:///etc/shadow"}, {}},
         {3, {}, "rtsps://127.0.0.1:322/main"},
     };
     for (const auto& c : cases) {
