@@ -204,6 +204,21 @@ TEST_F(PtzTest, AStopTheCameraDoesNotAnswerIsSentTwiceMoreThenTold)
     EXPECT_EQ(Log().join('\n'), QStringList({kMoveLeft, "cam1 Stop", "cam1 Stop", "cam1 Stop"}).join('\n'));
 }
 
+TEST_F(PtzTest, TheCloseSendsTheStopWithoutWaitingForTheAnswer)
+{
+    StartCameras({QStringLiteral("--unanswered=1:Stop")});
+    TTabSheet* sheet = Play(QStringLiteral("Camera 1"));
+    ASSERT_TRUE(sheet && WaitPadShown(sheet));
+    FocusPicture(sheet);
+    Key(sheet->VideoPanel(), QEvent::KeyPress, Qt::Key_Left);
+    ASSERT_TRUE(WaitLog({kMoveLeft}));
+    // A close that waited for the answer would see the Stop fail and say so on the picture.
+    QSignalSpy shown(m_cWindow.get(), &Tfrmzeltoplayer::pictureTextShown);
+    CloseWindow();
+    EXPECT_EQ(shown.count(), 0);
+    EXPECT_TRUE(WaitLog({kMoveLeft, "cam1 Stop"})) << Log().join('\n').toStdString();
+}
+
 TEST_F(PtzTest, PresetsAreListedAndReached)
 {
     StartCameras({});
