@@ -155,6 +155,39 @@ TEST_F(OnvifTest, StreamsComeLargestFirstWithTheirAddressesAndPtzService)
     }
 }
 
+TEST_F(OnvifTest, AHugePictureSizeStillSortsFirstAndNonsenseSizesAreUnknown)
+{
+    FakeCameras cameras({QStringLiteral("--cameras=2"), QStringLiteral("--main-size=1:65536x65536"),
+                            QStringLiteral("--main-size=2:-5x99999999")},
+        8554);
+    ASSERT_TRUE(cameras.ok());
+    const struct {
+        int camera;
+        QStringList order; // the profiles' tokens as read
+        QSize mainSize;
+    } cases[] = {
+        {1, {"main", "sub"}, {65536, 65536}},
+        {2, {"sub", "main"}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.camera);
+        TOnvifClient client(cameras.address(c.camera));
+        client.setCredentials(FakeCameras::kUser, FakeCameras::kPassword);
+        ASSERT_TRUE(Await<TOnvifDeviceInfo>([&](auto done) { client.login(done); }).ok());
+        const Result<QList<TOnvifProfile>> profiles =
+            Await<QList<TOnvifProfile>>([&](auto done) { client.readStreams(done); });
+        ASSERT_TRUE(profiles.ok()) << profiles.error().toStdString();
+        QStringList order;
+        for (const TOnvifProfile& profile : profiles.value()) {
+            order << profile.token;
+            if (profile.token == QLatin1String("main")) {
+                EXPECT_EQ(QSize(profile.width, profile.height), c.mainSize);
+            }
+        }
+        EXPECT_EQ(order, c.order);
+    }
+}
+
 TEST_F(OnvifTest, PtzMovesStopsAndGoesToPresets)
 {
     FakeCameras cameras({QStringLiteral("--cameras=1")});

@@ -29,6 +29,7 @@ Hostile and unusual devices, as cameras sold behave or as an attacker on the net
   --stream-uri=I:URI     camera I's stream addresses are URI, "{profile}" the profile's token
   --xaddrs=I:LIST        camera I's probe answer lists these device addresses (space-separated),
                          "{self}" its own; "{closed}" an address on its host where nothing listens
+  --main-size=I:WxH      camera I's main profile has this picture size (however large)
   --media2=I             camera I has the newer media service too (GetServices), with an H.265
                          profile "h265" (2560x1440) that only the newer service lists
   --crowd=N              N more cameras, each on its own loopback address 127.0.x.y, answering the
@@ -121,6 +122,7 @@ class Camera:
         self.media_host = opts["media_host"].get(number)
         self.stream_uri = opts["stream_uri"].get(number)
         self.xaddrs = opts["xaddrs"].get(number)
+        self.main_size = opts["main_size"].get(number, (1280, 720))
         if server is not None:
             self.server = server
             self.port = server.server_address[1]
@@ -227,7 +229,7 @@ class Camera:
                             f"{self.profile2('h265', 2560, 1440, 'H265', False)}</tr2:GetProfilesResponse>")
         if action == "GetProfiles":
             return envelope(f"<trt:GetProfilesResponse>{self.profile('sub', 640, 480, False)}"
-                            f"{self.profile('main', 1280, 720, self.ptz)}</trt:GetProfilesResponse>")
+                            f"{self.profile('main', *self.main_size, self.ptz)}</trt:GetProfilesResponse>")
         if action == "GetStreamUri":
             token = text(root, "ProfileToken")
             if token not in ("main", "sub") and not (media2 and self.media2 and token == "h265"):
@@ -522,6 +524,7 @@ def main():
         "media_host": pairs(args.get("media-host", []), str),
         "stream_uri": pairs(args.get("stream-uri", []), str),
         "xaddrs": pairs(args.get("xaddrs", []), str),
+        "main_size": pairs(args.get("main-size", []), lambda v: tuple(int(x) for x in v.split("x"))),
     }
     count = int(one("cameras", "3"))
     cameras = [Camera(n, opts) for n in range(1, count + 1)]
