@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using zelto::TOnvifClient;
 using zelto::TOnvifProbeMatch;
 
@@ -180,7 +182,7 @@ void TFrmOnvifDiscovery::DeviceFound(const TOnvifProbeMatch& match)
     device.item->setToolTip(AddressColumn, address.toString(QUrl::RemoveUserInfo));
     device.item->setText(NameColumn, match.name);
     device.item->setText(ModelColumn, match.hardware);
-    const bool inCatalogue = zelto::CatalogueHasDevice(m_cQuery, address);
+    const bool inCatalogue = InCatalogue(device);
     device.item->setCheckState(AddressColumn, inCatalogue || !Reachable(device) ? Qt::Unchecked : Qt::Checked);
     m_yDevices.push_back(device);
     Device& added = m_yDevices.back();
@@ -192,6 +194,13 @@ void TFrmOnvifDiscovery::DeviceFound(const TOnvifProbeMatch& match)
         added.password = EPassword->text();
         Login(added);
     }
+}
+
+bool TFrmOnvifDiscovery::InCatalogue(const Device& device) const
+{
+    // Added at whichever of its addresses answered then.
+    return std::any_of(device.match.xaddrs.begin(), device.match.xaddrs.end(),
+        [this](const QUrl& address) { return zelto::CatalogueHasDevice(m_cQuery, address); });
 }
 
 TFrmOnvifDiscovery::Device* TFrmOnvifDiscovery::DeviceOf(const TOnvifClient* client)
@@ -207,8 +216,7 @@ void TFrmOnvifDiscovery::SetState(Device& device, TState eState, const QString& 
 {
     device.state = eState;
     QString text = sReason.isEmpty() ? StateText(int(eState)) : sReason;
-    if (eState != TState::Imported && Reachable(device) &&
-        zelto::CatalogueHasDevice(m_cQuery, device.match.deviceAddress()))
+    if (eState != TState::Imported && InCatalogue(device))
         text = InCatalogueText() + QStringLiteral(" — ") + text;
     // What the device named outside itself is said, not used.
     QStringList leftOut = device.match.leftOut + device.client->leftOut();

@@ -76,6 +76,7 @@ private:
     void RunLimited(zelto::TOnvifClient* client, Work fnWork);
     void RunWaiting();
     static bool Reachable(const Device& device) { return !device.match.xaddrs.isEmpty(); }
+    bool InCatalogue(const Device& device) const;
     void SetState(Device& device, TState eState, const QString& sReason = QString());
     void Fail(Device& device, TState eState, const QString& sReason);
     Device* DeviceOf(const zelto::TOnvifClient* client);

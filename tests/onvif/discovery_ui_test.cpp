@@ -260,6 +260,29 @@ TEST_F(DiscoveryWindowTest, AddressesADeviceNamesOutsideItselfAreSaidAndNotUsed)
     EXPECT_EQ(StoredNames(), QStringList({"Camera 1"}));
 }
 
+TEST_F(DiscoveryWindowTest, ADeviceReachedAtItsSecondAddressIsAddedWithItAndKnownAtTheNextSearch)
+{
+    RtspTestServer rtsp;
+    ASSERT_TRUE(rtsp.ok());
+    FakeCameras cameras({QStringLiteral("--cameras=1"), QStringLiteral("--xaddrs=1:{closed} {self}")}, rtsp.port());
+    ASSERT_TRUE(cameras.ok());
+    StartWith({});
+    UseWindow([&](TFrmOnvifDiscovery* w) {
+        ASSERT_TRUE(WaitUntil([&] { return Devices(w)->topLevelItemCount() == 1; }));
+        LogIn(w, FakeCameras::kPassword);
+        ASSERT_TRUE(WaitState(w, 1, TFrmOnvifDiscovery::tr("Готова за добавяне"))) << State(w, 1).toStdString();
+        Component<QPushButton>(w, "BImport")->click();
+        ASSERT_TRUE(WaitUntil([&] { return State(w, 1).startsWith(TFrmOnvifDiscovery::tr("Добавена")); }));
+        auto* again = Component<QPushButton>(w, "BSearchAgain");
+        ASSERT_TRUE(WaitUntil([&] { return again->isEnabled(); }));
+        again->click();
+        ASSERT_TRUE(WaitUntil([&] { return Devices(w)->topLevelItemCount() == 1; }));
+        EXPECT_TRUE(State(w, 1).startsWith(TFrmOnvifDiscovery::tr("Вече е в каталога"))) << State(w, 1).toStdString();
+    });
+    ASSERT_TRUE(Query().locate(QStringLiteral("Camera 1")));
+    EXPECT_EQ(Query().currentRecord().ONVIF, cameras.address(1).toString());
+}
+
 TEST_F(DiscoveryWindowTest, NothingFoundTellsToAddTheCameraByHandAndSearchesAgain)
 {
     StartWith({});
