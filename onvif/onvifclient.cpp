@@ -172,9 +172,10 @@ bool TOnvifClient::answerChallenge(QNetworkReply* reply, const TRequest& request
         return false;
     std::optional<THttpDigest> digest = THttpDigest::fromChallenge(challenge);
     if (!digest) {
-        if (THttpDigest::asksForBasic(challenge))
+        const bool bBasic = THttpDigest::asksForBasic(challenge);
+        if (bBasic)
             answer(Failure{onvif::MsgBasicRefused()});
-        return THttpDigest::asksForBasic(challenge);
+        return bBasic;
     }
     m_oDigest = std::move(digest);
     TRequest again = request;

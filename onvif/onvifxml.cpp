@@ -156,7 +156,8 @@ QString faultReason(const TXmlNode& root)
         reason = fault->textOf(QStringLiteral("faultstring"));
     if (reason.isEmpty())
         reason = fault->textOf(QStringLiteral("Value"));
-    return reason.isEmpty() ? QStringLiteral("SOAP fault") : reason;
+    // The device's own words, shown to the user: a line's worth at most.
+    return reason.isEmpty() ? QStringLiteral("SOAP fault") : reason.left(300);
 }
 
 bool isAuthFault(const TXmlNode& root)
