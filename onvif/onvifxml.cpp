@@ -157,7 +157,7 @@ QString faultReason(const TXmlNode& root)
     if (reason.isEmpty())
         reason = fault->textOf(QStringLiteral("Value"));
     // The device's own words, shown to the user: a line's worth at most.
-    return reason.isEmpty() ? QStringLiteral("SOAP fault") : reason.left(300);
+    return reason.isEmpty() ? QCoreApplication::translate("Onvif", "Камерата отказа заявката") : reason.left(300);
 }
 
 bool isAuthFault(const TXmlNode& root)

@@ -156,7 +156,7 @@
     </message>
     <message>
         <source>Адресът %1 не е на камерата; паролата не е изпратена</source>
-        <translation>The address %1 is not the camera's; the password was not sent</translation>
+        <translation>The address %1 is not the camera&apos;s; the password was not sent</translation>
     </message>
     <message>
         <source>Камерата не даде нито един адрес на поток върху себе си (пропуснати: %1)</source>
@@ -169,6 +169,10 @@
     <message>
         <source>Камерата върна отговор с твърде много вложени нива</source>
         <translation>The camera sent an answer nested too deeply</translation>
+    </message>
+    <message>
+        <source>Камерата отказа заявката</source>
+        <translation>The camera refused the request</translation>
     </message>
 </context>
 <context>
