@@ -39,6 +39,16 @@ template <class T, class Call> Result<T> Await(Call fnCall)
     return *result;
 }
 
+// Logs the client in with the fake cameras' account, then reads its streams.
+Result<QList<TOnvifProfile>> StreamsAfterLogin(TOnvifClient& client)
+{
+    client.setCredentials(FakeCameras::kUser, FakeCameras::kPassword);
+    const Result<TOnvifDeviceInfo> info = Await<TOnvifDeviceInfo>([&](auto done) { client.login(done); });
+    if (!info.ok())
+        return Failure{QStringLiteral("login: ") + info.error()};
+    return Await<QList<TOnvifProfile>>([&](auto done) { client.readStreams(done); });
+}
+
 QString ErrorOf(const Result<void>& r)
 {
     return r.error();
@@ -172,10 +182,7 @@ TEST_F(OnvifTest, AHugePictureSizeStillSortsFirstAndNonsenseSizesAreUnknown)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.camera);
         TOnvifClient client(cameras.address(c.camera));
-        client.setCredentials(FakeCameras::kUser, FakeCameras::kPassword);
-        ASSERT_TRUE(Await<TOnvifDeviceInfo>([&](auto done) { client.login(done); }).ok());
-        const Result<QList<TOnvifProfile>> profiles =
-            Await<QList<TOnvifProfile>>([&](auto done) { client.readStreams(done); });
+        const Result<QList<TOnvifProfile>> profiles = StreamsAfterLogin(client);
         ASSERT_TRUE(profiles.ok()) << profiles.error().toStdString();
         QStringList order;
         for (const TOnvifProfile& profile : profiles.value()) {
@@ -292,10 +299,7 @@ TEST_F(OnvifTest, StreamAddressesOffTheDeviceAreLeftOut)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.camera);
         TOnvifClient client(cameras.address(c.camera));
-        client.setCredentials(FakeCameras::kUser, FakeCameras::kPassword);
-        ASSERT_TRUE(Await<TOnvifDeviceInfo>([&](auto done) { client.login(done); }).ok());
-        const Result<QList<TOnvifProfile>> profiles =
-            Await<QList<TOnvifProfile>>([&](auto done) { client.readStreams(done); });
+        const Result<QList<TOnvifProfile>> profiles = StreamsAfterLogin(client);
         EXPECT_EQ(client.leftOut(), c.leftOut);
         if (c.mainStream.isEmpty()) {
             EXPECT_EQ(profiles.error(), onvif::MsgNoStreamOnDevice(c.leftOut));
@@ -339,13 +343,10 @@ TEST_F(OnvifTest, TheNewerMediaServiceListsTheH265Profile)
     FakeCameras cameras({QStringLiteral("--cameras=1"), QStringLiteral("--media2=1")}, 8554);
     ASSERT_TRUE(cameras.ok());
     TOnvifClient client(cameras.address(1));
-    client.setCredentials(FakeCameras::kUser, FakeCameras::kPassword);
-    ASSERT_TRUE(Await<TOnvifDeviceInfo>([&](auto done) { client.login(done); }).ok());
+    const Result<QList<TOnvifProfile>> profiles = StreamsAfterLogin(client);
+    ASSERT_TRUE(profiles.ok()) << profiles.error().toStdString();
     EXPECT_FALSE(client.services().media2.isEmpty());
     EXPECT_FALSE(client.services().ptz.isEmpty());
-    const Result<QList<TOnvifProfile>> profiles =
-        Await<QList<TOnvifProfile>>([&](auto done) { client.readStreams(done); });
-    ASSERT_TRUE(profiles.ok()) << profiles.error().toStdString();
     ASSERT_EQ(profiles.value().size(), 3);
     const TOnvifProfile& largest = profiles.value().first();
     EXPECT_EQ(largest.token, "h265");
