@@ -1,6 +1,8 @@
 #include "onvif/onvifimport.h"
 
 #include "catalogue/cameraquery.h"
+#include "onvif/onvifaddress.h"
+#include "onvif/onvifxml.h"
 #include "settings/urluserinfo.h"
 
 #include <QSet>
@@ -51,6 +53,13 @@ bool CatalogueHasDevice(const TCameraQuery& query, const QUrl& deviceAddress)
 
 Result<QString> AddOnvifCamera(TCameraQuery& query, const TOnvifImport& device)
 {
+    // Only a stream of the device itself becomes a camera: never a file or another host.
+    for (const TOnvifProfile& profile : device.profiles) {
+        if (!onvif::isStreamAddress(QUrl(profile.streamUri), device.deviceAddress.host()))
+            return Failure{onvif::MsgNoStreamOnDevice({QUrl(profile.streamUri).toString(QUrl::RemoveUserInfo)})};
+    }
+    if (device.profiles.isEmpty())
+        return Failure{onvif::MsgNoStreamOnDevice({})};
     CameraRecord row = OnvifCameraRecord(device);
     row.NAME = UniqueCameraName(query, row.NAME);
     if (const auto failed = TCameraQuery::firstFailedCheck(row))
