@@ -533,8 +533,9 @@ TEST_F(WallTest, SubStreamsOfImportedCamerasPlayWithTheRowsLogin)
     StartWith({older});
     zelto::TOnvifImport device{
         QStringLiteral("Вход"), QUrl(QStringLiteral("http://127.0.0.1:9/onvif/device_service")), sUser, sPassword, {}};
-    device.profiles.append({QStringLiteral("main"), QStringLiteral("main"), 1280, 720, false, Cam("", 1).url});
-    device.profiles.append({QStringLiteral("sub"), QStringLiteral("sub"), 640, 480, false,
+    device.profiles.append(
+        {QStringLiteral("main"), QStringLiteral("main"), QStringLiteral("H264"), 1280, 720, false, Cam("", 1).url});
+    device.profiles.append({QStringLiteral("sub"), QStringLiteral("sub"), QStringLiteral("H264"), 640, 480, false,
         QString::fromStdString(s_cPeer->url("secure"))});
     ASSERT_TRUE(zelto::AddOnvifCamera(Query(), device).ok());
     const QString sStored = QStringLiteral("rtsp://%1:%2@127.0.0.1:%3/secure")
