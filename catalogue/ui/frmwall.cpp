@@ -50,7 +50,7 @@ const int kStreamCheckMs = 300;
 const double kEventWait = 0.5;
 // A pane's panel, its native window and its player's thread take some milliseconds each to make.
 const int kStreamsOpenedPerTurn = 4;
-// A wall is never made smaller than a pane of 2x2 can show a picture in.
+// The least size of a wall: a stored one-pixel place still leaves the panes of 2x2 a picture and a name.
 const QSize kLeastSize(320, 180);
 // Farther than any screen reaches: a stored place beyond it is no place, and sums of it do not overflow.
 const int kFar = 1 << 20;
