@@ -7,6 +7,7 @@
 #include "player/liveprofile.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
+#include "player/rtsptransport.h"
 #include "settings/logcategories.h"
 #include "settings/urluserinfo.h"
 
@@ -245,11 +246,11 @@ void TConnectionState::TickOpening(bool bAdvanced, bool bEnded)
         m_cSince.start();
         SetState(csPlaying);
     } else if (bEnded) {
-        Fail();
+        FailBeforePlaying();
     } else if (m_cSince.elapsed() >= TLiveProfile::kConnectTimeoutSeconds * 1000) {
         m_eReason = crTimedOut;
         m_cPlayer->Stop();
-        Fail();
+        FailBeforePlaying();
     }
 }
 
@@ -296,6 +297,13 @@ void TConnectionState::TickWaiting()
         return;
     }
     Announce();
+}
+
+void TConnectionState::FailBeforePlaying()
+{
+    // The next attempt may take another transport: the camera may not take the one just tried.
+    TRtspTransport::OpenFailed(m_sUrl.toStdString());
+    Fail();
 }
 
 void TConnectionState::Fail()

@@ -82,6 +82,7 @@ private:
     void Start(const QString& url, bool bOpen);
     void Reopen(bool bOpen = true);
     void Fail();
+    void FailBeforePlaying();
     void SetState(EState eState);
     void Announce();
     void ShowOnPicture();

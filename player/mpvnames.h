@@ -89,6 +89,11 @@ constexpr const char* kLavfTimeout = "timeout";
 // time, which RTSP's H.264 never carries, so the probe ends with the first decoded picture.
 constexpr const char* kLavfFpsProbeSize = "fpsprobesize";
 constexpr const char* kLavfMaxTsProbe = "max_ts_probe";
+// libavformat's RTSP transports for one open (TRtspTransport's choice), and libmpv's own option,
+// which would otherwise set TCP alone.
+constexpr const char* kLavfRtspTransport = "rtsp_transport";
+constexpr const char* kRtspTransport = "rtsp-transport";
+constexpr const char* kRtspTransportLavf = "lavf";
 constexpr const char* kLiveAnalyzeDuration = "0.1";
 constexpr const char* kLiveStreamBufferSize = "4KiB";
 constexpr const char* kLiveDemuxerMaxBytes = "512KiB";

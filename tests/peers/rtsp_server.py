@@ -13,6 +13,7 @@ Cameras that make a short probe work harder:
 Recordings of other kinds of streams:
   /bframes    640x480 H.264 (Main) with B-frames: decoding order differs from display order;
   /sound      640x480 with an AAC audio track from the start.
+A camera of another transport: /udponly 640x480 sends RTP over UDP (unicast or multicast) only.
 For latency measurements, /flip720 and /flip1080 show a picture that turns
 from black to white and back every FLIP_SECONDS; the peer prints
 "WHITE <seconds>" / "BLACK <seconds>" (CLOCK_MONOTONIC) the moment the first
@@ -340,6 +341,11 @@ def main():
         for stream, size in (("main", main_size), ("sub", sub_size)):
             path = f"/cam{number}/{stream}"
             mounts.add_factory(path, make_factory(path, *size, loops.get(size)))
+
+    # A camera that sends RTP over UDP only: it answers 461 to a SETUP asking for TCP.
+    udp_only = make_factory("/udponly", 640, 480)
+    udp_only.set_protocols(GstRtsp.RTSPLowerTrans.UDP | GstRtsp.RTSPLowerTrans.UDP_MCAST)
+    mounts.add_factory("/udponly", udp_only)
 
     if server.attach(None) == 0:
         print("FAILED to attach", file=sys.stderr, flush=True)
