@@ -160,6 +160,9 @@ constexpr const char* kLegacyOutputWarning = "this legacy VO has bad performance
 // The demuxer's line when it could not open an address.
 constexpr const char* kDemuxerLogPrefix = "lavf";
 constexpr const char* kOpenFailedLine = "avformat_open_input() failed";
+// libmpv's warning for a stream none of whose tracks it can play (a codec it does not know); the
+// player hands it on as an error line, for it is why the stream ends.
+constexpr const char* kNoStreamsLine = "No video or audio streams selected.";
 // The prefix of the failures of a stream GStreamer receives, reported by that stream's own player.
 constexpr const char* kGstSourceLogPrefix = "rtspsrc";
 // libmpv's recorder and player, and their lines when a recording fails; a recording GStreamer makes

@@ -14,6 +14,7 @@ Recordings of other kinds of streams:
   /bframes    640x480 H.264 (Main) with B-frames: decoding order differs from display order;
   /sound      640x480 with an AAC audio track from the start.
 A camera of another transport: /udponly 640x480 sends RTP over UDP (unicast or multicast) only.
+A camera no player can show: /oddcodec sends its one track in GStreamer's own payload (X-GST).
 For latency measurements, /flip720 and /flip1080 show a picture that turns
 from black to white and back every FLIP_SECONDS; the peer prints
 "WHITE <seconds>" / "BLACK <seconds>" (CLOCK_MONOTONIC) the moment the first
@@ -346,6 +347,12 @@ def main():
     udp_only = make_factory("/udponly", 640, 480)
     udp_only.set_protocols(GstRtsp.RTSPLowerTrans.UDP | GstRtsp.RTSPLowerTrans.UDP_MCAST)
     mounts.add_factory("/udponly", udp_only)
+
+    # A camera whose only track is in an encoding no player knows (GStreamer's own payload).
+    odd_codec = GstRtspServer.RTSPMediaFactory()
+    odd_codec.set_launch(f"( videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate={FRAME_RATE}/1 "
+                         f"! {ENCODER} ! rtpgstpay name=pay0 pt=96 )")
+    mounts.add_factory("/oddcodec", odd_codec)
 
     if server.attach(None) == 0:
         print("FAILED to attach", file=sys.stderr, flush=True)
