@@ -59,6 +59,9 @@ void ClearFrames(std::vector<GstBuffer*>& yFrames)
 // Names the bin of a recording, so the bus tells its failures from the stream's.
 const char* const kBranchName = "recording";
 const char* const kBranchKey = "zelto-branch";
+// Set on the pipeline once a track of the stream is taken, so a failure to set up no track at all
+// is told from a refused transport.
+const char* const kStreamTakenKey = "zelto-stream-taken";
 
 const TCodec* VideoCodec(const char* sEncoding)
 {
@@ -376,6 +379,7 @@ int TGstRtspSource::OnSelectStream(GstElement*, unsigned, void* pCaps, void* pSe
     const std::string sMediaText = sMedia ? sMedia : "?";
     if (sMediaText == "video") {
         if (VideoCodec(sEncoding)) {
+            g_object_set_data(G_OBJECT(pThis->m_pPipeline), kStreamTakenKey, pThis);
             return TRUE;
         }
         pThis->Fallback(std::string("no GStreamer reception for video in ") + (sEncoding ? sEncoding : "?"));
@@ -545,7 +549,12 @@ void TGstRtspSource::HandleError(void* pErrorArg)
     } else if (pError && pError->domain == GST_RESOURCE_ERROR &&
         (pError->code == GST_RESOURCE_ERROR_OPEN_READ_WRITE || pError->code == GST_RESOURCE_ERROR_OPEN_READ)) {
         sText = ConnectionFailure(m_sUrl);
-    } else if (pError && pError->domain == GST_STREAM_ERROR && pError->code == GST_STREAM_ERROR_FORMAT &&
+    } else if (pError && pError->domain == GST_STREAM_ERROR && pError->code == GST_STREAM_ERROR_CODEC_NOT_FOUND &&
+        !g_object_get_data(G_OBJECT(m_pPipeline), kStreamTakenKey)) {
+        // No track of the stream is one to show (OnSelectStream took none).
+        sPrefix = mpvname::kPlayerLogPrefix;
+        sText = mpvname::kNoStreamsLine;
+    } else if (pError && pError->domain == GST_STREAM_ERROR && pError->code == GST_STREAM_ERROR_CODEC_NOT_FOUND &&
         TRtspTransport::ChoiceFor(m_sUrl) != TRtspTransport::EChoice::Every) {
         // rtspsrc's word for a server that answered 461 to every transport it was allowed.
         sText = "rtsp: method SETUP failed: 461 Unsupported transport";

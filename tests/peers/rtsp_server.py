@@ -349,7 +349,7 @@ def main():
     mounts.add_factory("/udponly", udp_only)
 
     # A camera whose only track is in an encoding no player knows (GStreamer's own payload).
-    odd_codec = GstRtspServer.RTSPMediaFactory()
+    odd_codec = make_factory("/oddcodec", 320, 240)
     odd_codec.set_launch(f"( videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate={FRAME_RATE}/1 "
                          f"! {ENCODER} ! rtpgstpay name=pay0 pt=96 )")
     mounts.add_factory("/oddcodec", odd_codec)

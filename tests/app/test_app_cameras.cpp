@@ -1,0 +1,207 @@
+// Cameras as RTSP stacks other than ours serve them, and what their failures show: the GStreamer
+// peer and VLC's server, over TCP and over UDP only, read by GStreamer and by libmpv; a refused
+// login told from every other failure by the RTSP status alone. Runs in a private network
+// namespace (tests/peers/in_netns.sh): a host name that does not resolve is asked of no one.
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+
+#include "live/connectionstate.h"
+#include "mainwindow/frmzeltoplayer.h"
+#include "player/mpvbaseplayer.h"
+#include "player/rtspreception.h"
+#include "player/rtsptransport.h"
+#include "tests/app/apptestsupport.h"
+#include "tests/support/component.h"
+#include "tests/support/vlcrtspserver.h"
+#include "widgets/tabsheet.h"
+#include "windows/frmuserpass.h"
+
+using zelto::test::Component;
+
+namespace {
+
+const int kLongWaitMs = 60000;
+
+struct Reader {
+    const char* sName;
+    bool bGStreamer;
+};
+const Reader kReaders[] = {{"GStreamer", true}, {"libmpv", false}};
+
+class CamerasTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_cPeer.ok()) << "the RTSP peer did not start";
+        MainWindowTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        TRtspTransport::SetMode(TRtspTransport::EMode::Auto);
+        TRtspReception::UseGStreamer(true);
+    }
+
+    // Opens url in a new tab; every state text its camera reports is kept.
+    TConnectionState* Open(const QString& url)
+    {
+        m_yTexts.clear();
+        Tfrmzeltoplayer* w = m_cWindow.get();
+        w->PlayFile(url, QStringLiteral("Камера"));
+        TConnectionState* connection = ActiveTab(w)->Data->Connection.get();
+        QObject::connect(
+            connection, &TConnectionState::textChanged, [this](const QString& sText) { m_yTexts << sText; });
+        return connection;
+    }
+
+    void CloseTabs()
+    {
+        while (Tabs(m_cWindow.get())->count() > 0)
+            m_cWindow->SBStopClick();
+    }
+
+    QString Said() const { return m_yTexts.join(QLatin1Char('|')); }
+
+    // Has failed, waited and failed again: it goes on trying.
+    bool Retried() const
+    {
+        const qsizetype nFirst = m_yTexts.indexOf(QRegularExpression(QStringLiteral(".*Ново свързване след.*")));
+        return nFirst >= 0 && m_yTexts.indexOf(QStringLiteral("Свързване…"), nFirst) > nFirst;
+    }
+
+    RtspTestServer m_cPeer;
+    QStringList m_yTexts;
+};
+
+bool HasSound(TMPVBasePlayer* player)
+{
+    std::string sCodec;
+    return player->GetPropertyString("current-tracks/audio/codec", sCodec, false) == 0 && !sCodec.empty();
+}
+
+} // namespace
+
+// Only a 401 or 403 answered to the camera's request opens the login prompt and ends the attempts;
+// a camera that is off on a port whose number holds 401, a host named "auth…" that does not
+// resolve, and a stream no track of which can be shown each say their own reason and are tried again.
+TEST_F(CamerasTest, OnlyTheRtspStatusRefusesALogin)
+{
+    const struct {
+        const char* sWhat;
+        std::string sUrl;
+        bool bPrompt;
+        const char* sReason; // the footer starts with it
+    } yCases[] = {
+        {"wrong password", m_cPeer.urlWithCredentials("secure", RtspTestServer::kUser, "wrong"), true,
+            "Отказан достъп"},
+        {"no password", m_cPeer.url("secure"), true, "Отказан достъп"},
+        {"off camera on port 14010", "rtsp://viewer:s3cret@127.0.0.1:14010/cam401", false, "Връзката е отказана"},
+        {"unresolvable host named auth", "rtsp://viewer:s3cret@authcam.invalid/auth", false,
+            "Няма такъв адрес в мрежата"},
+        {"unsupported codec", m_cPeer.url("oddcodec"), false,
+            "Камерата изпраща поток, който програмата не може да покаже"},
+    };
+    Tfrmzeltoplayer* w = StartWindow();
+    const QLabel* footer = Component<QLabel>(w, "LConnection");
+    for (const Reader& reader : kReaders) {
+        TRtspReception::UseGStreamer(reader.bGStreamer);
+        for (const auto& cCase : yCases) {
+            SCOPED_TRACE(std::string(reader.sName) + ": " + cCase.sWhat);
+            QString sRefusedText;
+            ModalResponder responder([&](QWidget* modal) {
+                if (auto* prompt = qobject_cast<TFrmUserPass*>(modal)) {
+                    WaitUntil([&] { return footer->text() == QStringLiteral("Отказан достъп"); });
+                    sRefusedText = footer->text();
+                    QTest::mouseClick(Component<QPushButton>(prompt, "BCancel"), Qt::LeftButton);
+                }
+            });
+            Open(QString::fromStdString(cCase.sUrl));
+            if (cCase.bPrompt) {
+                ASSERT_TRUE(WaitUntil([&] { return responder.count() > 0 && Tabs(w)->count() == 0; }, kLongWaitMs))
+                    << Said().toStdString();
+                EXPECT_EQ(sRefusedText, QString::fromUtf8(cCase.sReason));
+                continue;
+            }
+            ASSERT_TRUE(WaitUntil([&] { return Retried(); }, kLongWaitMs)) << Said().toStdString();
+            EXPECT_TRUE(Said().contains(QString::fromUtf8(cCase.sReason) + QStringLiteral(". Ново свързване след")))
+                << Said().toStdString();
+            EXPECT_FALSE(Said().contains(QStringLiteral("Отказан достъп"))) << Said().toStdString();
+            EXPECT_EQ(responder.count(), 0);
+            CloseTabs();
+        }
+    }
+}
+
+// Each server's streams play on each reader, with sound where the stream has it; VLC's server and
+// the peer's UDP mount refuse TCP, which is tried first.
+TEST_F(CamerasTest, EveryServerPlaysOnBothReaders)
+{
+    VlcRtspServer cVlcVideo("camera", VlcRtspServer::kVideoOnly);
+    VlcRtspServer cVlcSound("camera", VlcRtspServer::kWithAlaw);
+    ASSERT_TRUE(cVlcVideo.ok() && cVlcSound.ok()) << "VLC's RTSP server did not start";
+    const struct {
+        const char* sWhat;
+        std::string sUrl;
+        bool bSound;
+    } yCases[] = {
+        {"peer, video only", m_cPeer.url("vga"), false},
+        {"peer, AAC sound", m_cPeer.url("sound"), true},
+        {"peer, UDP only", m_cPeer.url("udponly"), false},
+        {"VLC, video only, UDP only", cVlcVideo.url(), false},
+        {"VLC, A-law sound, UDP only", cVlcSound.url(), true},
+    };
+    Tfrmzeltoplayer* w = StartWindow();
+    for (const Reader& reader : kReaders) {
+        TRtspReception::UseGStreamer(reader.bGStreamer);
+        for (const auto& cCase : yCases) {
+            SCOPED_TRACE(std::string(reader.sName) + ": " + cCase.sWhat);
+            TConnectionState* connection = Open(QString::fromStdString(cCase.sUrl));
+            ASSERT_TRUE(WaitUntil([&] { return connection->State() == TConnectionState::csPlaying; }, kLongWaitMs))
+                << Said().toStdString();
+            if (cCase.bSound) {
+                EXPECT_TRUE(WaitUntil([&] { return HasSound(w->cPlayer); }, kLongWaitMs));
+            }
+            CloseTabs();
+        }
+    }
+}
+
+// The transport the settings force is the only one tried: UDP plays a camera that takes both, TCP
+// fails against one that takes UDP only, and says so.
+TEST_F(CamerasTest, AForcedTransportIsTheOneTried)
+{
+    const struct {
+        const char* sWhat;
+        TRtspTransport::EMode eMode;
+        const char* sMount;
+        bool bPlays;
+    } yCases[] = {
+        {"UDP", TRtspTransport::EMode::Udp, "vga", true},
+        {"TCP against UDP only", TRtspTransport::EMode::Tcp, "udponly", false},
+    };
+    StartWindow();
+    for (const Reader& reader : kReaders) {
+        TRtspReception::UseGStreamer(reader.bGStreamer);
+        for (const auto& cCase : yCases) {
+            SCOPED_TRACE(std::string(reader.sName) + ": " + cCase.sWhat);
+            TRtspTransport::SetMode(cCase.eMode);
+            TConnectionState* connection = Open(QString::fromStdString(m_cPeer.url(cCase.sMount)));
+            if (cCase.bPlays) {
+                EXPECT_TRUE(WaitUntil(
+                    [&] { return connection->State() == TConnectionState::csPlaying; }, kLongWaitMs))
+                    << Said().toStdString();
+            } else {
+                ASSERT_TRUE(WaitUntil([&] { return Retried(); }, kLongWaitMs)) << Said().toStdString();
+                EXPECT_TRUE(Said().contains(QStringLiteral("Камерата не приема избрания пренос")))
+                    << Said().toStdString();
+                EXPECT_FALSE(Said().contains(QStringLiteral("На живо"))) << Said().toStdString();
+            }
+            CloseTabs();
+        }
+    }
+}
