@@ -112,7 +112,7 @@ private:
     bool m_bLive = false;
     bool m_bHidden = false;
     bool m_bPlayedOnce = false; // since the address was given: the camera has played
-    bool m_bVideoOff = false; // the player's video track is switched off
+    bool m_bVideoOff = false;   // the player's video track is switched off
     EState m_eState = csIdle;
     EReason m_eReason = crNone;
     int m_nAttempt = 0;

@@ -173,6 +173,7 @@ private:
     void ReadRegHardwareDecoding();
     // The video output the players take; read before the first player, which decides it for the run.
     void ReadRegVideoOutput();
+    void ReadRegRtspTransport();
     zelto::Result<void> WriteRegHardwareDecoding(const QString& Decoding);
     void ReadRegStyle();
     void ReadRegWindowState();

@@ -223,6 +223,26 @@
         <source>%1. Ново свързване след %2 с</source>
         <translation>%1. Reconnecting in %2 s</translation>
     </message>
+    <message>
+        <source>Няма такъв адрес в мрежата</source>
+        <translation>No such host on the network</translation>
+    </message>
+    <message>
+        <source>Камерата прекрати потока</source>
+        <translation>The camera ended the stream</translation>
+    </message>
+    <message>
+        <source>Камерата не приема избрания пренос (TCP, UDP или multicast)</source>
+        <translation>The camera does not take the chosen transport (TCP, UDP or multicast)</translation>
+    </message>
+    <message>
+        <source>Камерата изпраща поток, който програмата не може да покаже</source>
+        <translation>The camera sends a stream the program cannot show</translation>
+    </message>
+    <message>
+        <source>Неуспешно свързване</source>
+        <translation>Could not connect</translation>
+    </message>
 </context>
 <context>
     <name>TFindBar</name>

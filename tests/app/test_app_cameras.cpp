@@ -78,10 +78,18 @@ protected:
     QStringList m_yTexts;
 };
 
+// A sound track among the stream's (without a sound device libmpv plays none of them).
 bool HasSound(TMPVBasePlayer* player)
 {
-    std::string sCodec;
-    return player->GetPropertyString("current-tracks/audio/codec", sCodec, false) == 0 && !sCodec.empty();
+    std::int64_t nTracks = 0;
+    player->GetPropertyInt64("track-list/count", nTracks, false);
+    for (std::int64_t i = 0; i < nTracks; ++i) {
+        std::string sType;
+        player->GetPropertyString(("track-list/" + std::to_string(i) + "/type").c_str(), sType, false);
+        if (sType == "audio")
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -192,8 +200,7 @@ TEST_F(CamerasTest, AForcedTransportIsTheOneTried)
             TRtspTransport::SetMode(cCase.eMode);
             TConnectionState* connection = Open(QString::fromStdString(m_cPeer.url(cCase.sMount)));
             if (cCase.bPlays) {
-                EXPECT_TRUE(WaitUntil(
-                    [&] { return connection->State() == TConnectionState::csPlaying; }, kLongWaitMs))
+                EXPECT_TRUE(WaitUntil([&] { return connection->State() == TConnectionState::csPlaying; }, kLongWaitMs))
                     << Said().toStdString();
             } else {
                 ASSERT_TRUE(WaitUntil([&] { return Retried(); }, kLongWaitMs)) << Said().toStdString();

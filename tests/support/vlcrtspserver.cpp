@@ -123,9 +123,9 @@ bool VlcRtspServer::MakeClip(ESound eSound)
     chmod(m_cDir.path().c_str(), 0755);
     m_sClip = m_cDir.file("clip.mkv");
     std::vector<std::string> yArgs = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-        "testsrc=duration=30:size=640x480:rate=25"};
+        "testsrc=duration=120:size=640x480:rate=25"};
     if (eSound == kWithAlaw)
-        yArgs.insert(yArgs.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=30"});
+        yArgs.insert(yArgs.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=120"});
     yArgs.insert(yArgs.end(),
         {"-c:v", "libx264", "-preset", "ultrafast", "-profile:v", "baseline", "-g", "25", "-pix_fmt", "yuv420p"});
     if (eSound == kWithAlaw)
@@ -142,11 +142,11 @@ bool VlcRtspServer::Start(int nPort)
     // setpriv ends VLC with this process, and makes it the user nobody where the tests run as root.
     std::vector<std::string> yArgs = {"setpriv", "--pdeathsig", "SIGTERM"};
     if (geteuid() == 0)
-        yArgs.insert(yArgs.end(), {std::string("--reuid=") + kNobody, std::string("--regid=") + kNobody,
-                                      "--clear-groups"});
-    yArgs.insert(yArgs.end(), {"vlc", "-I", "dummy", "-q", "--no-media-library", "--loop", m_sClip, "--sout",
-                                  "#rtp{sdp=rtsp://127.0.0.1:" + std::to_string(nPort) + "/" + m_sMount + "}",
-                                  "--sout-keep"});
+        yArgs.insert(
+            yArgs.end(), {std::string("--reuid=") + kNobody, std::string("--regid=") + kNobody, "--clear-groups"});
+    yArgs.insert(yArgs.end(),
+        {"vlc", "-I", "dummy", "-q", "--no-media-library", "--loop", m_sClip, "--sout",
+            "#rtp{sdp=rtsp://127.0.0.1:" + std::to_string(nPort) + "/" + m_sMount + "}", "--sout-keep"});
     if (Spawn(yArgs, {"HOME=" + sHome}, m_nPid) != 0) {
         m_nPid = -1;
         return false;

@@ -6,7 +6,8 @@
 #include "tests/support/tempdir.h"
 
 // VLC's RTSP server (Debian's vlc-bin) on 127.0.0.1 and a free port, as a second RTSP stack
-// beside the GStreamer peer: it serves one looped H.264 clip at "rtsp://127.0.0.1:<port>/<mount>",
+// beside the GStreamer peer: it serves one looped two-minute H.264 clip (VLC ends the stream to its
+// clients where the loop starts again) at "rtsp://127.0.0.1:<port>/<mount>",
 // with or without A-law sound, over RTP on UDP only (it answers 461 to a request for TCP).
 // Started on construction (VLC does not run as root: then as the user nobody), stopped on
 // destruction, and with the test process if that dies first.
