@@ -146,7 +146,8 @@ TEST_F(CamerasTest, OnlyTheRtspStatusRefusesALogin)
 }
 
 // Each server's streams play on each reader, with sound where the stream has it; VLC's server and
-// the peer's UDP mount refuse TCP, which is tried first.
+// the peer's UDP mount refuse TCP, which is tried first; a relay's track whose control is relative,
+// without a Content-Base, is set up below the address, mount and all, not in place of the mount.
 TEST_F(CamerasTest, EveryServerPlaysOnBothReaders)
 {
     VlcRtspServer cVlcVideo("camera", VlcRtspServer::kVideoOnly);
@@ -160,6 +161,7 @@ TEST_F(CamerasTest, EveryServerPlaysOnBothReaders)
         {"peer, video only", m_cPeer.url("vga"), false},
         {"peer, AAC sound", m_cPeer.url("sound"), true},
         {"peer, UDP only", m_cPeer.url("udponly"), false},
+        {"peer without Content-Base", m_cPeer.url("relay/nobase"), false},
         {"VLC, video only, UDP only", cVlcVideo.url(), false},
         {"VLC, A-law sound, UDP only", cVlcSound.url(), true},
     };
