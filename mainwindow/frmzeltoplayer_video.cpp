@@ -56,18 +56,32 @@ const char* const kAllFilesFilter = QT_TRANSLATE_NOOP("Tfrmzeltoplayer", "All Fi
 
 // libmpv's own lines when a recording file cannot be made or written: "Disabling recording." follows
 // every failure to start one, and one of the reasons comes before it.
-const char* const kRecordingFailureLines[] = {"Disabling recording.", "Failed writing packet."};
+const char* const kRecordingFailureLines[] = {mpvname::kRecordDisabledLine, mpvname::kRecordPacketFailedLine};
 const char* const kNoFormatReason = "Output format not found.";
-const char* const kRecordingFailureReasons[] = {"Failed opening output file.", kNoFormatReason,
-    "Writing header failed.", "Can't mux one of the input streams.", "No streams."};
+const char* const kCannotMuxReason = "Can't mux one of the input streams.";
+const char* const kNoStreamsReason = "No streams.";
+const char* const kRecordingFailureReasons[] = {mpvname::kRecordOpenFailedLine, kNoFormatReason,
+    mpvname::kRecordHeaderFailedLine, kCannotMuxReason, kNoStreamsReason};
 
-// libmpv picks the format by the name's extension and says only that it found none, in English.
+// libmpv's recorder says what went wrong in English, and in its own terms: the user is told what it
+// means. A header that cannot be written is a full disk, or a camera's stream the format cannot hold:
+// G.711 sound (A-law, µ-law), as cameras send it, goes into Matroska and QuickTime files, not MP4.
 QString RecordingFailureText(const QString& sReason)
 {
     if (sReason == QLatin1String(kNoFormatReason))
         return Tfrmzeltoplayer::tr("Форматът на записа се избира по разширението на името на файла: "
                                    "дайте име с разширение, например .mp4 или .mkv.");
-    return sReason;
+    if (sReason == QLatin1String(mpvname::kRecordOpenFailedLine))
+        return Tfrmzeltoplayer::tr("Файлът на записа не може да бъде създаден: проверете папката и правото "
+                                   "да се пише в нея.");
+    if (sReason == QLatin1String(mpvname::kRecordHeaderFailedLine) || sReason == QLatin1String(kCannotMuxReason))
+        return Tfrmzeltoplayer::tr("Записът не може да започне: дискът е пълен или форматът на файла не побира "
+                                   "потока на камерата. Звук G.711 (A-law, µ-law) се пази в .mkv и .mov, не в .mp4.");
+    if (sReason == QLatin1String(kNoStreamsReason))
+        return Tfrmzeltoplayer::tr("Няма какво да се запише: камерата още не изпраща поток.");
+    if (sReason == QLatin1String(mpvname::kRecordPacketFailedLine))
+        return Tfrmzeltoplayer::tr("Записът спря: дискът е пълен или във файла не може да се пише.");
+    return Tfrmzeltoplayer::tr("Записът спря.");
 }
 
 QString VideoFilter()

@@ -998,6 +998,26 @@ in folder %2</translation>
         <source>Пропорции: %1</source>
         <translation>Aspect ratio: %1</translation>
     </message>
+    <message>
+        <source>Файлът на записа не може да бъде създаден: проверете папката и правото да се пише в нея.</source>
+        <translation>The recording file cannot be made: check the folder and the right to write into it.</translation>
+    </message>
+    <message>
+        <source>Записът не може да започне: дискът е пълен или форматът на файла не побира потока на камерата. Звук G.711 (A-law, µ-law) се пази в .mkv и .mov, не в .mp4.</source>
+        <translation>The recording cannot start: the disk is full, or the file's format cannot hold the camera's stream. G.711 sound (A-law, µ-law) is kept in .mkv and .mov, not in .mp4.</translation>
+    </message>
+    <message>
+        <source>Няма какво да се запише: камерата още не изпраща поток.</source>
+        <translation>Nothing to record: the camera sends no stream yet.</translation>
+    </message>
+    <message>
+        <source>Записът спря: дискът е пълен или във файла не може да се пише.</source>
+        <translation>The recording stopped: the disk is full or the file cannot be written.</translation>
+    </message>
+    <message>
+        <source>Записът спря.</source>
+        <translation>The recording stopped.</translation>
+    </message>
 </context>
 <context>
     <name>UiTexts</name>

@@ -3,13 +3,17 @@
 // login told from every other failure by the RTSP status alone. Runs in a private network
 // namespace (tests/peers/in_netns.sh): a host name that does not resolve is asked of no one.
 #include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 
 #include "live/connectionstate.h"
+#include "live/recording.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
 #include "player/rtspreception.h"
@@ -90,6 +94,16 @@ bool HasSound(TMPVBasePlayer* player)
             return true;
     }
     return false;
+}
+
+// The codecs of a file's streams as ffprobe reads them, "h264,pcm_alaw"; empty when it cannot.
+QString CodecsOf(const QString& sFile)
+{
+    QProcess probe;
+    probe.start(
+        QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_name", "-of", "csv=p=0", sFile});
+    probe.waitForFinished(30000);
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().replace(QLatin1Char('\n'), QLatin1Char(','));
 }
 
 } // namespace
@@ -213,4 +227,57 @@ TEST_F(CamerasTest, AForcedTransportIsTheOneTried)
             CloseTabs();
         }
     }
+}
+
+// libmpv's recorder cannot put a camera's A-law sound into MP4: the user is told so in Bulgarian,
+// with the formats that keep it, and Matroska records picture and sound.
+TEST_F(CamerasTest, ARecordingWithG711SoundSaysWhichFormatsKeepIt)
+{
+    VlcRtspServer cVlc("camera", VlcRtspServer::kWithAlaw);
+    ASSERT_TRUE(cVlc.ok()) << "VLC's RTSP server did not start";
+    TempDir records("zelto-sound-records");
+    const QString sDir = QString::fromStdString(records.path());
+    Tfrmzeltoplayer* w = StartWindow();
+    TRtspReception::UseGStreamer(false);
+    TConnectionState* connection = Open(QString::fromStdString(cVlc.url()));
+    ASSERT_TRUE(WaitUntil([&] { return connection->State() == TConnectionState::csPlaying; }, kLongWaitMs))
+        << Said().toStdString();
+    // No sound device here: libmpv plays (and so records) the sound only with its null output.
+    w->cPlayer->SetPropertyString("ao", "null");
+    w->cPlayer->SetPropertyString("aid", "1");
+    ASSERT_TRUE(WaitUntil([&] {
+        std::string sCodec;
+        w->cPlayer->GetPropertyString("current-tracks/audio/codec", sCodec, false);
+        return sCodec == "pcm_alaw";
+    }));
+    auto* record = Component<QToolButton>(w, "SBRecord");
+
+    QStringList yShown;
+    {
+        ModalResponder responder(ModalResponder::SaveAs(sDir + QStringLiteral("/cam.mp4"), "All Files (*)"));
+        record->click();
+        ASSERT_TRUE(
+            WaitUntil([&] { return responder.classes().contains(QStringLiteral("QMessageBox")); }, kLongWaitMs));
+        for (int i = 0; i < responder.count(); ++i)
+            if (responder.classes()[i] == QLatin1String("QMessageBox"))
+                yShown << responder.texts()[i];
+    }
+    ASSERT_EQ(yShown.size(), 1) << yShown.join('|').toStdString();
+    EXPECT_TRUE(yShown.first().startsWith(QStringLiteral("Записът не може да започне")))
+        << yShown.first().toStdString();
+    EXPECT_TRUE(yShown.first().contains(QStringLiteral(".mkv"))) << yShown.first().toStdString();
+    EXPECT_FALSE(yShown.first().contains(QStringLiteral("failed"), Qt::CaseInsensitive))
+        << yShown.first().toStdString();
+    EXPECT_FALSE(record->isChecked());
+
+    const QString sKept = sDir + QStringLiteral("/cam.mkv");
+    {
+        ModalResponder responder(ModalResponder::SaveAs(sKept, "All Files (*)"));
+        record->click();
+        ASSERT_TRUE(WaitUntil([&] { return record->isChecked() && responder.count() > 0; }));
+    }
+    QTest::qWait(3000);
+    Component<QToolButton>(w, "SBStopRecording")->click();
+    EXPECT_TRUE(WaitUntil([&] { return CodecsOf(sKept) == QLatin1String("h264,pcm_alaw"); }, kLongWaitMs))
+        << CodecsOf(sKept).toStdString();
 }
