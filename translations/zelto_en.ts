@@ -505,6 +505,10 @@
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Отказан достъп</source>
+        <translation>Access denied</translation>
+    </message>
 </context>
 <context>
     <name>TFrmWebCamera</name>
@@ -735,10 +739,6 @@
     <message>
         <source>Контрол на силата на звука</source>
         <translation>Volume</translation>
-    </message>
-    <message>
-        <source>Hardware decoding</source>
-        <translation>Hardware decoding</translation>
     </message>
     <message>
         <source>Макс възпроизвеждания</source>
@@ -1004,7 +1004,7 @@ in folder %2</translation>
     </message>
     <message>
         <source>Записът не може да започне: дискът е пълен или форматът на файла не побира потока на камерата. Звук G.711 (A-law, µ-law) се пази в .mkv и .mov, не в .mp4.</source>
-        <translation>The recording cannot start: the disk is full, or the file's format cannot hold the camera's stream. G.711 sound (A-law, µ-law) is kept in .mkv and .mov, not in .mp4.</translation>
+        <translation>The recording cannot start: the disk is full, or the file&apos;s format cannot hold the camera&apos;s stream. G.711 sound (A-law, µ-law) is kept in .mkv and .mov, not in .mp4.</translation>
     </message>
     <message>
         <source>Няма какво да се запише: камерата още не изпраща поток.</source>
@@ -1017,6 +1017,24 @@ in folder %2</translation>
     <message>
         <source>Записът спря.</source>
         <translation>The recording stopped.</translation>
+    </message>
+    <message>
+        <source>Записва в %1.
+Натиснете отново или „Стоп на записа“, за да спрете.</source>
+        <translation>Recording into %1.
+Press again, or “Stop recording”, to stop.</translation>
+    </message>
+    <message>
+        <source>Хардуерно декодиране</source>
+        <translation>Hardware decoding</translation>
+    </message>
+    <message>
+        <source>Снимката на екрана не е направена: папката %1 не приема файлове.</source>
+        <translation>No screenshot was taken: the folder %1 takes no files.</translation>
+    </message>
+    <message>
+        <source>Снимката на екрана не е направена: още няма картина.</source>
+        <translation>No screenshot was taken: there is no picture yet.</translation>
     </message>
 </context>
 <context>

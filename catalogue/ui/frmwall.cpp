@@ -917,6 +917,8 @@ void TfrmWall::AskLogin(TWallPane* refused)
         TFrmUserPass prompt(this);
         // The prompt names the camera it asks for: the walls show many at once.
         prompt.setWindowTitle(tr("Вход в камерата „%1“").arg(sName));
+        if (pane->m_cShown)
+            prompt.ShowRefusalOf(pane->m_cShown->Url);
         nResult = prompt.exec();
         sUser = prompt.UserName();
         sPassword = prompt.Password();

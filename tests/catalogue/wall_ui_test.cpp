@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -446,6 +447,44 @@ TEST_F(WallTest, ARefusedCameraAsksOnceForItsOwnLogin)
     EXPECT_EQ(responder.classes(), QStringList{QStringLiteral("TFrmUserPass")});
     ASSERT_EQ(yTitles.size(), 1);
     EXPECT_TRUE(yTitles[0].contains(QStringLiteral("Склад"))) << yTitles[0].toStdString();
+}
+
+// A wrong password typed for a pane brings its prompt back saying the login was refused, with the
+// user name kept and the password to type again.
+TEST_F(WallTest, AWrongLoginBringsThePromptBackSayingSo)
+{
+    StartWith({Cam("A", 1), {QStringLiteral("Склад"), QString::fromStdString(s_cPeer->url("secure"))}});
+    struct Prompt {
+        bool bRefused;
+        QString sUser, sPassword, sFocus;
+    };
+    QList<Prompt> yPrompts;
+    ModalResponder responder([&](QWidget* modal) {
+        auto* prompt = qobject_cast<TFrmUserPass*>(modal);
+        if (!prompt)
+            return ModalResponder::Accept(modal);
+        const QWidget* focused = prompt->focusWidget();
+        yPrompts.append({prompt->findChild<QLabel*>(QStringLiteral("LRefused"))->isVisible(),
+            Component<QLineEdit>(prompt, "EdSSHUser")->text(), Component<QLineEdit>(prompt, "EdSSHPass")->text(),
+            focused ? focused->objectName() : QString()});
+        Component<QLineEdit>(prompt, "EdSSHUser")->setText(QString::fromLatin1(RtspTestServer::kUser));
+        Component<QLineEdit>(prompt, "EdSSHPass")
+            ->setText(yPrompts.size() == 1 ? QStringLiteral("wrong") : QString::fromLatin1(RtspTestServer::kPassword));
+        QTest::mouseClick(Component<QPushButton>(prompt, "BOK"), Qt::LeftButton);
+    });
+    Mark({0, 1});
+    TfrmWall* wall = OpenWall();
+    ASSERT_EQ(Names(wall), QStringList({"A", "Склад", "", ""}));
+    ASSERT_TRUE(WaitPlaying(wall, {0, 1}, 40000))
+        << wall->Pane(1)->Text().toStdString() << ", " << yPrompts.size() << " prompts";
+    ASSERT_EQ(yPrompts.size(), 2);
+    EXPECT_FALSE(yPrompts[0].bRefused);
+    EXPECT_EQ(yPrompts[0].sUser, QString());
+    EXPECT_EQ(yPrompts[0].sFocus, QStringLiteral("EdSSHUser"));
+    EXPECT_TRUE(yPrompts[1].bRefused);
+    EXPECT_EQ(yPrompts[1].sUser.toStdString(), RtspTestServer::kUser);
+    EXPECT_EQ(yPrompts[1].sPassword, QString());
+    EXPECT_EQ(yPrompts[1].sFocus, QStringLiteral("EdSSHPass"));
 }
 
 // A camera on a dead port and a refused one on the same wall: each pane says its own reason, and
