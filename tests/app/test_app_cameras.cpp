@@ -96,14 +96,17 @@ bool HasSound(TMPVBasePlayer* player)
     return false;
 }
 
-// The codecs of a file's streams as ffprobe reads them, "h264,pcm_alaw"; empty when it cannot.
+// The codecs of a file's streams as ffprobe reads them, in alphabetical order: "h264,pcm_alaw";
+// empty when it cannot.
 QString CodecsOf(const QString& sFile)
 {
     QProcess probe;
     probe.start(
         QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_name", "-of", "csv=p=0", sFile});
     probe.waitForFinished(30000);
-    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().replace(QLatin1Char('\n'), QLatin1Char(','));
+    QStringList yCodecs = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    yCodecs.sort();
+    return yCodecs.join(QLatin1Char(','));
 }
 
 } // namespace
