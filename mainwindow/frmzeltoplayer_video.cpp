@@ -46,6 +46,7 @@ const int kScreenShotNoticeMs = 6000;
 const int kVolumeStep = 5;
 const int kVolumeNoticeMs = 2000;
 const int kPictureValueNoticeMs = 2000;
+const int kDiskFullNoticeMs = 10000;
 // A red dot and "REC" in the picture's top right corner, in libmpv's subtitle markup (colours are BGR).
 const char* const kRecordingMark = "{\\an9}{\\fs28}{\\bord2}{\\c&H0000E0&}\u25CF REC";
 const char* const kRecordingMarkId = "1";
@@ -529,9 +530,15 @@ bool Tfrmzeltoplayer::RecordingErrorConsumed(TTabSheet* sheet, const QString& sM
         }
         return false;
     }
+    if (data->Recording->IsWaitingForRoom())
+        return true; // libmpv's last words on the part that filled the disk
+    const QString sFile = data->Recording->File();
+    if (TRecording::DiskIsFull(sFile)) {
+        WaitForRoomToRecord(sheet);
+        return true;
+    }
     const QString sWhy =
         RecordingFailureText(m_nRecordNoteId == data->PlayerId && !m_sRecordNote.isEmpty() ? m_sRecordNote : sLine);
-    const QString sFile = data->Recording->File();
     // Reported once: the tab no longer counts as recording, and the same name may be tried again.
     data->Recording->Stop();
     MarkRecording(data->Player.get(), false);
@@ -543,6 +550,35 @@ bool Tfrmzeltoplayer::RecordingErrorConsumed(TTabSheet* sheet, const QString& sM
     zelto::logFailure(zelto::lcPlayer(), sReport);
     QMessageBox::critical(this, windowTitle(), sReport, QMessageBox::Ok);
     return true;
+}
+
+void Tfrmzeltoplayer::WaitForRoomToRecord(TTabSheet* sheet)
+{
+    // Not a failure of the recording: it goes on by itself once the disk has room, in its next part.
+    TTabData* data = sheet->Data.get();
+    m_sRecordNote.clear();
+    const QString sFolder = QDir::toNativeSeparators(QFileInfo(data->Recording->File()).absolutePath());
+    const QString sReport = tr("Дискът е пълен: %1. Записът продължава в нов файл, щом там има място.").arg(sFolder);
+    zelto::logFailure(zelto::lcPlayer(), sReport);
+    data->Recording->WaitForRoom();
+    ShowOnPlayer(data->Player.get(), sReport, kDiskFullNoticeMs);
+}
+
+void Tfrmzeltoplayer::WatchRecording(TRecording* recording, TMPVBasePlayer* player)
+{
+    // The recording is freed before its player.
+    connect(recording, &TRecording::resumed, this, [this, player](const QString& sFile) {
+        const QString sReport = tr("Дискът има място: записът продължава в %1.").arg(QDir::toNativeSeparators(sFile));
+        qCInfo(zelto::lcPlayer).noquote() << sReport;
+        ShowOnPlayer(player, sReport, kDiskFullNoticeMs);
+    });
+}
+
+void Tfrmzeltoplayer::ShowOnPlayer(TMPVBasePlayer* player, const QString& sText, int nMs)
+{
+    player->ShowText(sText.toStdString(), nMs);
+    if (player == cPlayer)
+        emit pictureTextShown(sText);
 }
 
 // Screenshots ----------------------------------------------------------------------------------------------

@@ -1036,6 +1036,14 @@ Press again, or “Stop recording”, to stop.</translation>
         <source>Снимката на екрана не е направена: още няма картина.</source>
         <translation>No screenshot was taken: there is no picture yet.</translation>
     </message>
+    <message>
+        <source>Дискът е пълен: %1. Записът продължава в нов файл, щом там има място.</source>
+        <translation>The disk is full: %1. The recording goes on in a new file as soon as there is room.</translation>
+    </message>
+    <message>
+        <source>Дискът има място: записът продължава в %1.</source>
+        <translation>The disk has room: the recording goes on in %1.</translation>
+    </message>
 </context>
 <context>
     <name>UiTexts</name>

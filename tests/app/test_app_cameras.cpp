@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QFile>
+
 #include <functional>
 
 #include "live/connectionstate.h"
@@ -283,4 +285,56 @@ TEST_F(CamerasTest, ARecordingWithG711SoundSaysWhichFormatsKeepIt)
     Component<QToolButton>(w, "SBStopRecording")->click();
     EXPECT_TRUE(WaitUntil([&] { return CodecsOf(sKept) == QLatin1String("h264,pcm_alaw"); }, kLongWaitMs))
         << CodecsOf(sKept).toStdString();
+}
+
+// A recording that fills its disk says so with its folder and waits; once the disk has room it goes
+// on by itself in a new part, which plays.
+TEST_F(CamerasTest, AFullDiskIsSaidAndTheRecordingGoesOnOnceThereIsRoom)
+{
+    TempDir disk("zelto-small-disk");
+    const QString sDisk = QString::fromStdString(disk.path());
+    // A small disk of its own, in the test's own mount namespace (see CMakeLists.txt).
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=6m", "tmpfs", sDisk}), 0);
+    struct Unmount {
+        QString sPath;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {"-l", sPath}); }
+    } cUnmount{sDisk};
+    // All but a little room taken: the recording's first part takes the rest.
+    const QString sFiller = sDisk + QStringLiteral("/filler");
+    {
+        QFile filler(sFiller);
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        ASSERT_EQ(filler.write(QByteArray(4 * 1024 * 1024 + 512 * 1024, 'x')), 4 * 1024 * 1024 + 512 * 1024);
+    }
+    Tfrmzeltoplayer* w = StartWindow();
+    TRtspReception::UseGStreamer(false);
+    QStringList yShown;
+    QObject::connect(w, &Tfrmzeltoplayer::pictureTextShown, [&](const QString& sText) { yShown << sText; });
+    TConnectionState* connection = Open(QString::fromStdString(m_cPeer.url("vga")));
+    ASSERT_TRUE(WaitUntil([&] { return connection->State() == TConnectionState::csPlaying; }, kLongWaitMs))
+        << Said().toStdString();
+    auto* record = Component<QToolButton>(w, "SBRecord");
+    const auto Shown = [&](const QString& sPart) {
+        return std::any_of(yShown.begin(), yShown.end(), [&](const QString& sText) { return sText.contains(sPart); });
+    };
+    {
+        ModalResponder responder(ModalResponder::SaveAs(sDisk + QStringLiteral("/cam.mp4"), "All Files (*)"));
+        record->click();
+        ASSERT_TRUE(WaitUntil([&] { return Shown(QStringLiteral("Дискът е пълен: ") + sDisk); }, kLongWaitMs))
+            << yShown.join('|').toStdString();
+        for (int i = 0; i < responder.count(); ++i)
+            EXPECT_NE(responder.classes()[i], QStringLiteral("QMessageBox")) << responder.texts()[i].toStdString();
+    }
+    EXPECT_TRUE(record->isChecked());
+    EXPECT_TRUE(ActiveTabData(w)->Recording->IsRecording());
+
+    ASSERT_TRUE(QFile::remove(sFiller));
+    const QString sNext = sDisk + QStringLiteral("/cam_2.mp4");
+    ASSERT_TRUE(WaitUntil([&] { return Shown(QStringLiteral("Дискът има място")); }, kLongWaitMs))
+        << yShown.join('|').toStdString();
+    EXPECT_EQ(ActiveTabData(w)->Recording->File(), sNext);
+    QTest::qWait(2000);
+    Component<QToolButton>(w, "SBStopRecording")->click();
+    EXPECT_TRUE(WaitUntil([&] { return CodecsOf(sNext) == QLatin1String("h264"); }, kLongWaitMs))
+        << CodecsOf(sNext).toStdString();
 }
