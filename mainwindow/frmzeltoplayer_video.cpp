@@ -533,12 +533,15 @@ bool Tfrmzeltoplayer::RecordingErrorConsumed(TTabSheet* sheet, const QString& sM
     if (data->Recording->IsWaitingForRoom())
         return true; // libmpv's last words on the part that filled the disk
     const QString sFile = data->Recording->File();
-    if (TRecording::DiskIsFull(sFile)) {
+    const QString sReason = m_nRecordNoteId == data->PlayerId && !m_sRecordNote.isEmpty() ? m_sRecordNote : sLine;
+    // Only a write that failed can be for want of room: a file that could not be made was not written.
+    const bool bWriteFailed = sReason == QLatin1String(mpvname::kRecordHeaderFailedLine) ||
+        sReason == QLatin1String(mpvname::kRecordPacketFailedLine);
+    if (bWriteFailed && TRecording::DiskIsFull(sFile)) {
         WaitForRoomToRecord(sheet);
         return true;
     }
-    const QString sWhy =
-        RecordingFailureText(m_nRecordNoteId == data->PlayerId && !m_sRecordNote.isEmpty() ? m_sRecordNote : sLine);
+    const QString sWhy = RecordingFailureText(sReason);
     // Reported once: the tab no longer counts as recording, and the same name may be tried again.
     data->Recording->Stop();
     MarkRecording(data->Player.get(), false);

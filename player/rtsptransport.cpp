@@ -1,5 +1,7 @@
 #include "player/rtsptransport.h"
 
+#include "player/rtspreception.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -14,18 +16,15 @@ std::atomic<TRtspTransport::EMode> s_eMode{TRtspTransport::EMode::Auto};
 std::mutex s_cLock;
 std::set<std::string> s_yTcpFailed;
 
+// The address as a key: the same camera whatever login it is given.
 std::string WithoutUserInfo(const std::string& sUrl)
 {
-    const std::size_t nStart = sUrl.find("://");
-    if (nStart == std::string::npos) {
-        return sUrl;
+    std::string sAddress = TRtspReception::Masked(sUrl);
+    const std::size_t nMask = sAddress.find("://***@");
+    if (nMask != std::string::npos) {
+        sAddress.erase(nMask + 3, 4);
     }
-    const std::size_t nHostEnd = sUrl.find_first_of("/?#", nStart + 3);
-    const std::size_t nAt = sUrl.rfind('@', nHostEnd == std::string::npos ? std::string::npos : nHostEnd);
-    if (nAt == std::string::npos || nAt < nStart + 3) {
-        return sUrl;
-    }
-    return sUrl.substr(0, nStart + 3) + sUrl.substr(nAt + 1);
+    return sAddress;
 }
 
 std::string Normalised(const std::string& sText)
