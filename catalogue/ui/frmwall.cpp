@@ -188,10 +188,8 @@ bool TWallPane::ApplyStream()
 std::unique_ptr<TWallPane::TStream> TWallPane::OpenStream(EWallStream eStream)
 {
     const zelto::TCameraQuery& query = m_cWall->Query();
-    zelto::CameraRecord row = query.record(query.indexOfBookmark(m_nCamera));
-    if (eStream == EWallStream::Sub)
-        row.URL = row.SUBSTREAM;
-    QString sUrl = zelto::PlayRow(row);
+    const zelto::CameraRecord& row = query.record(query.indexOfBookmark(m_nCamera));
+    QString sUrl = eStream == EWallStream::Sub ? zelto::PlaySubStream(row) : zelto::PlayRow(row);
     if (!m_sUser.isEmpty())
         sUrl = zelto::AddCredentialsToURL(sUrl, m_sUser, m_sPassword);
 
