@@ -73,6 +73,9 @@ protected:
 
     QString Said() const { return m_yTexts.join(QLatin1Char('|')); }
 
+    // Records the peer's "vga" onto a small disk that is nearly full; makes room once it is.
+    void FillTheDiskAndMakeRoom(Tfrmzeltoplayer* w);
+
     // Has failed, waited and failed again: it goes on trying.
     bool Retried() const
     {
@@ -291,6 +294,17 @@ TEST_F(CamerasTest, ARecordingWithG711SoundSaysWhichFormatsKeepIt)
 // on by itself in a new part, which plays.
 TEST_F(CamerasTest, AFullDiskIsSaidAndTheRecordingGoesOnOnceThereIsRoom)
 {
+    Tfrmzeltoplayer* w = StartWindow();
+    for (const Reader& reader : kReaders) {
+        SCOPED_TRACE(reader.sName);
+        TRtspReception::UseGStreamer(reader.bGStreamer);
+        FillTheDiskAndMakeRoom(w);
+        CloseTabs();
+    }
+}
+
+void CamerasTest::FillTheDiskAndMakeRoom(Tfrmzeltoplayer* w)
+{
     TempDir disk("zelto-small-disk");
     const QString sDisk = QString::fromStdString(disk.path());
     // A small disk of its own, in the test's own mount namespace (see CMakeLists.txt).
@@ -306,10 +320,9 @@ TEST_F(CamerasTest, AFullDiskIsSaidAndTheRecordingGoesOnOnceThereIsRoom)
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
         ASSERT_EQ(filler.write(QByteArray(4 * 1024 * 1024 + 512 * 1024, 'x')), 4 * 1024 * 1024 + 512 * 1024);
     }
-    Tfrmzeltoplayer* w = StartWindow();
-    TRtspReception::UseGStreamer(false);
     QStringList yShown;
-    QObject::connect(w, &Tfrmzeltoplayer::pictureTextShown, [&](const QString& sText) { yShown << sText; });
+    const QMetaObject::Connection cShown =
+        QObject::connect(w, &Tfrmzeltoplayer::pictureTextShown, [&](const QString& sText) { yShown << sText; });
     TConnectionState* connection = Open(QString::fromStdString(m_cPeer.url("vga")));
     ASSERT_TRUE(WaitUntil([&] { return connection->State() == TConnectionState::csPlaying; }, kLongWaitMs))
         << Said().toStdString();
@@ -337,4 +350,5 @@ TEST_F(CamerasTest, AFullDiskIsSaidAndTheRecordingGoesOnOnceThereIsRoom)
     Component<QToolButton>(w, "SBStopRecording")->click();
     EXPECT_TRUE(WaitUntil([&] { return CodecsOf(sNext) == QLatin1String("h264"); }, kLongWaitMs))
         << CodecsOf(sNext).toStdString();
+    QObject::disconnect(cShown);
 }
