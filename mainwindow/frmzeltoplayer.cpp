@@ -665,6 +665,7 @@ void Tfrmzeltoplayer::RunSetUpSteps(bool bWithWindowState, ESetUpSteps eWhich)
     const Step steps[] = {
         {true, [this] { ReadRegHardwareDecoding(); }},
         {true, [this] { ReadRegVideoOutput(); }},
+        {true, [this] { ReadRegRtspTransport(); }},
         {false, [this] { ReadRegStyle(); }},
         {true,
             [this, bWithWindowState] {

@@ -32,6 +32,7 @@ class TMPVBasePlayer;
 class TPtzControl;
 class QUrl;
 class TConnectionState;
+class TRecording;
 class TTabData;
 class TTabSheet;
 class TToggleGroup;
@@ -173,6 +174,7 @@ private:
     void ReadRegHardwareDecoding();
     // The video output the players take; read before the first player, which decides it for the run.
     void ReadRegVideoOutput();
+    void ReadRegRtspTransport();
     zelto::Result<void> WriteRegHardwareDecoding(const QString& Decoding);
     void ReadRegStyle();
     void ReadRegWindowState();
@@ -362,6 +364,11 @@ private:
     void RotateTo(QAction* Sender, const char* sDegrees);
     // True when sMsg told of a recording that libmpv could not write; it has been reported then.
     bool RecordingErrorConsumed(TTabSheet* sheet, const QString& sMsg);
+    // The disk of the tab's recording is full: it waits for room and goes on in a new part.
+    void WaitForRoomToRecord(TTabSheet* sheet);
+    // Says on player's picture when its recording goes on after the disk was full.
+    void WatchRecording(TRecording* recording, TMPVBasePlayer* player);
+    void ShowOnPlayer(TMPVBasePlayer* player, const QString& sText, int nMs);
     // The footer's recording time of the active tab, hidden when it does not record.
     void ShowRecordingTime();
     // REC as the active tab's recording into sFile stands (none: not recording), with a hint to match.

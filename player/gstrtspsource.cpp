@@ -13,6 +13,7 @@
 #include "player/liveprofile.h"
 #include "player/mpvnames.h"
 #include "player/rtsplogin.h"
+#include "player/rtsptransport.h"
 
 namespace {
 
@@ -59,6 +60,9 @@ void ClearFrames(std::vector<GstBuffer*>& yFrames)
 // Names the bin of a recording, so the bus tells its failures from the stream's.
 const char* const kBranchName = "recording";
 const char* const kBranchKey = "zelto-branch";
+// Set on the pipeline once a track of the stream is taken, so a failure to set up no track at all
+// is told from a refused transport.
+const char* const kStreamTakenKey = "zelto-stream-taken";
 
 const TCodec* VideoCodec(const char* sEncoding)
 {
@@ -161,6 +165,22 @@ std::string ConnectionFailure(const std::string& sUrl)
     return sText;
 }
 
+// rtspsrc's "protocols" (GstRTSPLowerTrans: UDP 1, multicast 2, TCP 4) for one open of sUrl.
+guint RtspSrcProtocols(const std::string& sUrl)
+{
+    switch (TRtspTransport::ChoiceFor(sUrl)) {
+    case TRtspTransport::EChoice::Tcp:
+        return 4;
+    case TRtspTransport::EChoice::Udp:
+        return 1;
+    case TRtspTransport::EChoice::Multicast:
+        return 2;
+    case TRtspTransport::EChoice::Every:
+        break;
+    }
+    return 1 | 2 | 4;
+}
+
 } // namespace
 
 std::string TGstRtspSource::Missing()
@@ -232,6 +252,7 @@ TGstRtspSource::TGstRtspSource(const std::string& sUrl, TNotify fnNotify)
     g_object_set(pSrc, "location", sUrl.c_str(), "latency", 0u, "buffer-mode", 0, "tcp-timeout",
         static_cast<guint64>(TLiveProfile::kConnectTimeoutSeconds) * G_USEC_PER_SEC, "tls-validation-flags",
         G_TLS_CERTIFICATE_NO_FLAGS, nullptr);
+    g_object_set(pSrc, "protocols", RtspSrcProtocols(sUrl), nullptr);
     g_object_set(m_pMux, "streamable", TRUE, nullptr);
     g_object_set(pSink, "sync", FALSE, "enable-last-sample", FALSE, nullptr);
     gst_bin_add_many(GST_BIN(m_pPipeline), pSrc, m_pMux, pSink, nullptr);
@@ -360,6 +381,7 @@ int TGstRtspSource::OnSelectStream(GstElement*, unsigned, void* pCaps, void* pSe
     const std::string sMediaText = sMedia ? sMedia : "?";
     if (sMediaText == "video") {
         if (VideoCodec(sEncoding)) {
+            g_object_set_data(G_OBJECT(pThis->m_pPipeline), kStreamTakenKey, pThis);
             return TRUE;
         }
         pThis->Fallback(std::string("no GStreamer reception for video in ") + (sEncoding ? sEncoding : "?"));
@@ -529,6 +551,15 @@ void TGstRtspSource::HandleError(void* pErrorArg)
     } else if (pError && pError->domain == GST_RESOURCE_ERROR &&
         (pError->code == GST_RESOURCE_ERROR_OPEN_READ_WRITE || pError->code == GST_RESOURCE_ERROR_OPEN_READ)) {
         sText = ConnectionFailure(m_sUrl);
+    } else if (pError && pError->domain == GST_STREAM_ERROR && pError->code == GST_STREAM_ERROR_CODEC_NOT_FOUND &&
+        !g_object_get_data(G_OBJECT(m_pPipeline), kStreamTakenKey)) {
+        // No track of the stream is one to show (OnSelectStream took none).
+        sPrefix = mpvname::kPlayerLogPrefix;
+        sText = mpvname::kNoStreamsLine;
+    } else if (pError && pError->domain == GST_STREAM_ERROR && pError->code == GST_STREAM_ERROR_CODEC_NOT_FOUND &&
+        TRtspTransport::ChoiceFor(m_sUrl) != TRtspTransport::EChoice::Every) {
+        // rtspsrc's word for a server that answered 461 to every transport it was allowed.
+        sText = "rtsp: method SETUP failed: 461 Unsupported transport";
     } else {
         sText = "rtsp: " + sMessage;
     }

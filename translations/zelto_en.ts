@@ -247,6 +247,26 @@
         <source>%1. Ново свързване след %2 с</source>
         <translation>%1. Reconnecting in %2 s</translation>
     </message>
+    <message>
+        <source>Няма такъв адрес в мрежата</source>
+        <translation>No such host on the network</translation>
+    </message>
+    <message>
+        <source>Камерата прекрати потока</source>
+        <translation>The camera ended the stream</translation>
+    </message>
+    <message>
+        <source>Камерата не приема избрания пренос (TCP, UDP или multicast)</source>
+        <translation>The camera does not take the chosen transport (TCP, UDP or multicast)</translation>
+    </message>
+    <message>
+        <source>Камерата изпраща поток, който програмата не може да покаже</source>
+        <translation>The camera sends a stream the program cannot show</translation>
+    </message>
+    <message>
+        <source>Неуспешно свързване</source>
+        <translation>Could not connect</translation>
+    </message>
 </context>
 <context>
     <name>TFindBar</name>
@@ -1015,6 +1035,26 @@ in folder %2</translation>
         <translation>Aspect ratio: %1</translation>
     </message>
     <message>
+        <source>Файлът на записа не може да бъде създаден: проверете папката и правото да се пише в нея.</source>
+        <translation>The recording file cannot be made: check the folder and the right to write into it.</translation>
+    </message>
+    <message>
+        <source>Записът не може да започне: дискът е пълен или форматът на файла не побира потока на камерата. Звук G.711 (A-law, µ-law) се пази в .mkv и .mov, не в .mp4.</source>
+        <translation>The recording cannot start: the disk is full, or the file&apos;s format cannot hold the camera&apos;s stream. G.711 sound (A-law, µ-law) is kept in .mkv and .mov, not in .mp4.</translation>
+    </message>
+    <message>
+        <source>Няма какво да се запише: камерата още не изпраща поток.</source>
+        <translation>Nothing to record: the camera sends no stream yet.</translation>
+    </message>
+    <message>
+        <source>Записът спря: дискът е пълен или във файла не може да се пише.</source>
+        <translation>The recording stopped: the disk is full or the file cannot be written.</translation>
+    </message>
+    <message>
+        <source>Записът спря.</source>
+        <translation>The recording stopped.</translation>
+    </message>
+    <message>
         <source>Записва в %1.
 Натиснете отново или „Стоп на записа“, за да спрете.</source>
         <translation>Recording into %1.
@@ -1031,6 +1071,14 @@ Press again, or “Stop recording”, to stop.</translation>
     <message>
         <source>Снимката на екрана не е направена: още няма картина.</source>
         <translation>No screenshot was taken: there is no picture yet.</translation>
+    </message>
+    <message>
+        <source>Дискът е пълен: %1. Записът продължава в нов файл, щом там има място.</source>
+        <translation>The disk is full: %1. The recording goes on in a new file as soon as there is room.</translation>
+    </message>
+    <message>
+        <source>Дискът има място: записът продължава в %1.</source>
+        <translation>The disk has room: the recording goes on in %1.</translation>
     </message>
 </context>
 <context>

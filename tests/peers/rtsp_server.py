@@ -13,6 +13,10 @@ Cameras that make a short probe work harder:
 Recordings of other kinds of streams:
   /bframes    640x480 H.264 (Main) with B-frames: decoding order differs from display order;
   /sound      640x480 with an AAC audio track from the start.
+A camera of another transport: /udponly 640x480 sends RTP over UDP (unicast or multicast) only.
+A camera no player can show: /oddcodec sends its one track in GStreamer's own payload (X-GST).
+A relay's way: /relay/nobase 640x480 answers DESCRIBE without a Content-Base header; /relay is
+another camera of the relay.
 For latency measurements, /flip720 and /flip1080 show a picture that turns
 from black to white and back every FLIP_SECONDS; the peer prints
 "WHITE <seconds>" / "BLACK <seconds>" (CLOCK_MONOTONIC) the moment the first
@@ -266,8 +270,41 @@ def strip_parameter_sets(_client, _context, message):
     message.set_body("\r\n".join(lines).encode())
 
 
+NO_CONTENT_BASE = "/relay/nobase"
+RELAY = "/relay"
+
+
+def strip_content_base(_client, _context, message):
+    """Answers DESCRIBE of the relay-like mount without a Content-Base header: its description's
+    relative controls are then to be resolved against the request address."""
+    result, base = message.get_header(GstRtsp.RTSPHeaderField.CONTENT_BASE, 0)
+    if result == GstRtsp.RTSPResult.OK and base and NO_CONTENT_BASE in base:
+        message.remove_header(GstRtsp.RTSPHeaderField.CONTENT_BASE, -1)
+
+
+def refuse_setup_outside_mount(client):
+    """As a relay does: a SETUP of the mount without Content-Base must name a track below the mount
+    ("/relay/nobase/stream=0"); one that lost the mount ("/relay/stream=0") names another camera of
+    the relay, and is refused."""
+    described = {"path": None}
+
+    def on_describe(_client, ctx):
+        described["path"] = ctx.uri.abspath
+        return GstRtsp.RTSPStatusCode.OK
+
+    def on_setup(_client, ctx):
+        if described["path"] == NO_CONTENT_BASE and not ctx.uri.abspath.startswith(NO_CONTENT_BASE + "/"):
+            return GstRtsp.RTSPStatusCode.BAD_REQUEST
+        return GstRtsp.RTSPStatusCode.OK
+
+    client.connect("pre-describe-request", on_describe)
+    client.connect("pre-setup-request", on_setup)
+
+
 def on_client(_server, client):
     client.connect("send-message", strip_parameter_sets)
+    client.connect("send-message", strip_content_base)
+    refuse_setup_outside_mount(client)
 
 
 REQUESTS = ("options", "describe", "setup", "play", "pause", "teardown", "get-parameter", "set-parameter")
@@ -340,6 +377,19 @@ def main():
         for stream, size in (("main", main_size), ("sub", sub_size)):
             path = f"/cam{number}/{stream}"
             mounts.add_factory(path, make_factory(path, *size, loops.get(size)))
+
+    # A camera that sends RTP over UDP only: it answers 461 to a SETUP asking for TCP.
+    udp_only = make_factory("/udponly", 640, 480)
+    udp_only.set_protocols(GstRtsp.RTSPLowerTrans.UDP | GstRtsp.RTSPLowerTrans.UDP_MCAST)
+    mounts.add_factory("/udponly", udp_only)
+
+    # A camera whose only track is in an encoding no player knows (GStreamer's own payload).
+    odd_codec = make_factory("/oddcodec", 320, 240)
+    odd_codec.set_launch(f"( videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate={FRAME_RATE}/1 "
+                         f"! {ENCODER} ! rtpgstpay name=pay0 pt=96 )")
+    mounts.add_factory("/oddcodec", odd_codec)
+    mounts.add_factory(NO_CONTENT_BASE, make_factory(NO_CONTENT_BASE, 640, 480))
+    mounts.add_factory(RELAY, make_factory(RELAY, 320, 240))
 
     if server.attach(None) == 0:
         print("FAILED to attach", file=sys.stderr, flush=True)
