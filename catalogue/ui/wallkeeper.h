@@ -41,7 +41,8 @@ protected:
 private:
     void Watch(TfrmWall* wall);
     void AskSaveAs(TfrmWall* wall);
-    void Report(const QString& sMessage);
+    void Tell(const QString& sMessage);
+    void ReportSaveFailure(const QString& sMessage);
     QHash<QString, qint64> IdsOfNames() const;
     QHash<qint64, QString> NamesOfIds() const;
 
@@ -51,5 +52,5 @@ private:
     QList<QPointer<TfrmWall>> m_yWalls;
     QTimer m_cSaveSoon;
     bool m_bQuitting = false;
-    bool m_bReported = false;
+    bool m_bSaveFailureTold = false;
 };

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "app/startup/programstart.h"
+#include "catalogue/cameradatabase.h"
+#include "catalogue/wall.h"
 #include "catalogue/ui/frmcamerasettings.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "settings/datapaths.h"
@@ -48,6 +50,8 @@ QMap<QString, QString> TextsShown(Tfrmzeltoplayer* window)
     yTexts.insert("settings search", Component<QLabel>(settings, "Label1")->text());
     QDialogButtonBox buttons(QDialogButtonBox::Cancel);
     yTexts.insert("qt cancel", buttons.button(QDialogButtonBox::Cancel)->text());
+    zelto::TCameraDatabase closed;
+    yTexts.insert("walls store", zelto::CameraNamesById(closed).error());
     return yTexts;
 }
 
@@ -91,6 +95,7 @@ const QMap<QString, QString> kEnglish = {
     {"settings search", "Search:"},
     {"help page", "zelto_en.html"},
     {"qt cancel", "Cancel"},
+    {"walls store", "The catalogue is not open"},
 };
 const QMap<QString, QString> kBulgarian = {
     {"play", "Възпроизвеждане"},
@@ -99,6 +104,7 @@ const QMap<QString, QString> kBulgarian = {
     {"settings search", "Търсене:"},
     {"help page", "zelto.html"},
     {"qt cancel", "Отказ"},
+    {"walls store", "Каталогът не е отворен"},
 };
 
 } // namespace
