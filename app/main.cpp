@@ -70,6 +70,9 @@ int main(int argc, char* argv[])
 
     int nQtArgc = 1; // the command line has been read: none of it is Qt's
     zelto::ProgramStart start(nQtArgc, argv, zelto::ProgramStart::NoDisplay::EndWithReason);
+    // Before anything can wait for an answer: a logout while a start-up message box is open ends the
+    // program as it ends at any other time.
+    zelto::WatchTerminationSignals();
     zelto::InstanceServer instanceServer;
     ListenForLaterStarts(instanceServer, instanceLock);
 
