@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/commandline.h"
+#include "app/displayloss.h"
 #include "app/instanceclient.h"
 #include "app/instanceserver.h"
 #include "app/signalwatcher.h"
@@ -80,6 +81,7 @@ int main(int argc, char* argv[])
     // and the rest of the window; the hidden windows below are made while they connect.
     Tfrmzeltoplayer frmzeltoplayer(commandLine.addresses());
     zelto::CloseOnTerminationSignals(&frmzeltoplayer);
+    zelto::CloseInOrderWhenTheDisplayGoes(&frmzeltoplayer);
     QObject::connect(&instanceServer, &zelto::InstanceServer::addressesReceived, &frmzeltoplayer,
         &Tfrmzeltoplayer::TakeHandedOverAddresses);
     frmzeltoplayer.show();

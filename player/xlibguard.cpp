@@ -30,7 +30,42 @@ bool IsLibmpvs(XErrorHandler fnHandler)
         std::strstr(info.dli_fname, "libmpv") != nullptr;
 }
 
+// A connection to the X server broke (the server ended, the session logged out). Xlib's own handler,
+// and Qt's, which calls it, end the process then, from whichever thread met the break first: libmpv's
+// outputs, each with a connection of its own, met it on their threads while the main thread was still
+// in the middle of its work, and the process ended in heap corruption. Here the break ends nothing;
+// every later call on that connection fails at once, and the program ends in order on its main thread
+// when Qt's platform ends it (app/displayloss.h).
+int NoteLostConnection(Display*)
+{
+    return 0;
+}
+
+void StayAfterLostConnection(Display*, void*)
+{
+}
+
 } // namespace
+
+extern "C" XIOErrorHandler XSetIOErrorHandler(XIOErrorHandler)
+{
+    using TSetHandler = XIOErrorHandler (*)(XIOErrorHandler);
+    static const auto fnXlibs = Xlibs<TSetHandler>("XSetIOErrorHandler");
+    return fnXlibs ? fnXlibs(NoteLostConnection) : nullptr;
+}
+
+extern "C" Display* XOpenDisplay(const char* sName)
+{
+    using TOpen = Display* (*)(const char*);
+    static const auto fnXlibs = Xlibs<TOpen>("XOpenDisplay");
+    if (!fnXlibs)
+        return nullptr;
+    XSetIOErrorHandler(nullptr);
+    Display* pDisplay = fnXlibs(sName);
+    if (pDisplay)
+        XSetIOErrorExitHandler(pDisplay, StayAfterLostConnection, nullptr);
+    return pDisplay;
+}
 
 extern "C" XErrorHandler XSetErrorHandler(XErrorHandler fnHandler)
 {
