@@ -1,21 +1,48 @@
-// The X server going away under the running program (a logout, a display closed) with tabs playing
-// and a wall open: the program ends in order, as on a termination signal, on an X server of the
-// test's own that the test then stops.
+// The program's process in the desktop session: the X server going away under it (a logout, a
+// display closed), and a session without a bus. The real program runs, as a copy in a folder of its
+// own, which is then its data folder.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QUuid>
 
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "catalogue/wall.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/rtsptestserver.h"
 #include "tests/support/succeeded.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testclip.h"
 
 namespace {
+
+// The program copied into the folder; empty when the copy failed.
+QString CopyOfTheProgram(const TempDir& folder)
+{
+    const QString sProgram = QString::fromStdString(folder.file("zelto"));
+    return QFile::copy(QStringLiteral(ZELTO_EXECUTABLE), sProgram) ? sProgram : QString();
+}
+
+// The processes whose environment holds the line (the test's own aside).
+QStringList ProcessesWith(const QByteArray& sLine)
+{
+    QStringList yFound;
+    const QString sSelf = QString::number(QCoreApplication::applicationPid());
+    for (const QString& sPid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cEnvironment(QStringLiteral("/proc/%1/environ").arg(sPid));
+        if (sPid == sSelf || !cEnvironment.open(QIODevice::ReadOnly))
+            continue;
+        if (cEnvironment.readAll().split('\0').contains(sLine)) {
+            QFile cName(QStringLiteral("/proc/%1/comm").arg(sPid));
+            yFound << sPid + QLatin1Char(' ') + (cName.open(QIODevice::ReadOnly) ? cName.readAll().trimmed() : "?");
+        }
+    }
+    return yFound;
+}
 
 // Xvfb on a display number of its own choosing, written into a file once it listens.
 class OwnXServer {
@@ -74,11 +101,10 @@ int PlayerWindows(const QString& sDisplay)
 
 TEST(DisplayLoss, TheProgramEndsInOrderWhenTheXServerGoesAway)
 {
-    // A copy of the program in a folder of its own: that folder, writable, is its data folder.
     TempDir folder("zelto-display-loss");
     const QString sFolder = QString::fromStdString(folder.path());
-    const QString sProgram = sFolder + QStringLiteral("/zelto");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZELTO_EXECUTABLE), sProgram));
+    const QString sProgram = CopyOfTheProgram(folder);
+    ASSERT_FALSE(sProgram.isEmpty());
     const QString sClip = QString::fromStdString(MakeTestClip(folder.path(), 60.0));
     ASSERT_FALSE(sClip.isEmpty());
     const QString sSecondClip = sFolder + QStringLiteral("/second.mp4");
@@ -113,4 +139,42 @@ TEST(DisplayLoss, TheProgramEndsInOrderWhenTheXServerGoesAway)
     const auto kept = zelto::WallStore::load(sWalls);
     ASSERT_TRUE(Succeeded(kept));
     EXPECT_EQ(kept.value().yOpen.size(), 1) << "the wall open at the end is kept";
+}
+
+// Without a session bus, a stream that GStreamer receives (its network code asks GIO for the desktop's
+// proxy settings) launches none: GIO's dconf module would start dbus-launch and a dbus-daemon that
+// outlive the program.
+TEST(NoSessionBus, AStreamReceivedByGStreamerLaunchesNoBus)
+{
+    RtspTestServer peer;
+    ASSERT_TRUE(peer.ok());
+    TempDir folder("zelto-no-bus");
+    const QString sProgram = CopyOfTheProgram(folder);
+    ASSERT_FALSE(sProgram.isEmpty());
+    const QByteArray sMark = "ZELTO_TEST_MARK=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    const QString sRuntime = QString::fromStdString(folder.file("run")); // no bus there
+    ASSERT_TRUE(QDir().mkdir(sRuntime));
+    ASSERT_TRUE(
+        QFile::setPermissions(sRuntime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), sRuntime);
+    environment.insert(QStringLiteral("ZELTO_RTSP_READER"), QStringLiteral("gstreamer"));
+    environment.insert(QString::fromLatin1(sMark.split('=').first()), QString::fromLatin1(sMark.split('=').last()));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(sProgram, {QString::fromStdString(peer.url("vga"))});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString sDisplay = qEnvironmentVariable("DISPLAY");
+    ASSERT_TRUE(WaitUntil([&] { return PlayerWindows(sDisplay) >= 1 || program.state() != QProcess::Running; }, 60000));
+    ASSERT_EQ(program.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QStringList yLeft = ProcessesWith(sMark);
+    EXPECT_TRUE(yLeft.isEmpty()) << "left behind by the program: " << yLeft.join(QStringLiteral(", ")).toStdString();
+    for (const QString& sLeft : yLeft)
+        ::kill(sLeft.section(QLatin1Char(' '), 0, 0).toInt(), SIGTERM);
 }
