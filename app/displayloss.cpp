@@ -25,9 +25,8 @@ extern "C" void CloseBeforeExit()
     Tfrmzeltoplayer* window = s_cWindow;
     s_cWindow = nullptr;
     qCWarning(zelto::lcApp) << "ended from inside a library while the window was open (as a rule, the X server "
-                               "went away); the window closes first";
-    window->SetUnattended();
-    window->close();
+                               "went away); the settings, recordings and walls are kept first";
+    window->KeepAllWithoutTheDisplay();
     std::fflush(nullptr);
     ::_exit(kLostDisplayExit);
 }

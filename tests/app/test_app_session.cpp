@@ -163,11 +163,15 @@ TEST(NoSessionBus, AStreamReceivedByGStreamerLaunchesNoBus)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), sRuntime);
     environment.insert(QStringLiteral("ZELTO_RTSP_READER"), QStringLiteral("gstreamer"));
     environment.insert(QString::fromLatin1(sMark.split('=').first()), QString::fromLatin1(sMark.split('=').last()));
+    // A display of its own: the players' windows on it are this program's.
+    OwnXServer server(folder);
+    const QString sDisplay = server.WaitForDisplay();
+    ASSERT_FALSE(sDisplay.isEmpty());
+    environment.insert(QStringLiteral("DISPLAY"), sDisplay);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(sProgram, {QString::fromStdString(peer.url("vga"))});
     ASSERT_TRUE(program.waitForStarted());
-    const QString sDisplay = qEnvironmentVariable("DISPLAY");
     ASSERT_TRUE(WaitUntil([&] { return PlayerWindows(sDisplay) >= 1 || program.state() != QProcess::Running; }, 60000));
     ASSERT_EQ(program.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
