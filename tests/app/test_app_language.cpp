@@ -19,8 +19,8 @@
 
 #include "app/startup/programstart.h"
 #include "catalogue/cameradatabase.h"
-#include "catalogue/wall.h"
 #include "catalogue/ui/frmcamerasettings.h"
+#include "catalogue/wall.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "settings/datapaths.h"
 #include "settings/uilanguage.h"
