@@ -258,9 +258,10 @@ void Tfrmzeltoplayer::CreateToolbar()
     row->addWidget(SBVolume);
     row->addSpacing(8);
 
-    auto* label3 = new TElidedLabel(tr("Hardware decoding"), PHead);
+    auto* label3 = new TElidedLabel(tr("Хардуерно декодиране"), PHead);
     Label3 = label3;
     Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setToolTip(Label3->text()); // read whole where a narrow toolbar cuts it
     CBHwdNew = new QComboBox(PHead);
     CBHwdNew->setObjectName(QStringLiteral("CBHwdNew"));
     CBHwdNew->addItems(zelto::hardwareDecodingChoices());

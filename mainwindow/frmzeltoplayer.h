@@ -346,6 +346,8 @@ private:
     void AddressFailed(const QString& sEndpoint, const QString& sMsg);
     void LoginRefused(TTabSheet* sheet);
     void TickAspectItem(const QString& sLabel);
+    // The aspect menu's caption of what is in force in the tab: the shape chosen for it, or the default.
+    static QString AspectInForce(const TTabData* data);
     void AskLogin(TTabSheet* refused);
     void CancelLogin(TTabSheet* sheet);
     void RetryLogin(TTabSheet* sheet, const QString& sUser, const QString& sPassword);
@@ -366,6 +368,8 @@ private:
     bool RecordingErrorConsumed(TTabSheet* sheet, const QString& sMsg);
     // The footer's recording time of the active tab, hidden when it does not record.
     void ShowRecordingTime();
+    // REC as the active tab's recording into sFile stands (none: not recording), with a hint to match.
+    void ShowRecordButton(const QString& sFile);
     void MarkRecording(TMPVBasePlayer* player, bool bRecording);
     std::unique_ptr<TMPVBasePlayer>* PaneSlot(const QString& sPane);
     // The connection of each pane's camera, by the pane's player slot; freed before the player.

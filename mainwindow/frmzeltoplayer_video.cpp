@@ -114,6 +114,13 @@ bool ParseZoom(const QString& sText, double& fZoom)
     return bOk && std::isfinite(fZoom);
 }
 
+// Muted, the volume bar stands at 0 over the level the player keeps. A level of 1 or less counts as
+// silence (a bar dragged down through 1), and stepping down to 0 keeps the last step's level.
+bool MutedOverAKeptLevel(TMPVBasePlayer* player, const QScrollBar* bar)
+{
+    return player->Mute() && bar->value() == 0 && player->Volume() > 1.0;
+}
+
 } // namespace
 
 void Tfrmzeltoplayer::ConnectVideoControls()
@@ -273,16 +280,20 @@ void Tfrmzeltoplayer::A1Click(QAction* Sender)
 {
     if (!cPlayer)
         return;
+    TTabData* data = GetTabData();
+    const QString sCaption = QString(Sender->text()).remove(QLatin1Char('&'));
     if (Sender == A1) {
         // Before the picture's shape is known libmpv takes no empty value; "-1" restores its own shape.
-        if (TTabData* data = GetTabData())
+        if (data)
             cPlayer->SetVideoAspect(
                 data->DefaultAspect.isEmpty() ? std::string(mpvname::kOwnAspect) : data->DefaultAspect.toStdString());
     } else {
-        cPlayer->SetVideoAspect(QString(Sender->text()).remove(QLatin1Char('&')).toStdString());
+        cPlayer->SetVideoAspect(sCaption.toStdString());
     }
+    if (data)
+        data->ChosenAspect = Sender == A1 ? QString() : sCaption;
     TickOnly(PopupAspectRatio, Sender);
-    ShowOnPicture(tr("Пропорции: %1").arg(QString(Sender->text()).remove(QLatin1Char('&'))), kPictureValueNoticeMs);
+    ShowOnPicture(tr("Пропорции: %1").arg(sCaption), kPictureValueNoticeMs);
 }
 
 // Full screen ------------------------------------------------------------------------------------------
@@ -365,7 +376,13 @@ void Tfrmzeltoplayer::StepVolume(int nSteps)
 {
     if (!cPlayer || nSteps == 0)
         return;
-    const int nVolume = std::clamp(SBVolume->value() + nSteps * kVolumeStep, SBVolume->minimum(), SBVolume->maximum());
+    int nFrom = SBVolume->value();
+    if (nSteps > 0 && MutedOverAKeptLevel(cPlayer, SBVolume)) {
+        // The first step up gives the kept level back.
+        nFrom = static_cast<int>(cPlayer->Volume());
+        --nSteps;
+    }
+    const int nVolume = std::clamp(nFrom + nSteps * kVolumeStep, SBVolume->minimum(), SBVolume->maximum());
     SBVolume->setValue(nVolume);
     if (nVolume > 0) {
         SBVolumeScroll(nVolume);
@@ -384,6 +401,12 @@ void Tfrmzeltoplayer::SBRecordClick()
     TTabData* data = GetTabData();
     if (!cPlayer || !data) {
         SBRecord->setChecked(false);
+        return;
+    }
+    // One recording per tab: pressed again, the button ends the one it shows.
+    if (data->Recording->IsRecording()) {
+        m_cRecordGroup->press(SBStopRecording);
+        SBStopRecordingClick();
         return;
     }
     if (!SaveDialog1) {
@@ -444,6 +467,7 @@ void Tfrmzeltoplayer::ShowRecordingTime()
     TTabData* data = GetTabData();
     const bool bRecording = data && data->Recording && data->Recording->IsRecording();
     LRecording->setVisible(bRecording);
+    ShowRecordButton(bRecording ? data->Recording->File() : QString());
     if (!bRecording) {
         m_cRecordClock->stop();
         return;
@@ -453,6 +477,18 @@ void Tfrmzeltoplayer::ShowRecordingTime()
         tr("REC %1:%2").arg(nSeconds / 60, 2, 10, QLatin1Char('0')).arg(nSeconds % 60, 2, 10, QLatin1Char('0')));
     if (!m_cRecordClock->isActive())
         m_cRecordClock->start();
+}
+
+void Tfrmzeltoplayer::ShowRecordButton(const QString& sFile)
+{
+    // Down while the tab shown records, up otherwise (the stop button keeps its own state).
+    if (!sFile.isEmpty())
+        m_cRecordGroup->press(SBRecord);
+    else if (SaveDialog1 == nullptr || !SaveDialog1->isVisible())
+        SBRecord->setChecked(false);
+    SBRecord->setToolTip(sFile.isEmpty() ? tr("Запис")
+                                         : tr("Записва в %1.\nНатиснете отново или „Стоп на записа“, за да спрете.")
+                                               .arg(QDir::toNativeSeparators(sFile)));
 }
 
 void Tfrmzeltoplayer::MarkRecording(TMPVBasePlayer* player, bool bRecording)
@@ -520,8 +556,19 @@ void Tfrmzeltoplayer::SBScreenShotClick()
     if (sFolder.isEmpty())
         return;
     const QString sName = m_cScreenShotNames.Take(sFolder, QDateTime::currentDateTime());
-    ShowOnPicture(tr("%1\nв папка %2").arg(sName, QDir::toNativeSeparators(sFolder)), kScreenShotNoticeMs);
-    cPlayer->ScreenShotToFile(QDir(sFolder).filePath(sName).toStdString(), std::string());
+    const QString sShownFolder = QDir::toNativeSeparators(sFolder);
+    // Said once the file is there: libmpv has written it when the command returns.
+    if (cPlayer->ScreenShotToFile(QDir(sFolder).filePath(sName).toStdString(), std::string()) == 0) {
+        ShowOnPicture(tr("%1\nв папка %2").arg(sName, sShownFolder), kScreenShotNoticeMs);
+        return;
+    }
+    std::int64_t nWidth = 0;
+    const bool bPicture = cPlayer->GetPropertyInt64(mpvname::kWidth, nWidth, false) == 0 && nWidth > 0;
+    const QString sWhy = bPicture
+        ? tr("Снимката на екрана не е направена: папката %1 не приема файлове.").arg(sShownFolder)
+        : tr("Снимката на екрана не е направена: още няма картина.");
+    zelto::logFailure(zelto::lcPlayer(), sWhy);
+    ShowOnPicture(sWhy, kScreenShotNoticeMs);
 }
 
 void Tfrmzeltoplayer::OpenScreenShotsClick()

@@ -12,6 +12,7 @@
 
 #include "player/liveprofile.h"
 #include "player/mpvnames.h"
+#include "player/rtsplogin.h"
 
 namespace {
 
@@ -236,6 +237,7 @@ TGstRtspSource::TGstRtspSource(const std::string& sUrl, TNotify fnNotify)
     gst_bin_add_many(GST_BIN(m_pPipeline), pSrc, m_pMux, pSink, nullptr);
     gst_element_link(m_pMux, pSink);
 
+    TRtspLogin::SendWhereGStreamerCannot(pSrc, sUrl);
     g_signal_connect(pSrc, "select-stream", G_CALLBACK(OnSelectStream), this);
     g_signal_connect(pSrc, "pad-added", G_CALLBACK(OnPadAdded), this);
     GstAppSinkCallbacks cCallbacks{};

@@ -150,6 +150,30 @@
         <source>Няма връзка с камерата: %1</source>
         <translation>Cannot reach the camera: %1</translation>
     </message>
+    <message>
+        <source>Камерата иска паролата открито (HTTP Basic) и тя не ѝ е изпратена; включете в камерата Digest</source>
+        <translation>The camera asks for the password in the clear (HTTP Basic) and it was not sent; turn on Digest in the camera</translation>
+    </message>
+    <message>
+        <source>Адресът %1 не е на камерата; паролата не е изпратена</source>
+        <translation>The address %1 is not the camera&apos;s; the password was not sent</translation>
+    </message>
+    <message>
+        <source>Камерата не даде нито един адрес на поток върху себе си (пропуснати: %1)</source>
+        <translation>The camera gave no stream address on itself (left out: %1)</translation>
+    </message>
+    <message>
+        <source>Камерата върна твърде голям отговор</source>
+        <translation>The camera sent too large an answer</translation>
+    </message>
+    <message>
+        <source>Камерата върна отговор с твърде много вложени нива</source>
+        <translation>The camera sent an answer nested too deeply</translation>
+    </message>
+    <message>
+        <source>Камерата отказа заявката</source>
+        <translation>The camera refused the request</translation>
+    </message>
 </context>
 <context>
     <name>RecordingTarget</name>
@@ -451,6 +475,18 @@
         <source>Добавена в каталога като „%1“</source>
         <translation>Added to the catalogue as “%1”</translation>
     </message>
+    <message>
+        <source>пропуснати адреси извън камерата: %1</source>
+        <translation>addresses left out, not on the camera: %1</translation>
+    </message>
+    <message>
+        <source>; още %1 отговориха, но не са показани (най-много %2)</source>
+        <translation>; %1 more answered but are not listed (at most %2)</translation>
+    </message>
+    <message>
+        <source>Камерата не даде адрес на самата себе си</source>
+        <translation>The camera gave no address on itself</translation>
+    </message>
 </context>
 <context>
     <name>TFrmShortcuts</name>
@@ -484,6 +520,10 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Отказан достъп</source>
+        <translation>Access denied</translation>
     </message>
 </context>
 <context>
@@ -715,10 +755,6 @@
     <message>
         <source>Контрол на силата на звука</source>
         <translation>Volume</translation>
-    </message>
-    <message>
-        <source>Hardware decoding</source>
-        <translation>Hardware decoding</translation>
     </message>
     <message>
         <source>Макс възпроизвеждания</source>
@@ -977,6 +1013,24 @@ in folder %2</translation>
     <message>
         <source>Пропорции: %1</source>
         <translation>Aspect ratio: %1</translation>
+    </message>
+    <message>
+        <source>Записва в %1.
+Натиснете отново или „Стоп на записа“, за да спрете.</source>
+        <translation>Recording into %1.
+Press again, or “Stop recording”, to stop.</translation>
+    </message>
+    <message>
+        <source>Хардуерно декодиране</source>
+        <translation>Hardware decoding</translation>
+    </message>
+    <message>
+        <source>Снимката на екрана не е направена: папката %1 не приема файлове.</source>
+        <translation>No screenshot was taken: the folder %1 takes no files.</translation>
+    </message>
+    <message>
+        <source>Снимката на екрана не е направена: още няма картина.</source>
+        <translation>No screenshot was taken: there is no picture yet.</translation>
     </message>
 </context>
 <context>

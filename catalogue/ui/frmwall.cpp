@@ -188,10 +188,8 @@ bool TWallPane::ApplyStream()
 std::unique_ptr<TWallPane::TStream> TWallPane::OpenStream(EWallStream eStream)
 {
     const zelto::TCameraQuery& query = m_cWall->Query();
-    zelto::CameraRecord row = query.record(query.indexOfBookmark(m_nCamera));
-    if (eStream == EWallStream::Sub)
-        row.URL = row.SUBSTREAM;
-    QString sUrl = zelto::PlayRow(row);
+    const zelto::CameraRecord& row = query.record(query.indexOfBookmark(m_nCamera));
+    QString sUrl = eStream == EWallStream::Sub ? zelto::PlaySubStream(row) : zelto::PlayRow(row);
     if (!m_sUser.isEmpty())
         sUrl = zelto::AddCredentialsToURL(sUrl, m_sUser, m_sPassword);
 
@@ -917,6 +915,8 @@ void TfrmWall::AskLogin(TWallPane* refused)
         TFrmUserPass prompt(this);
         // The prompt names the camera it asks for: the walls show many at once.
         prompt.setWindowTitle(tr("Вход в камерата „%1“").arg(sName));
+        if (pane->m_cShown)
+            prompt.ShowRefusalOf(pane->m_cShown->Url);
         nResult = prompt.exec();
         sUser = prompt.UserName();
         sPassword = prompt.Password();

@@ -178,14 +178,16 @@ TEST_F(MainWindowTest, MaximisedWindowStartsMaximisedAndRestoresItsNormalSize)
     CloseWindow();
     EXPECT_EQ(Stored("WindowState").toInt(), 2);
     EXPECT_EQ(StoredSize(), AtDesignScale(normal, fScale));
+    // Stored at 96 dots per inch, so at Scale 2 an odd size comes back one pixel smaller, once.
+    const QSize restored(zelto::scaled(StoredSize().width(), fScale), zelto::scaled(StoredSize().height(), fScale));
 
     w = StartWindow();
     ASSERT_TRUE(WaitUntil([&] { return IsMaximisedByTheWindowManager(w); }));
-    EXPECT_TRUE(DoubleClickTitleBar(w, [&] { return !w->isMaximized() && w->frameGeometry().size() == normal; }))
+    EXPECT_TRUE(DoubleClickTitleBar(w, [&] { return !w->isMaximized() && w->frameGeometry().size() == restored; }))
         << w->frameGeometry().width() << "x" << w->frameGeometry().height();
     CloseWindow();
     EXPECT_EQ(Stored("WindowState").toInt(), 0);
-    EXPECT_EQ(StoredSize(), AtDesignScale(normal, fScale));
+    EXPECT_EQ(StoredSize(), AtDesignScale(restored, fScale));
 }
 
 // The toolbar -----------------------------------------------------------------------------------------

@@ -42,6 +42,7 @@ QMap<QString, QString> TextsShown(Tfrmzeltoplayer* window)
     QMap<QString, QString> yTexts = {
         {"play", Component<QToolButton>(window, "SBPlay")->toolTip()},
         {"single tab", Component<QCheckBox>(window, "CbSingleTab")->text()},
+        {"hardware decoding", Component<QLabel>(window, "Label3")->text()},
         {"help page", zelto::HelpPage::fileName()},
     };
     // The catalogue editor has buttons of the same names; it comes after the window's are read.
@@ -91,6 +92,7 @@ int ShowTexts(int argc, char** argv)
 const QMap<QString, QString> kEnglish = {
     {"play", "Play"},
     {"single tab", "Single tab  "},
+    {"hardware decoding", "Hardware decoding"},
     {"settings title", "Settings"},
     {"settings search", "Search:"},
     {"help page", "zelto_en.html"},
@@ -100,6 +102,7 @@ const QMap<QString, QString> kEnglish = {
 const QMap<QString, QString> kBulgarian = {
     {"play", "Възпроизвеждане"},
     {"single tab", "Единичен таб  "},
+    {"hardware decoding", "Хардуерно декодиране"},
     {"settings title", "Настройки"},
     {"settings search", "Търсене:"},
     {"help page", "zelto.html"},

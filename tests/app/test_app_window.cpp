@@ -108,6 +108,7 @@ TEST_F(MainWindowTest, ComponentsCarryTheirNamesAndHints)
         {"SBMute", "Изключване/включване на звука"},
         {"SBVolume", "Контрол на силата на звука"},
         {"Label2", "Максимални последни възпроизвеждания"},
+        {"Label3", "Хардуерно декодиране"},
         {"cxMAX_RECENT_FILES", "Макс последни възпроизвеждания"},
         {"BOKM", "Потвърждение на максимални последни възпроизвеждания"},
         {"SBExit", "Изход"},
@@ -141,7 +142,7 @@ TEST_F(MainWindowTest, ComponentsCarryTheirNamesAndHints)
     EXPECT_EQ(Component<QPushButton>(w, "cxSearchDX")->text(), QStringLiteral("Търси"));
     EXPECT_EQ(Component<QToolButton>(w, "BtnStyle")->text(), QStringLiteral("Кожи"));
     EXPECT_EQ(Component<QPushButton>(w, "BOKM")->text(), QStringLiteral("✓"));
-    EXPECT_EQ(Component<QLabel>(w, "Label3")->text(), QStringLiteral("Hardware decoding"));
+    EXPECT_EQ(Component<QLabel>(w, "Label3")->text(), QStringLiteral("Хардуерно декодиране"));
     EXPECT_EQ(Component<QAction>(w, "P1")->text(), QStringLiteral("Възпроизвеждане"));
     EXPECT_EQ(Component<QScrollBar>(w, "SBVolume")->maximum(), 100);
     // Every icon button of the toolbar, the footer and the camera panel shows its artwork, scaled, inside it.
