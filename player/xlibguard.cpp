@@ -41,6 +41,7 @@ bool IsLibmpvs(XErrorHandler fnHandler)
 // connection is remembered as lost, its later calls fail at once (those that wait for an event, which
 // Xlib would crash in, come back with an empty one), and the program ends in order on its main thread
 // when Qt's platform ends it (app/displayloss.h).
+constexpr int kQueueLookMs = 100;
 std::mutex g_cLostLock;
 std::vector<Display*> g_yLost;
 
@@ -69,8 +70,9 @@ bool WaitForEvent(Display* pDisplay, XEvent* pEvent)
     while (!IsLost(pDisplay)) {
         if (XEventsQueued(pDisplay, QueuedAfterReading) > 0)
             return true;
+        // Looked at again now and then: another thread may read this connection's events into the queue.
         pollfd cPoll{ConnectionNumber(pDisplay), POLLIN, 0};
-        ::poll(&cPoll, 1, -1);
+        ::poll(&cPoll, 1, kQueueLookMs);
     }
     std::memset(pEvent, 0, sizeof *pEvent);
     return false;
