@@ -75,6 +75,10 @@ public:
     // From a termination signal on nobody answers a message box: what the close cannot save
     // goes to the log only.
     void SetUnattended() { m_bUnattended = true; }
+    // The X server has gone away: what the close keeps is kept (the window's settings, the
+    // recordings finished, the walls, the catalogue closed), asking nobody, but the players are left
+    // to the end of the process: their X11 outputs cannot end on a broken connection.
+    void KeepAllWithoutTheDisplay();
     // False while the catalogue is not open: it failed at start-up and has not opened since.
     bool DatabaseOpen() const { return m_bDatabaseOpen; }
     static QString CatalogueRetryCaption(); // the button that tries to open the catalogue again
