@@ -13,6 +13,13 @@ Cameras that make a short probe work harder:
 Recordings of other kinds of streams:
   /bframes    640x480 H.264 (Main) with B-frames: decoding order differs from display order;
   /sound      640x480 with an AAC audio track from the start.
+Cameras of the kinds sold, with sound and without, at 640x480 (the sound a 440 Hz tone):
+  /alaw       H.264 with G.711 A-law sound (8 kHz mono), /mulaw the same with mu-law,
+  /opus       H.264 with Opus sound (48 kHz),
+  /l16        H.264 with uncompressed 16-bit sound (8 kHz mono),
+  /mjpeg      Motion JPEG, no sound, /h265 H.265, no sound;
+  /sizes      H.264 whose picture size changes every SIZE_SECONDS, through SIZES in turn, as a
+              camera's does when its settings change.
 For latency measurements, /flip720 and /flip1080 show a picture that turns
 from black to white and back every FLIP_SECONDS; the peer prints
 "WHITE <seconds>" / "BLACK <seconds>" (CLOCK_MONOTONIC) the moment the first
@@ -67,6 +74,13 @@ MOUNTS = {
     "/flip1080": (1920, 1080),
     "/bframes": (640, 480),
     "/sound": (640, 480),
+    "/alaw": (640, 480),
+    "/mulaw": (640, 480),
+    "/opus": (640, 480),
+    "/mjpeg": (640, 480),
+    "/h265": (640, 480),
+    "/l16": (640, 480),
+    "/sizes": (640, 360),
 }
 INBAND = "/inband"
 LATE_AUDIO = "/lateaudio"
@@ -77,6 +91,21 @@ PATTERN_WHITE = 3
 FRAME_RATE = 25
 ENCODER = f"x264enc tune=zerolatency speed-preset=ultrafast key-int-max={FRAME_RATE}"
 PAYLOADER = "rtph264pay name=pay0 pt=96 config-interval=1"
+# The sound of the camera mounts, after the tone: what encodes and what sends it.
+SOUND_MOUNTS = {
+    "/alaw": "audio/x-raw,rate=8000,channels=1 ! alawenc ! rtppcmapay name=pay1 pt=8",
+    "/mulaw": "audio/x-raw,rate=8000,channels=1 ! mulawenc ! rtppcmupay name=pay1 pt=0",
+    "/opus": "audio/x-raw,rate=48000,channels=1 ! opusenc frame-size=20 ! rtpopuspay name=pay1 pt=97",
+    "/l16": "audio/x-raw,format=S16BE,rate=8000,channels=1 ! rtpL16pay name=pay1 pt=97",
+}
+# Picture encodings other than H.264: the encoder and the payloader.
+VIDEO_MOUNTS = {
+    "/mjpeg": "jpegenc quality=60 ! rtpjpegpay name=pay0 pt=26",
+    "/h265": (f"x265enc tune=zerolatency speed-preset=ultrafast key-int-max={FRAME_RATE} "
+              "! rtph265pay name=pay0 pt=96 config-interval=1"),
+}
+SIZES = ((640, 360), (1920, 1080), (320, 240))
+SIZE_SECONDS = 3
 
 
 def video_branch(width, height, pattern="smpte", name=""):
@@ -102,6 +131,15 @@ def launch_line(path, width, height):
             "! voaacenc ! rtpmp4gpay name=pay1 pt=97"
         )
         return f"( {video_branch(width, height)} {audio} )"
+    if path in SOUND_MOUNTS:
+        tone = "audiotestsrc is-live=true wave=sine volume=0.1"
+        return f"( {video_branch(width, height)} {tone} ! {SOUND_MOUNTS[path]} )"
+    if path in VIDEO_MOUNTS:
+        return (f"( videotestsrc is-live=true ! video/x-raw,format=I420,width={width},height={height},framerate={FRAME_RATE}/1 "
+                f"! {VIDEO_MOUNTS[path]} )")
+    if path == "/sizes":
+        return (f"( videotestsrc is-live=true ! video/x-raw,framerate={FRAME_RATE}/1 ! videoscale "
+                f"! capsfilter name=size caps=video/x-raw,width={width},height={height} ! {ENCODER} ! {PAYLOADER} )")
     if path == LATE_AUDIO:
         audio = (
             "audiotestsrc is-live=true wave=sine volume=0.1 "
@@ -142,6 +180,20 @@ def start_flipping(_factory, media):
 
     source.get_static_pad("src").add_probe(Gst.PadProbeType.BUFFER, on_buffer)
     GLib.timeout_add(FLIP_SECONDS * 1000, flip)
+
+
+def change_sizes(_factory, media):
+    """Gives the picture the next of SIZES every SIZE_SECONDS."""
+    size = media.get_element().get_by_name("size")
+    state = {"next": 1}
+
+    def change():
+        width, height = SIZES[state["next"] % len(SIZES)]
+        state["next"] += 1
+        size.set_property("caps", Gst.Caps.from_string(f"video/x-raw,width={width},height={height}"))
+        return True
+
+    GLib.timeout_add(SIZE_SECONDS * 1000, change)
 
 
 def hold_audio_back(_factory, media):
@@ -240,6 +292,8 @@ def make_factory(path, width, height, loop=None):
         factory.connect("media-configure", start_flipping)
     if path == LATE_AUDIO:
         factory.connect("media-configure", hold_audio_back)
+    if path == "/sizes":
+        factory.connect("media-configure", change_sizes)
     secure = path == "/secure"
     factory.add_role_from_structure(Gst.Structure.new_from_string(
         f"{VIEWER}, media.factory.access=(boolean)true, media.factory.construct=(boolean)true"))

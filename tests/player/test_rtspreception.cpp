@@ -304,3 +304,70 @@ TEST_F(ReceptionTest, LibmpvReadsWhatGStreamerDoesNot)
         StopAndWait();
     }
 }
+
+namespace {
+
+// The codec of libmpv's first track of sType ("video", "audio"); empty when it has none.
+std::string TrackCodec(LoggingPlayer& cPlayer, const std::string& sType)
+{
+    std::int64_t nCount = 0;
+    cPlayer.GetPropertyInt64("track-list/count", nCount, false);
+    for (std::int64_t i = 0; i < nCount; ++i) {
+        const std::string sTrack = "track-list/" + std::to_string(i) + "/";
+        std::string sValue;
+        cPlayer.GetPropertyString(sTrack + "type", sValue, false);
+        if (sValue == sType) {
+            cPlayer.GetPropertyString(sTrack + "codec", sValue, false);
+            return sValue;
+        }
+    }
+    return {};
+}
+
+struct CameraKind {
+    const char* sMount;
+    const char* sVideoCodec;
+    const char* sAudioCodec; // nullptr: no sound
+    std::int64_t nWidth;
+    std::int64_t nHeight;
+};
+
+// The cameras as they are sold: H.264 with every sound cameras send, Motion JPEG, H.265, B-frames,
+// and sound that comes long after the picture.
+const CameraKind kCameraKinds[] = {
+    {"vga", "h264", nullptr, 640, 480},
+    {"alaw", "h264", "pcm_s16le", 640, 480},
+    {"mulaw", "h264", "pcm_s16le", 640, 480},
+    {"sound", "h264", "aac", 640, 480},
+    {"opus", "h264", "opus", 640, 480},
+    {"mjpeg", "mjpeg", nullptr, 640, 480},
+    {"h265", "hevc", nullptr, 640, 480},
+    {"bframes", "h264", nullptr, 640, 480},
+    {"lateaudio", "h264", "pcm_s16le", 640, 480},
+};
+
+} // namespace
+
+// Every kind of camera is received by GStreamer and played, its sound beside its picture; a camera
+// whose sound comes late shows its picture before any sound has come.
+TEST_F(ReceptionTest, GStreamerReceivesEveryKindOfCamera)
+{
+    ASSERT_EQ(cPlayer->SetPropertyString("ao", "null"), 0);
+    for (const CameraKind& cKind : kCameraKinds) {
+        SCOPED_TRACE(cKind.sMount);
+        ASSERT_EQ(cPlayer->OpenFile(cServer.url(cKind.sMount), true), 0);
+        ASSERT_TRUE(WaitForPicture());
+        EXPECT_EQ(Text(mpvname::kPath).rfind(kGStreamerPath, 0), 0u) << Text(mpvname::kPath);
+        EXPECT_EQ(cPlayer->VideoWidth(), cKind.nWidth);
+        EXPECT_EQ(cPlayer->VideoHeight(), cKind.nHeight);
+        EXPECT_EQ(TrackCodec(*cPlayer, "video"), cKind.sVideoCodec);
+        EXPECT_EQ(TrackCodec(*cPlayer, "audio"), cKind.sAudioCodec ? cKind.sAudioCodec : "");
+        if (std::string(cKind.sMount) == "lateaudio") {
+            EXPECT_EQ(Text("audio-pts"), "") << "the picture waited for the sound";
+        } else if (cKind.sAudioCodec) {
+            EXPECT_TRUE(cRecorder.WaitFor([&] { return !Text("audio-pts").empty(); })) << "no sound played";
+        }
+        StopAndWait();
+    }
+    EXPECT_EQ(cPlayer->ErrorLines(), std::vector<std::string>{});
+}
