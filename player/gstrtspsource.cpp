@@ -69,6 +69,9 @@ const TRecordFormat kRecordFormats[] = {
 
 const std::size_t kMostFramesSinceKey = 600;
 
+// The muxer of a picture the one for its file name does not take.
+const char* const kWiderMuxer = "qtmux";
+
 void ClearFrames(std::vector<GstBuffer*>& yFrames)
 {
     for (GstBuffer* pBuffer : yFrames) {
@@ -128,7 +131,7 @@ std::string OpusHead(int nChannels, int nSampleRate)
         sHead.push_back(static_cast<char>((static_cast<std::uint32_t>(nSampleRate) >> (8 * i)) & 0xFF));
     }
     sHead.append(2, '\0'); // no gain
-    sHead.push_back(0);     // mono or stereo, no mapping table
+    sHead.push_back(0);    // mono or stereo, no mapping table
     return sHead;
 }
 
@@ -228,7 +231,7 @@ std::string ConnectionFailure(const std::string& sUrl)
 struct TGstRtspSource::TTrackPlan {
     TGstRtspSource* pSource = nullptr;
     const TCodec* pCodec = nullptr;
-    int nTrack = 0;              // in the Matroska stream
+    int nTrack = 0;               // in the Matroska stream
     TLiveMatroska::TTrack cTrack; // the picture's is completed from its first key frame's caps
 };
 
@@ -475,8 +478,8 @@ int TGstRtspSource::OnSelectStream(GstElement*, unsigned, void* pCaps, void* pSe
     }
     const TCodec* pCodec = CodecOf(sMedia, sEncoding);
     if (!pCodec) {
-        pThis->Fallback(std::string("no GStreamer reception for ") + (bVideo ? "video" : "sound") + " in " +
-            sEncodingText);
+        pThis->Fallback(
+            std::string("no GStreamer reception for ") + (bVideo ? "video" : "sound") + " in " + sEncodingText);
         return FALSE;
     }
     if (const char* sMissing = MissingElement(*pCodec)) {
@@ -586,8 +589,7 @@ bool TGstRtspSource::SetUpTrack(TTrackPlan& cPlan, GstPad* pPad)
             auto& yFrames = *static_cast<std::vector<GstBuffer*>*>(pData);
             GstBuffer* pBuffer = GST_PAD_PROBE_INFO_BUFFER(pInfo);
             // A camera without key frames for minutes costs no more than this.
-            if (!GST_BUFFER_FLAG_IS_SET(pBuffer, GST_BUFFER_FLAG_DELTA_UNIT) ||
-                yFrames.size() >= kMostFramesSinceKey) {
+            if (!GST_BUFFER_FLAG_IS_SET(pBuffer, GST_BUFFER_FLAG_DELTA_UNIT) || yFrames.size() >= kMostFramesSinceKey) {
                 ClearFrames(yFrames);
             }
             if (!yFrames.empty() || !GST_BUFFER_FLAG_IS_SET(pBuffer, GST_BUFFER_FLAG_DELTA_UNIT)) {
@@ -752,16 +754,22 @@ void TGstRtspSource::HandleError(void* pErrorArg)
 // Recording: tee ! queue ! <codec>timestamper ! <muxer> ! filesink, one bin per file.
 
 struct TGstRtspSource::TBranch {
+    // One track's way from its tee into the bin.
+    struct TEntry {
+        GstElement* pTee = nullptr;
+        GstPad* pTeePad = nullptr; // the tee's pad it hangs on
+        GstPad* pPad = nullptr;    // the bin's own sink pad
+        bool bUnlinked = false;
+    };
     GstElement* pBin = nullptr;
-    GstPad* pTeePad = nullptr; // the tee's pad it hangs on
-    GstPad* pEntry = nullptr;  // its own sink pad
+    TEntry cVideo;
+    TEntry cAudio; // pTee null: the recording has no sound
     const std::vector<GstBuffer*>* pFramesSinceKey = nullptr;
     std::atomic<bool> bKeySeen{false};
     std::atomic<bool> bFailed{false};
     std::atomic<int> nWritten{0}; // buffers that reached the file's sink
     std::mutex cLock;
     std::condition_variable cChanged;
-    bool bUnlinked = false;
     bool bEnded = false; // the end of stream reached the file: it is complete
 };
 
@@ -803,41 +811,141 @@ void TGstRtspSource::Record(const std::string& sFile, std::uint64_t nChoice)
     }
 }
 
+namespace {
+
+GstElement* FirstElement(std::initializer_list<const char*> ySNames)
+{
+    for (const char* sName : ySNames) {
+        if (GstElement* pElement = gst_element_factory_make(sName, nullptr)) {
+            return pElement;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the muxer takes what the tee carries as it is, on a pad of sTemplate.
+bool MuxerTakes(GstElement* pMux, GstElement* pTee, const char* sTemplate)
+{
+    GstPad* pTeeSink = gst_element_get_static_pad(pTee, "sink");
+    GstCaps* pCaps = gst_pad_get_current_caps(pTeeSink);
+    gst_object_unref(pTeeSink);
+    GstPadTemplate* pTemplate = gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(pMux), sTemplate);
+    GstCaps* pTaken = pTemplate ? gst_pad_template_get_caps(pTemplate) : nullptr;
+    const bool bTakes = pCaps && pTaken && gst_caps_can_intersect(pCaps, pTaken);
+    for (GstCaps* p : {pCaps, pTaken}) {
+        if (p) {
+            gst_caps_unref(p);
+        }
+    }
+    return bTakes;
+}
+
+// Adds yChain to pBin linked in a row, the last into a pad of pMux's sName_%u (a queue's caps would
+// fit any); the row's first sink pad as the bin's sName.
+GstPad* AddRow(GstElement* pBin, const std::vector<GstElement*>& yChain, GstElement* pMux, const std::string& sName)
+{
+    for (GstElement* pElement : yChain) {
+        gst_bin_add(GST_BIN(pBin), pElement);
+    }
+    for (std::size_t i = 0; i + 1 < yChain.size(); ++i) {
+        gst_element_link(yChain[i], yChain[i + 1]);
+    }
+    GstPad* pLast = gst_element_get_static_pad(yChain.back(), "src");
+    GstPad* pMuxPad = gst_element_request_pad_simple(pMux, (sName + "_%u").c_str());
+    if (pMuxPad) {
+        gst_pad_link(pLast, pMuxPad);
+        gst_object_unref(pMuxPad);
+    }
+    gst_object_unref(pLast);
+    GstPad* pFirst = gst_element_get_static_pad(yChain.front(), "sink");
+    GstPad* pEntry = gst_ghost_pad_new(sName.c_str(), pFirst);
+    gst_object_unref(pFirst);
+    gst_element_add_pad(pBin, pEntry);
+    return pEntry;
+}
+
+// A queue that costs a slow disk frames, never the picture.
+GstElement* LeakyQueue()
+{
+    GstElement* pQueue = gst_element_factory_make("queue", nullptr);
+    if (pQueue) {
+        g_object_set(pQueue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time",
+            static_cast<guint64>(5 * GST_SECOND), "leaky", 2, nullptr);
+    }
+    return pQueue;
+}
+
+bool AllMade(const std::vector<GstElement*>& yElements)
+{
+    return std::all_of(yElements.begin(), yElements.end(), [](GstElement* p) { return p != nullptr; });
+}
+
+void FreeAll(const std::vector<GstElement*>& yElements)
+{
+    for (GstElement* pElement : yElements) {
+        if (pElement) {
+            gst_object_unref(pElement);
+        }
+    }
+}
+
+} // namespace
+
 void TGstRtspSource::StartBranch()
 {
     const char* sMuxer = Muxer(m_sRecordFile);
     auto cBranch = std::make_unique<TBranch>();
-    GstElement* pBin = gst_bin_new(kBranchName);
-    GstElement* pQueue = gst_element_factory_make("queue", nullptr);
-    GstElement* pStamper = gst_element_factory_make(m_sTimestamper, nullptr);
     GstElement* pMux = sMuxer ? gst_element_factory_make(sMuxer, nullptr) : nullptr;
+    if (pMux && !MuxerTakes(pMux, m_pTee, "video_%u")) {
+        // Motion JPEG, which the MP4 muxer does not take: the QuickTime one writes what MP4 readers read.
+        gst_object_unref(pMux);
+        pMux = gst_element_factory_make(kWiderMuxer, nullptr);
+    }
     GstElement* pSink = gst_element_factory_make("filesink", nullptr);
-    if (!pQueue || !pStamper || !pMux || !pSink) {
-        for (GstElement* pElement : {pQueue, pStamper, pMux, pSink}) {
-            if (pElement) {
-                gst_object_unref(pElement);
+    std::vector<GstElement*> yVideo{LeakyQueue()};
+    if (m_sTimestamper) {
+        yVideo.push_back(gst_element_factory_make(m_sTimestamper, nullptr));
+    }
+    // Sound that has come; recorded as it is where the container holds it, else as AAC.
+    std::vector<GstElement*> yAudio;
+    if (m_pAudioTee && pMux) {
+        GstPad* pTeeSink = gst_element_get_static_pad(m_pAudioTee, "sink");
+        const bool bFlowing = gst_pad_has_current_caps(pTeeSink);
+        gst_object_unref(pTeeSink);
+        if (bFlowing) {
+            yAudio.push_back(LeakyQueue());
+            if (!MuxerTakes(pMux, m_pAudioTee, "audio_%u")) {
+                yAudio.push_back(m_sSoundDecoder ? gst_element_factory_make(m_sSoundDecoder, nullptr) : nullptr);
+                for (const char* sName : kSoundConverters) {
+                    yAudio.push_back(gst_element_factory_make(sName, nullptr));
+                }
+                yAudio.push_back(FirstElement({kSoundEncoders[0], kSoundEncoders[1]}));
             }
         }
-        gst_object_unref(pBin);
+    }
+    if (!pMux || !pSink || !AllMade(yVideo) || !AllMade(yAudio)) {
+        FreeAll({pMux, pSink});
+        FreeAll(yVideo);
+        FreeAll(yAudio);
         Notify(TNotice::nkLog, {}, "rtsp: GStreamer lacks what a recording into " + m_sRecordFile + " needs");
         RecordFailed(mpvname::kRecordOpenFailedLine, true);
         m_sRecordFile.clear();
         return;
     }
-    // A slow disk costs the recording frames, never the picture.
-    g_object_set(pQueue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time",
-        static_cast<guint64>(5 * GST_SECOND), "leaky", 2, nullptr);
+    GstElement* pBin = gst_bin_new(kBranchName);
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(pMux), "offset-to-zero")) {
         g_object_set(pMux, "offset-to-zero", TRUE, nullptr);
     }
     // Unbuffered, so a disk that takes nothing fails at the header, as libmpv's recorder would tell.
     g_object_set(pSink, "location", m_sRecordFile.c_str(), "sync", FALSE, "async", FALSE, "buffer-mode", 2, nullptr);
-    gst_bin_add_many(GST_BIN(pBin), pQueue, pStamper, pMux, pSink, nullptr);
-    gst_element_link_many(pQueue, pStamper, pMux, pSink, nullptr);
-    GstPad* pQueueSink = gst_element_get_static_pad(pQueue, "sink");
-    cBranch->pEntry = gst_ghost_pad_new("sink", pQueueSink);
-    gst_object_unref(pQueueSink);
-    gst_element_add_pad(pBin, cBranch->pEntry);
+    gst_bin_add_many(GST_BIN(pBin), pMux, pSink, nullptr);
+    gst_element_link(pMux, pSink);
+    cBranch->cVideo.pTee = m_pTee;
+    cBranch->cVideo.pPad = AddRow(pBin, yVideo, pMux, "video");
+    if (!yAudio.empty()) {
+        cBranch->cAudio.pTee = m_pAudioTee;
+        cBranch->cAudio.pPad = AddRow(pBin, yAudio, pMux, "audio");
+    }
     cBranch->pBin = pBin;
     cBranch->pFramesSinceKey = &m_yFramesSinceKey;
     g_object_set_data(G_OBJECT(pBin), kBranchKey, cBranch.get());
@@ -860,9 +968,9 @@ void TGstRtspSource::StartBranch()
     gst_object_unref(pSinkPad);
 
     gst_bin_add(GST_BIN(m_pPipeline), pBin);
-    cBranch->pTeePad = gst_element_request_pad_simple(m_pTee, "src_%u");
+    cBranch->cVideo.pTeePad = gst_element_request_pad_simple(m_pTee, "src_%u");
     gst_pad_add_probe(
-        cBranch->pTeePad, GST_PAD_PROBE_TYPE_BUFFER,
+        cBranch->cVideo.pTeePad, GST_PAD_PROBE_TYPE_BUFFER,
         [](GstPad*, GstPadProbeInfo* pInfo, gpointer pData) {
             auto* pBranch = static_cast<TBranch*>(pData);
             if (pBranch->bFailed.load()) {
@@ -877,17 +985,50 @@ void TGstRtspSource::StartBranch()
                     return GST_PAD_PROBE_DROP;
                 }
                 for (std::size_t i = 0; i + 1 < yFrames.size(); ++i) {
-                    gst_pad_chain(pBranch->pEntry, gst_buffer_ref(yFrames[i]));
+                    gst_pad_chain(pBranch->cVideo.pPad, gst_buffer_ref(yFrames[i]));
                 }
                 pBranch->bKeySeen.store(true);
             }
             return GST_PAD_PROBE_OK;
         },
         cBranch.get(), nullptr);
+    if (sMuxer && std::strcmp(sMuxer, "matroskamux") == 0) {
+        // The Matroska muxer takes no new caps: a picture of a new size goes on in the parameter
+        // sets each key frame carries.
+        gst_pad_add_probe(
+            cBranch->cVideo.pTeePad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
+            [](GstPad* pPad, GstPadProbeInfo* pInfo, gpointer) {
+                if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(pInfo)) != GST_EVENT_CAPS) {
+                    return GST_PAD_PROBE_OK;
+                }
+                GstPad* pPeer = gst_pad_get_peer(pPad);
+                const bool bHasCaps = pPeer && gst_pad_has_current_caps(pPeer);
+                if (pPeer) {
+                    gst_object_unref(pPeer);
+                }
+                return bHasCaps ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+            },
+            nullptr, nullptr);
+    }
+    if (cBranch->cAudio.pTee) {
+        // The sound from the picture's first frame in the file on.
+        cBranch->cAudio.pTeePad = gst_element_request_pad_simple(m_pAudioTee, "src_%u");
+        gst_pad_add_probe(
+            cBranch->cAudio.pTeePad, GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo*, gpointer pData) {
+                auto* pBranch = static_cast<TBranch*>(pData);
+                return pBranch->bKeySeen.load() && !pBranch->bFailed.load() ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+            },
+            cBranch.get(), nullptr);
+    }
     m_cBranch = std::move(cBranch);
     // A file that cannot be made fails here, on the bus, before the first frame.
     if (gst_element_sync_state_with_parent(pBin)) {
-        gst_pad_link(m_cBranch->pTeePad, m_cBranch->pEntry);
+        for (TBranch::TEntry* pEntry : {&m_cBranch->cVideo, &m_cBranch->cAudio}) {
+            if (pEntry->pTeePad) {
+                gst_pad_link(pEntry->pTeePad, pEntry->pPad);
+            }
+        }
     } else if (!m_cBranch->bFailed.load()) {
         m_cBranch->bFailed.store(true);
         RecordFailed(mpvname::kRecordOpenFailedLine, true);
@@ -901,33 +1042,56 @@ void TGstRtspSource::EndBranch()
         return;
     }
     using namespace std::chrono_literals;
-    if (gst_pad_is_linked(cBranch->pTeePad)) {
+    std::vector<TBranch::TEntry*> yLinked;
+    for (TBranch::TEntry* pEntry : {&cBranch->cVideo, &cBranch->cAudio}) {
+        if (pEntry->pTeePad && gst_pad_is_linked(pEntry->pTeePad)) {
+            yLinked.push_back(pEntry);
+        }
+    }
+    struct TLetGo {
+        TBranch* pBranch;
+        TBranch::TEntry* pEntry;
+    };
+    std::vector<TLetGo> yLetGo;
+    yLetGo.reserve(yLinked.size());
+    for (TBranch::TEntry* pEntry : yLinked) {
+        yLetGo.push_back(TLetGo{cBranch.get(), pEntry});
         // Let go of the tee between two frames, then let the muxer finish the file.
         gst_pad_add_probe(
-            cBranch->pTeePad, GST_PAD_PROBE_TYPE_IDLE,
+            pEntry->pTeePad, GST_PAD_PROBE_TYPE_IDLE,
             [](GstPad* pPad, GstPadProbeInfo*, gpointer pData) {
-                auto* pBranch = static_cast<TBranch*>(pData);
-                gst_pad_unlink(pPad, pBranch->pEntry);
-                std::lock_guard<std::mutex> cGuard(pBranch->cLock);
-                pBranch->bUnlinked = true;
-                pBranch->cChanged.notify_all();
+                auto* pLetGo = static_cast<TLetGo*>(pData);
+                gst_pad_unlink(pPad, pLetGo->pEntry->pPad);
+                std::lock_guard<std::mutex> cGuard(pLetGo->pBranch->cLock);
+                pLetGo->pEntry->bUnlinked = true;
+                pLetGo->pBranch->cChanged.notify_all();
                 return GST_PAD_PROBE_REMOVE;
             },
-            cBranch.get(), nullptr);
+            &yLetGo.back(), nullptr);
+    }
+    if (!yLinked.empty()) {
         std::unique_lock<std::mutex> cGuard(cBranch->cLock);
+        const bool bUnlinked = cBranch->cChanged.wait_for(cGuard, 2s, [&] {
+            return std::all_of(yLinked.begin(), yLinked.end(), [](TBranch::TEntry* p) { return p->bUnlinked; });
+        });
         // A file that got no frame is left as it is, empty.
-        if (cBranch->cChanged.wait_for(cGuard, 2s, [&] { return cBranch->bUnlinked; }) && !cBranch->bFailed.load() &&
-            cBranch->bKeySeen.load()) {
+        if (bUnlinked && !cBranch->bFailed.load() && cBranch->bKeySeen.load()) {
             cGuard.unlock();
-            gst_pad_send_event(cBranch->pEntry, gst_event_new_eos());
+            for (TBranch::TEntry* pEntry : yLinked) {
+                gst_pad_send_event(pEntry->pPad, gst_event_new_eos());
+            }
             cGuard.lock();
             cBranch->cChanged.wait_for(cGuard, 5s, [&] { return cBranch->bEnded || cBranch->bFailed.load(); });
         }
     }
     gst_element_set_state(cBranch->pBin, GST_STATE_NULL);
     gst_bin_remove(GST_BIN(m_pPipeline), cBranch->pBin);
-    gst_element_release_request_pad(m_pTee, cBranch->pTeePad);
-    gst_object_unref(cBranch->pTeePad);
+    for (TBranch::TEntry* pEntry : {&cBranch->cVideo, &cBranch->cAudio}) {
+        if (pEntry->pTeePad) {
+            gst_element_release_request_pad(pEntry->pTee, pEntry->pTeePad);
+            gst_object_unref(pEntry->pTeePad);
+        }
+    }
 }
 
 bool TGstRtspSource::BranchFailed(GstMessage* pMessage)

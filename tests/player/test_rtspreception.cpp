@@ -200,7 +200,7 @@ Probed Probe(const std::string& sFile)
     }
     std::istringstream cDecoded(Output("ffmpeg -v error -i '" + sFile + "' -map 0:v -f null - 2>&1"));
     for (std::string sLine; std::getline(cDecoded, sLine);)
-        if (sLine.rfind("[h264", 0) == 0)
+        if (sLine.rfind("[h264", 0) == 0 || sLine.rfind("[hevc", 0) == 0 || sLine.rfind("[mjpeg", 0) == 0)
             cProbed.yFaults.push_back(sLine);
     return cProbed;
 }
@@ -210,7 +210,8 @@ Probed Probe(const std::string& sFile)
 // What is recorded from an RTSP stream is a file libmpv plays back, with its picture (and its sound),
 // as long as the recording ran and with decoding times that only grow: with B-frames too, whose
 // decoding order is not the order they are shown in, and after the recording went on into a second
-// file. GStreamer records what it receives; a stream with sound is read and recorded by libmpv.
+// file. GStreamer records what it receives, picture and sound: sound the container cannot hold as
+// it comes (G.711 in MP4) is encoded for it.
 TEST_F(ReceptionTest, RecordingIsAPlayableFileOfTheRightLength)
 {
     TempDir cDir("zelto-gstrecord");
@@ -218,7 +219,8 @@ TEST_F(ReceptionTest, RecordingIsAPlayableFileOfTheRightLength)
         const char* sMount;
         bool bGStreamer;
         bool bAudio;
-    } yStreams[] = {{"vga", true, false}, {"bframes", true, false}, {"sound", false, true}};
+    } yStreams[] = {{"vga", true, false}, {"bframes", true, false}, {"sound", true, true}, {"alaw", true, true},
+        {"mulaw", true, true}, {"opus", true, true}, {"mjpeg", true, false}, {"h265", true, false}};
     const double kSeconds = 3.0;
     // Without a sound card libmpv would drop the sound track, and its recorder with it.
     ASSERT_EQ(cPlayer->SetPropertyString("ao", "null"), 0);
@@ -281,7 +283,7 @@ TEST_F(ReceptionTest, LibmpvReadsWhatGStreamerDoesNot)
         const char* sLogged; // nullptr: nothing said about RTSP
     } yCases[] = {
         {sClip, false, nullptr},
-        {cServer.url("lateaudio"), false, "the stream carries sound (PCMU)"},
+        {cServer.url("l16"), false, "no GStreamer reception for sound in L16"},
         {cServer.url("vga"), true, nullptr},
     };
     for (const auto& cCase : yCases) {
@@ -368,6 +370,50 @@ TEST_F(ReceptionTest, GStreamerReceivesEveryKindOfCamera)
             EXPECT_TRUE(cRecorder.WaitFor([&] { return !Text("audio-pts").empty(); })) << "no sound played";
         }
         StopAndWait();
+    }
+    EXPECT_EQ(cPlayer->ErrorLines(), std::vector<std::string>{});
+}
+
+// A camera with B-frames plays at the first connection, every time.
+TEST_F(ReceptionTest, BFrameCameraPlaysAtEveryConnection)
+{
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE("connection " + std::to_string(i + 1));
+        ASSERT_EQ(cPlayer->OpenFile(cServer.url("bframes"), true), 0);
+        ASSERT_TRUE(WaitForPicture());
+        EXPECT_EQ(Text(mpvname::kPath).rfind(kGStreamerPath, 0), 0u) << Text(mpvname::kPath);
+        StopAndWait();
+    }
+    EXPECT_EQ(cPlayer->ErrorLines(), std::vector<std::string>{});
+}
+
+// A camera that changes its picture size goes on without a reconnect, each new size shown; a
+// recording made across the changes holds the pictures of every size.
+TEST_F(ReceptionTest, PictureSizeChangesWithoutAReconnect)
+{
+    TempDir cDir("zelto-gstsizes");
+    for (const char* sExtension : {".mkv", ".mp4"}) {
+        SCOPED_TRACE(sExtension);
+        const std::string sFile = cDir.path() + "/sizes" + sExtension;
+        ASSERT_EQ(cPlayer->OpenFile(cServer.url("sizes"), true), 0);
+        ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->VideoWidth() == 640 && cPlayer->CurrentSeconds() > 0; }));
+        const int nOpened = cRecorder.FileOpenCount();
+        ASSERT_EQ(cPlayer->SetPropertyString(mpvname::kStreamRecord, sFile), 0);
+        for (const std::int64_t nWidth : {1920, 320}) {
+            ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->VideoWidth() == nWidth; })) << nWidth;
+        }
+        ASSERT_EQ(cPlayer->SetPropertyString(mpvname::kStreamRecord, ""), 0);
+        EXPECT_EQ(cRecorder.FileOpenCount(), nOpened);
+        EXPECT_EQ(Text(mpvname::kPath).rfind(kGStreamerPath, 0), 0u) << Text(mpvname::kPath);
+        StopAndWait();
+
+        std::istringstream cSizes(
+            Output("ffprobe -v error -select_streams v -show_entries frame=width -of default=nw=1:nk=1 '" + sFile +
+                "' | grep . | uniq"));
+        std::vector<std::string> ySizes;
+        for (std::string sLine; std::getline(cSizes, sLine);)
+            ySizes.push_back(sLine);
+        EXPECT_EQ(ySizes, (std::vector<std::string>{"640", "1920", "320"}));
     }
     EXPECT_EQ(cPlayer->ErrorLines(), std::vector<std::string>{});
 }
