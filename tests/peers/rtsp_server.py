@@ -12,6 +12,8 @@ Cameras that make a short probe work harder:
               LATE_AUDIO_SECONDS after the picture's.
 Recordings of other kinds of streams:
   /bframes    640x480 H.264 (Main) with B-frames: decoding order differs from display order;
+  /sharedbframes the same as one stream all clients share, as a camera's is: a client joins it
+              between two key frames;
   /sound      640x480 with an AAC audio track from the start.
 Cameras of the kinds sold, with sound and without, at 640x480 (the sound a 440 Hz tone):
   /alaw       H.264 with G.711 A-law sound (8 kHz mono), /mulaw the same with mu-law,
@@ -73,6 +75,7 @@ MOUNTS = {
     "/flip720": (1280, 720),
     "/flip1080": (1920, 1080),
     "/bframes": (640, 480),
+    "/sharedbframes": (640, 480),
     "/sound": (640, 480),
     "/alaw": (640, 480),
     "/mulaw": (640, 480),
@@ -119,6 +122,12 @@ def video_branch(width, height, pattern="smpte", name=""):
 def launch_line(path, width, height):
     if path.startswith("/flip"):
         return f"( {video_branch(width, height, 'black', 'name=flipsrc')} )"
+    if path == "/sharedbframes":
+        return (
+            f"( videotestsrc is-live=true ! video/x-raw,width={width},height={height},framerate=25/1 "
+            "! x264enc speed-preset=veryfast bframes=2 b-adapt=false key-int-max=25 ! video/x-h264,profile=main "
+            "! rtph264pay name=pay0 pt=96 config-interval=1 )"
+        )
     if path == "/bframes":
         return (
             f"( videotestsrc is-live=true ! video/x-raw,width={width},height={height},framerate=25/1 "
@@ -287,6 +296,8 @@ def make_factory(path, width, height, loop=None):
     factory.set_launch(loop.launch if loop else launch_line(path, width, height))
     if loop:
         factory.connect("media-configure", loop.configure)
+    if path == "/sharedbframes":
+        factory.set_shared(True)
     if path.startswith("/flip"):
         factory.set_shared(True)
         factory.connect("media-configure", start_flipping)

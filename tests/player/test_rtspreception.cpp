@@ -374,12 +374,14 @@ TEST_F(ReceptionTest, GStreamerReceivesEveryKindOfCamera)
     EXPECT_EQ(cPlayer->ErrorLines(), std::vector<std::string>{});
 }
 
-// A camera with B-frames plays at the first connection, every time.
+// A camera with B-frames plays at the first connection, every time: one whose every client gets a
+// stream of its own, and one whose stream is shared, which a client joins between two key frames.
 TEST_F(ReceptionTest, BFrameCameraPlaysAtEveryConnection)
 {
     for (int i = 0; i < 20; ++i) {
-        SCOPED_TRACE("connection " + std::to_string(i + 1));
-        ASSERT_EQ(cPlayer->OpenFile(cServer.url("bframes"), true), 0);
+        const char* sMount = i % 2 ? "bframes" : "sharedbframes";
+        SCOPED_TRACE(std::string(sMount) + ", connection " + std::to_string(i + 1));
+        ASSERT_EQ(cPlayer->OpenFile(cServer.url(sMount), true), 0);
         ASSERT_TRUE(WaitForPicture());
         EXPECT_EQ(Text(mpvname::kPath).rfind(kGStreamerPath, 0), 0u) << Text(mpvname::kPath);
         StopAndWait();
