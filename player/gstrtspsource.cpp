@@ -69,6 +69,8 @@ const TRecordFormat kRecordFormats[] = {
 
 const std::size_t kMostFramesSinceKey = 600;
 
+const guint kFragmentMs = 1000;
+
 // The muxer of a picture the one for its file name does not take.
 const char* const kWiderMuxer = "qtmux";
 
@@ -936,6 +938,10 @@ void TGstRtspSource::StartBranch()
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(pMux), "offset-to-zero")) {
         g_object_set(pMux, "offset-to-zero", TRUE, nullptr);
     }
+    // An MP4 file in fragments of a second: one cut off (a crash, a power loss) plays to its last.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(pMux), "fragment-duration")) {
+        g_object_set(pMux, "fragment-duration", kFragmentMs, nullptr);
+    }
     // Unbuffered, so a disk that takes nothing fails at the header, as libmpv's recorder would tell.
     g_object_set(pSink, "location", m_sRecordFile.c_str(), "sync", FALSE, "async", FALSE, "buffer-mode", 2, nullptr);
     gst_bin_add_many(GST_BIN(pBin), pMux, pSink, nullptr);
@@ -992,9 +998,9 @@ void TGstRtspSource::StartBranch()
             return GST_PAD_PROBE_OK;
         },
         cBranch.get(), nullptr);
-    if (sMuxer && std::strcmp(sMuxer, "matroskamux") == 0) {
-        // The Matroska muxer takes no new caps: a picture of a new size goes on in the parameter
-        // sets each key frame carries.
+    {
+        // Neither the Matroska muxer nor a fragmented MP4 takes new caps: a picture of a new size
+        // goes on in the parameter sets each key frame carries.
         gst_pad_add_probe(
             cBranch->cVideo.pTeePad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
             [](GstPad* pPad, GstPadProbeInfo* pInfo, gpointer) {

@@ -22,7 +22,8 @@ Cameras of the kinds sold, with sound and without, at 640x480 (the sound a 440 H
   /mjpeg      Motion JPEG, no sound, /h265 H.265, no sound;
   /sizes      H.264 whose picture size changes every SIZE_SECONDS, through SIZES in turn, as a
               camera's does when its settings change.
-For latency measurements, /flip720 and /flip1080 show a picture that turns
+For latency measurements, /flip720 and /flip1080 (and /flip720alaw and /flip720aac, with A-law or
+AAC sound beside the picture, a tone while it is white) show a picture that turns
 from black to white and back every FLIP_SECONDS; the peer prints
 "WHITE <seconds>" / "BLACK <seconds>" (CLOCK_MONOTONIC) the moment the first
 frame of the new colour leaves the source.
@@ -74,6 +75,8 @@ MOUNTS = {
     "/fullhd": (1920, 1080),
     "/flip720": (1280, 720),
     "/flip1080": (1920, 1080),
+    "/flip720alaw": (1280, 720),
+    "/flip720aac": (1280, 720),
     "/bframes": (640, 480),
     "/sharedbframes": (640, 480),
     "/sound": (640, 480),
@@ -107,6 +110,11 @@ VIDEO_MOUNTS = {
     "/h265": (f"x265enc tune=zerolatency speed-preset=ultrafast key-int-max={FRAME_RATE} "
               "! rtph265pay name=pay0 pt=96 config-interval=1"),
 }
+# The flip mounts of cameras with sound.
+FLIP_SOUND = {
+    "/flip720alaw": SOUND_MOUNTS["/alaw"],
+    "/flip720aac": "audio/x-raw,rate=16000,channels=1 ! voaacenc ! rtpmp4gpay name=pay1 pt=97",
+}
 SIZES = ((640, 360), (1920, 1080), (320, 240))
 SIZE_SECONDS = 3
 
@@ -121,7 +129,9 @@ def video_branch(width, height, pattern="smpte", name=""):
 
 def launch_line(path, width, height):
     if path.startswith("/flip"):
-        return f"( {video_branch(width, height, 'black', 'name=flipsrc')} )"
+        sound = (f" audiotestsrc name=beepsrc is-live=true wave=sine freq=1000 volume=0 samplesperbuffer=160 "
+                 f"! {FLIP_SOUND[path]}") if path in FLIP_SOUND else ""
+        return f"( {video_branch(width, height, 'black', 'name=flipsrc')}{sound} )"
     if path == "/sharedbframes":
         return (
             f"( videotestsrc is-live=true ! video/x-raw,width={width},height={height},framerate=25/1 "
@@ -170,8 +180,10 @@ def make_token(role):
 
 
 def start_flipping(_factory, media):
-    """Turns the picture white and black in turn and reports each change."""
+    """Turns the picture white and black in turn and reports each change; a mount with sound
+    sounds a 1 kHz tone while the picture is white, silence while it is black."""
     source = media.get_element().get_by_name("flipsrc")
+    beep = media.get_element().get_by_name("beepsrc")
     state = {"white": False, "announced": True}
 
     def on_buffer(_pad, _info):
@@ -185,6 +197,8 @@ def start_flipping(_factory, media):
         state["white"] = not state["white"]
         state["announced"] = False
         source.set_property("pattern", PATTERN_WHITE if state["white"] else PATTERN_BLACK)
+        if beep:
+            beep.set_property("volume", 1.0 if state["white"] else 0.0)
         return True
 
     source.get_static_pad("src").add_probe(Gst.PadProbeType.BUFFER, on_buffer)

@@ -416,6 +416,33 @@ TEST_F(ReceptionTest, PictureSizeChangesWithoutAReconnect)
         for (std::string sLine; std::getline(cSizes, sLine);)
             ySizes.push_back(sLine);
         EXPECT_EQ(ySizes, (std::vector<std::string>{"640", "1920", "320"}));
+        EXPECT_EQ(Probe(sFile).yFaults, std::vector<std::string>{});
     }
     EXPECT_EQ(cPlayer->ErrorLines(), std::vector<std::string>{});
+}
+
+// A recording cut off while it is written (the program killed, the power gone) plays to what it
+// holds: a copy taken mid-way has its picture and sound.
+TEST_F(ReceptionTest, RecordingCutOffMidwayPlays)
+{
+    TempDir cDir("zelto-gstcut");
+    ASSERT_EQ(cPlayer->SetPropertyString("ao", "null"), 0);
+    for (const char* sExtension : {".mp4", ".mkv"}) {
+        SCOPED_TRACE(sExtension);
+        const std::string sFile = cDir.path() + "/alaw" + sExtension;
+        const std::string sCut = cDir.path() + "/cut" + sExtension;
+        cPlayer->OpenFile(cServer.url("alaw"), true);
+        ASSERT_TRUE(WaitForPicture());
+        ASSERT_EQ(cPlayer->SetPropertyString(mpvname::kStreamRecord, sFile), 0);
+        const double fFrom = cPlayer->CurrentSeconds();
+        ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->CurrentSeconds() >= fFrom + 3.5; }));
+        std::filesystem::copy_file(sFile, sCut);
+        ASSERT_EQ(cPlayer->SetPropertyString(mpvname::kStreamRecord, ""), 0);
+        StopAndWait();
+
+        const Probed cProbed = Probe(sCut);
+        EXPECT_TRUE(cProbed.bAudio);
+        EXPECT_GE(cProbed.nFrames, 25) << "not a second of pictures";
+        EXPECT_EQ(cProbed.yFaults, std::vector<std::string>{});
+    }
 }
