@@ -11,11 +11,12 @@
 // with AAC sound are measured against the floor of the same picture without sound (the floor does
 // not take the sound).
 //
-// Last, the lag of the sound behind the picture (the program, GStreamer reception, A-law and AAC),
-// heard on a PulseAudio null sink of the benchmark's own.
+// Every player plays its sound to a PulseAudio null sink of the benchmark's own; last, the lag of the
+// sound behind the picture (the program, GStreamer reception, A-law and AAC) is heard on its monitor.
 //
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_latency [--rounds=N]
-//   [--hold=SECONDS] (then the program keeps one stream that long, 600 for the ten-minute goal)
+//   [--only=WORD] (the rows whose label holds WORD, e.g. "sound") [--hold=SECONDS] (then the program keeps one stream
+//   that long, 600 for the ten-minute goal)
 #include <QAction>
 #include <QApplication>
 #include <QTabWidget>
@@ -126,9 +127,8 @@ void Hold(Contender& cProgram, Contender& cFloor, RtspTestServer& cPeer, double 
 // The lag of the sound behind the picture with the program receiving by GStreamer: for each white
 // flip of a mount with a tone, the time the tone began on the sink's monitor less the time the
 // screen showed white. PulseAudio's own buffering is in the figure, as it is in what one hears.
-void SoundLag(Contender& cProgram, RtspTestServer& cPeer)
+void SoundLag(Contender& cProgram, RtspTestServer& cPeer, SoundWatch& cSound)
 {
-    SoundWatch cSound;
     if (!cSound.ok()) {
         std::printf("sound behind picture: no PulseAudio server could be started, not measured\n");
         return;
@@ -143,6 +143,7 @@ void SoundLag(Contender& cProgram, RtspTestServer& cPeer)
         Pump(1.0);
         cPlay.reset();
         Pump(0.5);
+        const std::size_t nOnsets = cSound.OnsetsSince(yFlips.empty() ? Now() : yFlips.front().first);
         std::vector<double> yLags;
         std::vector<double> yHeard;
         std::vector<double> yShown;
@@ -155,10 +156,11 @@ void SoundLag(Contender& cProgram, RtspTestServer& cPeer)
             yHeard.push_back(fOnset - fAt);
             yShown.push_back(fShown - fAt);
         }
-        std::printf("sound behind picture, %s: median %.1f ms over %zu white flips (goal <= 100); with the sound "
-                    "played, white shown %.1f ms and the tone heard %.1f ms after they left the source\n",
+        std::printf(
+            "sound behind picture, %s: median %.1f ms over %zu white flips (goal <= 100); with the sound "
+            "played, white shown %.1f ms and the tone heard %.1f ms after they left the source (%zu tones heard)\n",
             sMount, yLags.empty() ? NAN : Median(yLags) * 1000, yLags.size(),
-            yShown.empty() ? NAN : Median(yShown) * 1000, yHeard.empty() ? NAN : Median(yHeard) * 1000);
+            yShown.empty() ? NAN : Median(yShown) * 1000, yHeard.empty() ? NAN : Median(yHeard) * 1000, nOnsets);
         std::fflush(stdout);
     }
 }
@@ -184,11 +186,16 @@ int main(int argc, char* argv[])
 {
     int nRounds = 3;
     double fHoldSeconds = 0;
+    std::string sOnly; // --only=WORD: the rows whose label holds it
     for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind("--only=", 0) == 0)
+            sOnly = argv[i] + 7;
         std::sscanf(argv[i], "--rounds=%d", &nRounds);
         std::sscanf(argv[i], "--hold=%lf", &fHoldSeconds);
     }
     const zelto::bench::BenchApplication app(argc, argv, "zelto-bench");
+    // Before the first player: every one of them plays its sound there, as on a desktop.
+    SoundWatch cSound;
     const std::unique_ptr<RtspTestServer> peer = zelto::bench::StartPeer();
     if (!peer)
         return 1;
@@ -226,6 +233,8 @@ int main(int argc, char* argv[])
         {"720p with A-law sound", "flip720alaw", "flip720", 1280, 720},
         {"720p with AAC sound", "flip720aac", "flip720", 1280, 720}};
     for (const auto& res : yResolutions) {
+        if (std::string(res.sLabel).find(sOnly) == std::string::npos)
+            continue;
         std::printf("%s, glass to glass (median of %d flips per turn, %d rounds in rotated order)\n", res.sLabel,
             kFlipsPerTurn, nRounds);
         std::vector<std::vector<double>> yLatency(nCount);
@@ -256,7 +265,7 @@ int main(int argc, char* argv[])
         }
         std::fflush(stdout);
     }
-    SoundLag(yContenders.front(), *peer);
+    SoundLag(yContenders.front(), *peer, cSound);
     if (fHoldSeconds > 0)
         Hold(yContenders.front(), yContenders[nFloor], *peer, fHoldSeconds);
     w.close();

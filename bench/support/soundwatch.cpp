@@ -1,5 +1,6 @@
 #include "bench/support/soundwatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -89,6 +90,13 @@ double SoundWatch::OnsetAfter(double fSince)
         if (fAt >= fSince)
             return fAt;
     return NAN;
+}
+
+std::size_t SoundWatch::OnsetsSince(double fSince)
+{
+    std::lock_guard<std::mutex> cGuard(m_cMutex);
+    return static_cast<std::size_t>(
+        std::count_if(m_yOnsets.begin(), m_yOnsets.end(), [fSince](double fAt) { return fAt >= fSince; }));
 }
 
 void SoundWatch::Run()

@@ -26,6 +26,8 @@ public:
     // The first time at or after fSince sound began after at least a tenth of a second of
     // silence (on CLOCK_MONOTONIC, as Now()); NAN if never.
     double OnsetAfter(double fSince);
+    // How many times sound began so since fSince.
+    std::size_t OnsetsSince(double fSince);
 
 private:
     void Run();
