@@ -1,6 +1,7 @@
 #include "player/xlibguard.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xge.h>
 #include <dlfcn.h>
 
 #include <poll.h>
@@ -76,6 +77,21 @@ bool WaitForEvent(Display* pDisplay, XEvent* pEvent)
     }
     std::memset(pEvent, 0, sizeof *pEvent);
     return false;
+}
+
+// libXext's list of the connections that take X extensions through it (its Generic Event Extension's)
+// is one for the process, made by the first to take one and freed, unlocked, as the last of them
+// closes. An output closing the last one while another's thread put its new connection on the list
+// wrote into the freed list, and the heap came apart a moment later. Taken here before the first
+// player, on a connection never closed (the process's end closes it), the list stays.
+void KeepExtensionListOpen()
+{
+    static Display* s_pKept = XOpenDisplay(nullptr);
+    if (!s_pKept)
+        return;
+    int nMajor = 0;
+    int nMinor = 0;
+    XGEQueryVersion(s_pKept, &nMajor, &nMinor);
 }
 
 } // namespace
@@ -178,6 +194,7 @@ void TXlibGuard::Install()
 {
     static const bool bInstalled = [] {
         XSetErrorHandler(nullptr);
+        KeepExtensionListOpen();
         return true;
     }();
     (void)bInstalled;

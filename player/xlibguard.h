@@ -14,11 +14,15 @@
 //    it) ends the process from whichever thread meets the break, libmpv's outputs' threads among
 //    them, while the others run on. Here a broken connection ends nothing, on every connection
 //    opened, and its later calls fail at once; the program ends in order on its main thread.
-// All are done by defining the Xlib functions in the program, which every library finds before
-// libX11's own.
+//  - libXext's list of the connections that take X extensions through it: each output's connection
+//    goes on it as it starts, and the list is freed, without a lock, as the last one closes, while
+//    another output's thread may be adding its own to it. Here a connection of the guard's own stays
+//    on the list for the life of the process, so the list is never freed.
+// All but the last are done by defining the Xlib functions in the program, which every library finds
+// before libX11's own.
 class TXlibGuard {
 public:
-    // Sets the passing error handler now.
+    // Sets the passing error handler now and keeps libXext's list; before the first player.
     static void Install();
     // X errors passed over since the process started.
     static long PassedOver();
