@@ -16,7 +16,9 @@ Recordings of other kinds of streams:
 For latency measurements, /flip720 and /flip1080 show a picture that turns
 from black to white and back every FLIP_SECONDS; the peer prints
 "WHITE <seconds>" / "BLACK <seconds>" (CLOCK_MONOTONIC) the moment the first
-frame of the new colour leaves the source.
+frame of the new colour leaves the source. /flip720alaw, /flip720aac, /flip1080alaw and
+/flip1080aac do the same with a sound track (A-law, or AAC as mpeg4-generic) that is silent
+while the picture is black and beeps while it is white, from the first white frame's moment on.
 
 With --cameras=N it also serves N cameras with two streams each, as cameras that offer a
 low-resolution stream beside the main one do: /cam1/main ... /camN/main at --main=WxH
@@ -123,25 +125,35 @@ def make_token(role):
 
 
 def start_flipping(_factory, media):
-    """Turns the picture white and black in turn and reports each change."""
+    """Turns the picture white and black in turn and reports each change. The source makes its next
+    frame as soon as it has sent one and then waits for that frame's time, so a colour set at any
+    moment would first show on the frame after the one about to leave: the colour is set as a frame
+    leaves instead, and the next frame, the first of the new colour, is known by its timestamp."""
     source = media.get_element().get_by_name("flipsrc")
-    state = {"white": False, "announced": True}
+    state = {"white": False, "due": False, "first": None}
+    switches = []  # (timestamp of the first frame of a colour, white), for the sound that follows it
 
-    def on_buffer(_pad, _info):
-        if not state["announced"]:
-            state["announced"] = True
+    def on_buffer(_pad, info):
+        buffer = info.get_buffer()
+        if state["first"] is not None and buffer.pts >= state["first"]:
+            state["first"] = None
             print(f"{'WHITE' if state['white'] else 'BLACK'} {time.clock_gettime(time.CLOCK_MONOTONIC):.6f}",
                   flush=True)
+        if state["due"]:
+            state["due"] = False
+            state["white"] = not state["white"]
+            source.set_property("pattern", PATTERN_WHITE if state["white"] else PATTERN_BLACK)
+            state["first"] = buffer.pts + buffer.duration
+            switches.append((state["first"], state["white"]))
         return Gst.PadProbeReturn.OK
 
     def flip():
-        state["white"] = not state["white"]
-        state["announced"] = False
-        source.set_property("pattern", PATTERN_WHITE if state["white"] else PATTERN_BLACK)
+        state["due"] = True
         return True
 
     source.get_static_pad("src").add_probe(Gst.PadProbeType.BUFFER, on_buffer)
     GLib.timeout_add(FLIP_SECONDS * 1000, flip)
+    beep_with_white(media, switches)
 
 
 def hold_audio_back(_factory, media):
@@ -303,6 +315,62 @@ def log_requests(server, path):
     server.connect("client-connected", on_client)
 
 
+# Flip mounts with sound: the sound follows the picture, silent on black and a tone on white, so a
+# receiver's lag of the sound behind the picture can be measured. The tone starts with the first
+# audio block (BEEP_BLOCK_SECONDS) whose timestamp is at or after the first white frame's.
+BEEP_FLIPS = {
+    "/flip720alaw": (1280, 720, "alaw"),
+    "/flip720aac": (1280, 720, "aac"),
+    "/flip1080alaw": (1920, 1080, "alaw"),
+    "/flip1080aac": (1920, 1080, "aac"),
+}
+BEEP_BLOCK_SECONDS = 0.005
+BEEP_ENCODERS = {
+    # As cameras send them: A-law at 8 kHz in 20 ms packets, AAC at 16 kHz.
+    "alaw": (8000, "alawenc ! rtppcmapay name=pay1 pt=8 min-ptime=20000000 max-ptime=20000000"),
+    "aac": (16000, "voaacenc ! rtpmp4gpay name=pay1 pt=97"),
+}
+
+
+def beeping_flip_line(width, height, codec):
+    rate, encoder = BEEP_ENCODERS[codec]
+    audio = (
+        f"audiotestsrc is-live=true name=beepsrc wave=sine freq=1000 volume=0.5 "
+        f"samplesperbuffer={int(rate * BEEP_BLOCK_SECONDS)} ! audio/x-raw,rate={rate},channels=1 "
+        f"! volume name=beep volume=0 ! audioconvert ! {encoder}"
+    )
+    return f"( {video_branch(width, height, 'black', 'name=flipsrc')} {audio} )"
+
+
+def beep_with_white(media, switches):
+    """Sets the tone on or off for each audio block as it leaves its source, by the colour of the
+    picture at the block's timestamp; the colour of a frame is known one frame before it leaves."""
+    source = media.get_element().get_by_name("beepsrc")
+    if source is None:
+        return
+    beep = media.get_element().get_by_name("beep")
+
+    def on_buffer(_pad, info):
+        at = info.get_buffer().pts
+        white = next((w for first, w in reversed(switches) if first <= at), False)
+        beep.set_property("volume", 1.0 if white else 0.0)
+        del switches[:-2]
+        return Gst.PadProbeReturn.OK
+
+    source.get_static_pad("src").add_probe(Gst.PadProbeType.BUFFER, on_buffer)
+
+
+def add_beeping_flips(mounts):
+    for path, (width, height, codec) in BEEP_FLIPS.items():
+        factory = GstRtspServer.RTSPMediaFactory()
+        factory.set_launch(beeping_flip_line(width, height, codec))
+        factory.set_shared(True)
+        factory.connect("media-configure", start_flipping)
+        factory.add_role_from_structure(Gst.Structure.new_from_string(
+            f"{ANONYMOUS}, media.factory.access=(boolean)true, media.factory.construct=(boolean)true"))
+        mounts.add_factory(path, factory)
+
+
 def main():
     Gst.init(None)
     server = GstRtspServer.RTSPServer()
@@ -333,6 +401,7 @@ def main():
     mounts = server.get_mount_points()
     for path, (width, height) in MOUNTS.items():
         mounts.add_factory(path, make_factory(path, width, height))
+    add_beeping_flips(mounts)
     camera_noise = "--camera-noise" in sys.argv[1:]
     loops = {} if live_cameras or cameras == 0 else {
         size: EncodedLoop(*size, noisy=camera_noise) for size in {main_size, sub_size}}
