@@ -15,8 +15,8 @@ Recordings of other kinds of streams:
   /sound      640x480 with an AAC audio track from the start.
 For latency measurements, /flip720 and /flip1080 show a picture that turns
 from black to white and back every FLIP_SECONDS; the peer prints
-"WHITE <seconds>" / "BLACK <seconds>" (CLOCK_MONOTONIC) the moment the first
-frame of the new colour leaves the source. /flip720alaw, /flip720aac, /flip1080alaw and
+"WHITE <seconds> <mount>" / "BLACK <seconds> <mount>" (CLOCK_MONOTONIC) the
+moment the first frame of the new colour leaves the source. /flip720alaw, /flip720aac, /flip1080alaw and
 /flip1080aac do the same with a sound track (A-law, or AAC as mpeg4-generic) that is silent
 while the picture is black and beeps while it is white, from the first white frame's moment on.
 
@@ -124,7 +124,7 @@ def make_token(role):
     return token
 
 
-def start_flipping(_factory, media):
+def start_flipping(_factory, media, path):
     """Turns the picture white and black in turn and reports each change. The source makes its next
     frame as soon as it has sent one and then waits for that frame's time, so a colour set at any
     moment would first show on the frame after the one about to leave: the colour is set as a frame
@@ -137,7 +137,7 @@ def start_flipping(_factory, media):
         buffer = info.get_buffer()
         if state["first"] is not None and buffer.pts >= state["first"]:
             state["first"] = None
-            print(f"{'WHITE' if state['white'] else 'BLACK'} {time.clock_gettime(time.CLOCK_MONOTONIC):.6f}",
+            print(f"{'WHITE' if state['white'] else 'BLACK'} {time.clock_gettime(time.CLOCK_MONOTONIC):.6f} {path}",
                   flush=True)
         if state["due"]:
             state["due"] = False
@@ -249,7 +249,7 @@ def make_factory(path, width, height, loop=None):
         factory.connect("media-configure", loop.configure)
     if path.startswith("/flip"):
         factory.set_shared(True)
-        factory.connect("media-configure", start_flipping)
+        factory.connect("media-configure", start_flipping, path)
     if path == LATE_AUDIO:
         factory.connect("media-configure", hold_audio_back)
     secure = path == "/secure"
@@ -365,7 +365,7 @@ def add_beeping_flips(mounts):
         factory = GstRtspServer.RTSPMediaFactory()
         factory.set_launch(beeping_flip_line(width, height, codec))
         factory.set_shared(True)
-        factory.connect("media-configure", start_flipping)
+        factory.connect("media-configure", start_flipping, path)
         factory.add_role_from_structure(Gst.Structure.new_from_string(
             f"{ANONYMOUS}, media.factory.access=(boolean)true, media.factory.construct=(boolean)true"))
         mounts.add_factory(path, factory)
