@@ -10,7 +10,11 @@
 //    one reads the locale's compose table through Xlib's locale code, which is not safe to run on
 //    several threads at once. Sixteen panes starting together aborted the process in Xlib now and
 //    then, always with other outputs' threads inside it. Here they open and close one at a time.
-// Both are done by defining the Xlib functions in the program, which every library finds before
+//  - the end of a connection: when the X server goes away, Xlib's handler (and Qt's, which calls
+//    it) ends the process from whichever thread meets the break, libmpv's outputs' threads among
+//    them, while the others run on. Here a broken connection ends nothing, on every connection
+//    opened, and its later calls fail at once; the program ends in order on its main thread.
+// All are done by defining the Xlib functions in the program, which every library finds before
 // libX11's own.
 class TXlibGuard {
 public:

@@ -16,7 +16,7 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool imagemagick ffmpeg openbox
   fonts-dejavu-core dbus-x11 dbus-daemon gnome-keyring
   desktop-file-utils appstream dpkg-dev file iproute2
-  pulseaudio pulseaudio-utils
+  vlc-bin vlc-plugin-base pulseaudio pulseaudio-utils
 )
 
 SUDO=""

@@ -14,11 +14,12 @@
 // them into a null sink of a PulseAudio server of the run's own; its monitor gives each beep's
 // onset, which is set against the peer's flip (the sound's glass to glass) and against the screen
 // showing the same flip (the sound's lag behind the picture). The picture's time is set against the
-// video-only floor of the same round. What the sound's time includes is printed beside it.
+// video-only floor of the same round. What the sound's time includes is printed beside it. Every
+// player plays its sound to that sink, as on a desktop.
 //
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_latency [--rounds=N]
-//   [--hold=SECONDS] (then the program keeps one stream that long, 600 for the ten-minute goal)
-//   [--sound-only] (only the cameras with sound and their floor)
+//   [--only=WORD] (the sections whose label holds WORD, e.g. "sound") [--hold=SECONDS] (then the program
+//   keeps one stream that long, 600 for the ten-minute goal)
 #include <QAction>
 #include <QApplication>
 #include <QTabWidget>
@@ -61,6 +62,7 @@ using zelto::bench::SoundWatch;
 
 const int kFlipsPerTurn = 6;
 const double kSettleSeconds = 3;
+const char* const kSoundLabel = "720p with sound";
 
 struct Contender {
     const char* sName;
@@ -164,9 +166,9 @@ void MeasureSound(const std::vector<Contender*>& yPlayers, Contender& cFloor, Rt
         for (Contender* pPlayer : yPlayers)
             yRows.push_back(
                 {std::string(cTrack.sLabel) + ", " + pPlayer->sName, cTrack.sMount, pPlayer, {}, {}, {}, {}, {}, {}});
-    std::printf("720p with sound, glass to glass of the picture beside the video-only floor, and the sound's lag "
-                "behind the picture (median of %d flips per turn, %d rounds in rotated order)\n",
-        kFlipsPerTurn, nRounds);
+    std::printf("%s, glass to glass of the picture beside the video-only floor, and the sound's lag behind the "
+                "picture (median of %d flips per turn, %d rounds in rotated order)\n",
+        kSoundLabel, kFlipsPerTurn, nRounds);
     std::vector<double> yFloor;
     const std::size_t nTurns = yRows.size() + 1; // the floor's turn last in the first round
     for (int r = 0; r < nRounds; ++r) {
@@ -279,11 +281,12 @@ int main(int argc, char* argv[])
 {
     int nRounds = 3;
     double fHoldSeconds = 0;
-    bool bSoundOnly = false;
+    std::string sOnly; // --only=WORD: the sections whose label holds it
     for (int i = 1; i < argc; ++i) {
         std::sscanf(argv[i], "--rounds=%d", &nRounds);
         std::sscanf(argv[i], "--hold=%lf", &fHoldSeconds);
-        bSoundOnly = bSoundOnly || std::string(argv[i]) == "--sound-only";
+        if (std::string(argv[i]).rfind("--only=", 0) == 0)
+            sOnly = argv[i] + 7;
     }
     const zelto::bench::BenchApplication app(argc, argv, "zelto-bench");
     const std::unique_ptr<RtspTestServer> peer = zelto::bench::StartPeer();
@@ -320,8 +323,8 @@ int main(int argc, char* argv[])
         int nHeight;
     } yResolutions[] = {{"720p", "flip720", 1280, 720}, {"1080p", "flip1080", 1920, 1080}};
     for (const auto& res : yResolutions) {
-        if (bSoundOnly)
-            break;
+        if (std::string(res.sLabel).find(sOnly) == std::string::npos)
+            continue;
         std::printf("%s, glass to glass (median of %d flips per turn, %d rounds in rotated order)\n", res.sLabel,
             kFlipsPerTurn, nRounds);
         std::vector<std::vector<double>> yLatency(nCount);
@@ -357,7 +360,7 @@ int main(int argc, char* argv[])
             nY = nHeight / 2;
             return std::static_pointer_cast<void>(std::make_shared<OutsideProcess>(SoundFloorCommand(sUrl)));
         }};
-    if (cSink.ok())
+    if (cSink.ok() && std::string(kSoundLabel).find(sOnly) != std::string::npos)
         MeasureSound({&yContenders[0], &yContenders[1], &cSoundFloor}, yContenders[nFloor], *peer, nRounds);
     if (fHoldSeconds > 0)
         Hold(yContenders.front(), yContenders[nFloor], *peer, fHoldSeconds);

@@ -37,7 +37,7 @@ PulseSink::PulseSink()
         return;
     }
     m_cServer = std::make_unique<External>(std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no",
-        "--exit-idle-time=-1", "--realtime=no", "--high-priority=no", "--use-pid-file=no", "-L",
+        "--exit-idle-time=-1", "--disable-shm=true", "--realtime=no", "--high-priority=no", "--use-pid-file=no", "-L",
         "module-native-protocol-unix", "-L", std::string("module-null-sink sink_name=") + kSink});
     ::setenv("PULSE_SERVER", (std::string("unix:") + sRuntime + "/pulse/native").c_str(), 1);
     ::setenv("PULSE_SINK", kSink, 1);

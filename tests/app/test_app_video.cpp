@@ -721,8 +721,11 @@ TEST_F(RecordingTest, AFailedRecordingIsReportedOnce)
     const char* const sNeedsExtension = "Форматът на записа се избира по разширението на името на файла: "
                                         "дайте име с разширение, например .mp4 или .mkv.";
     const Case cases[] = {
-        {QStringLiteral("/proc/zelto_record.mp4"), kVideoFilter, "Failed opening output file."},
-        {sFull, kVideoFilter, "Writing header failed."},
+        {QStringLiteral("/proc/zelto_record.mp4"), kVideoFilter,
+            "Файлът на записа не може да бъде създаден: проверете папката и правото да се пише в нея."},
+        {sFull, kVideoFilter,
+            "Записът не може да започне: дискът е пълен или форматът на файла не побира потока на камерата. "
+            "Звук G.711 (A-law, µ-law) се пази в .mkv и .mov, не в .mp4."},
         // libmpv picks the format by the extension; without one, or with one it does not know, there
         // is nothing to record into.
         {Target("noextension"), kAllFilesFilter, sNeedsExtension},

@@ -552,13 +552,25 @@ TEST(AspectLabel, MapsRatiosToMenuCaptions)
     EXPECT_EQ(zelto::AspectRatioText(1000, 1000), QStringLiteral("1"));
 }
 
+// Only an RTSP status of 401 or 403 answered to a request is a refused login; words about
+// authorization or the digits 401 elsewhere in a line are not.
 TEST(LoginTest, PassesRefusalsOnly)
 {
-    EXPECT_TRUE(IsLoginFailure("method DESCRIBE failed: 401 Unauthorized"));
-    EXPECT_TRUE(IsLoginFailure("missing AUTHORIZATION header"));
-    EXPECT_TRUE(IsLoginFailure("Authentication failed"));
-    EXPECT_FALSE(IsLoginFailure("error 4 0 1"));
-    EXPECT_FALSE(IsLoginFailure("Connection refused"));
+    const std::pair<const char*, bool> yCases[] = {
+        {"method DESCRIBE failed: 401 Unauthorized", true},
+        {"rtsp: method SETUP failed: 403 Forbidden", true},
+        {"method PLAY failed: 401 Unauthorized", true},
+        {"missing AUTHORIZATION header", false},
+        {"Authentication failed", false},
+        {"error 4 0 1", false},
+        {"Connection refused", false},
+        {"tcp: Connection to tcp://127.0.0.1:14010?timeout=0 failed: Connection refused", false},
+        {"Failed to open rtsp://authcam.invalid/live.", false},
+        {"profile-level-id field value is not a valid number: 4d401f", false},
+        {"method DESCRIBE failed: 404 Not Found", false},
+    };
+    for (const auto& [sMsg, bRefusal] : yCases)
+        EXPECT_EQ(IsLoginFailure(QString::fromLatin1(sMsg)), bRefusal) << sMsg;
 }
 
 // Single instance -----------------------------------------------------------------------------------
