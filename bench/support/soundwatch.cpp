@@ -1,134 +1,92 @@
 #include "bench/support/soundwatch.h"
 
-#include <algorithm>
 #include <cmath>
 #include <csignal>
-#include <cstdint>
 #include <cstdlib>
-#include <poll.h>
-#include <spawn.h>
-#include <string>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/support/processes.h"
 #include "bench/support/screenwatch.h"
-
-extern char** environ;
 
 namespace zelto::bench {
 
 namespace {
 
-const char* const kSink = "zelto_bench";
-const int kRate = 8000;
-// The monitor is read in blocks of 5 ms; a block counts as sound when a sample passes this.
-const int kBlockSamples = kRate / 200;
-const int kLoud = 2000;
-const double kSilenceBefore = 0.1;
-
-bool WaitForServer()
-{
-    for (int i = 0; i < 50; ++i) {
-        if (std::system("pactl info >/dev/null 2>&1") == 0)
-            return true;
-        usleep(100000);
-    }
-    return false;
-}
+const int kRate = 48000;
+// A sample this loud (of full scale) is sound; the peer's tone is far louder, the silence between
+// its beeps digital zero, or nearly so after a lossy codec.
+const int kLoud = 32768 / 100;
+// Sound after this much silence is an onset.
+const double kQuietSeconds = 0.2;
 
 } // namespace
 
-SoundWatch::SoundWatch()
+SoundWatch::SoundWatch(const std::string& sSource)
 {
-    m_cServer = std::make_unique<External>(
-        std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=true",
-            "--load=module-native-protocol-unix", std::string("--load=module-null-sink sink_name=") + kSink});
-    if (!WaitForServer())
+    int yPipe[2];
+    // Close-on-exec: no other process started meanwhile keeps the pipe open, so its end is parec's.
+    if (::pipe2(yPipe, O_CLOEXEC) != 0)
         return;
-    std::system((std::string("pactl set-default-sink ") + kSink + " >/dev/null 2>&1").c_str());
-    int aPipe[2];
-    if (pipe(aPipe) != 0)
-        return;
-    posix_spawn_file_actions_t cActions;
-    posix_spawn_file_actions_init(&cActions);
-    posix_spawn_file_actions_adddup2(&cActions, aPipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&cActions, aPipe[0]);
-    std::string sDevice = std::string("--device=") + kSink + ".monitor";
-    std::string sRate = "--rate=" + std::to_string(kRate);
-    std::vector<std::string> yArgs = {
-        "parec", sDevice, "--raw", "--format=s16le", sRate, "--channels=1", "--latency-msec=5"};
-    std::vector<char*> yArgv;
-    for (std::string& sArg : yArgs)
-        yArgv.push_back(sArg.data());
-    yArgv.push_back(nullptr);
-    if (posix_spawnp(&m_nReader, yArgv[0], &cActions, nullptr, yArgv.data(), environ) != 0)
-        m_nReader = -1;
-    posix_spawn_file_actions_destroy(&cActions);
-    close(aPipe[1]);
-    m_nFd = aPipe[0];
-    if (m_nReader > 0)
-        m_cThread = std::thread([this] { Run(); });
+    m_nPid = Spawn({"parec", "--raw", "--format=s16le", "--rate=" + std::to_string(kRate), "--channels=1",
+                       "--latency-msec=2", "--device=" + sSource},
+        yPipe[1]);
+    ::close(yPipe[1]);
+    m_nFd = yPipe[0];
+    m_cThread = std::thread([this] { Run(); });
 }
 
 SoundWatch::~SoundWatch()
 {
-    m_bStop = true;
+    if (m_nPid > 0)
+        ::kill(m_nPid, SIGTERM);
     if (m_cThread.joinable())
         m_cThread.join();
-    if (m_nReader > 0) {
-        kill(m_nReader, SIGTERM);
-        waitpid(m_nReader, nullptr, 0);
-    }
-    if (m_nFd >= 0)
-        close(m_nFd);
+    ::close(m_nFd);
+    if (m_nPid > 0)
+        ::waitpid(m_nPid, nullptr, 0);
 }
 
-double SoundWatch::OnsetAfter(double fSince)
+double SoundWatch::FirstOnsetAfter(double fSince)
 {
     std::lock_guard<std::mutex> cGuard(m_cMutex);
-    for (double fAt : m_yOnsets)
+    for (const double fAt : m_yOnsets)
         if (fAt >= fSince)
             return fAt;
     return NAN;
 }
 
-std::size_t SoundWatch::OnsetsSince(double fSince)
-{
-    std::lock_guard<std::mutex> cGuard(m_cMutex);
-    return static_cast<std::size_t>(
-        std::count_if(m_yOnsets.begin(), m_yOnsets.end(), [fSince](double fAt) { return fAt >= fSince; }));
-}
-
 void SoundWatch::Run()
 {
-    std::vector<std::int16_t> yBlock(kBlockSamples);
-    std::size_t nFilled = 0;
-    double fLastLoud = -1e9;
-    while (!m_bStop) {
-        pollfd cPoll{m_nFd, POLLIN, 0};
-        if (poll(&cPoll, 1, 100) <= 0)
-            continue;
-        auto* pInto = reinterpret_cast<char*>(yBlock.data()) + nFilled;
-        const ssize_t nRead = read(m_nFd, pInto, yBlock.size() * sizeof(std::int16_t) - nFilled);
+    short ySamples[4096];
+    std::size_t nHeld = 0; // bytes of a sample split between two reads
+    while (true) {
+        char* pInto = reinterpret_cast<char*>(ySamples) + nHeld;
+        const ssize_t nRead = ::read(m_nFd, pInto, sizeof ySamples - nHeld);
         if (nRead <= 0)
-            break;
-        nFilled += static_cast<std::size_t>(nRead);
-        if (nFilled < yBlock.size() * sizeof(std::int16_t))
+            return;
+        const double fCameAt = Now();
+        const std::size_t nBytes = nHeld + static_cast<std::size_t>(nRead);
+        const std::size_t nCount = nBytes / sizeof(short);
+        Take(ySamples, nCount, fCameAt);
+        nHeld = nBytes % sizeof(short);
+        if (nHeld)
+            reinterpret_cast<char*>(ySamples)[0] = reinterpret_cast<char*>(ySamples)[nBytes - 1];
+    }
+}
+
+void SoundWatch::Take(const short* pSamples, std::size_t nCount, double fCameAt)
+{
+    for (std::size_t i = 0; i < nCount; ++i) {
+        if (std::abs(pSamples[i]) < kLoud)
             continue;
-        nFilled = 0;
-        // The block's end came with this read: where in it the sound began is not known, so its
-        // start is taken.
-        const double fStart = Now() - static_cast<double>(kBlockSamples) / kRate;
-        bool bLoud = false;
-        for (std::int16_t nSample : yBlock)
-            bLoud = bLoud || std::abs(static_cast<int>(nSample)) > kLoud;
-        if (bLoud) {
-            if (fStart - fLastLoud > kSilenceBefore) {
-                std::lock_guard<std::mutex> cGuard(m_cMutex);
-                m_yOnsets.push_back(fStart);
-            }
-            fLastLoud = fStart;
+        const double fAt = fCameAt - static_cast<double>(nCount - i) / kRate;
+        if (fAt - m_fLoudAt > kQuietSeconds) {
+            std::lock_guard<std::mutex> cGuard(m_cMutex);
+            m_yOnsets.push_back(fAt);
         }
+        m_fLoudAt = fAt;
     }
 }
 

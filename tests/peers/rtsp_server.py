@@ -26,11 +26,13 @@ Cameras of the kinds sold, with sound and without, at 640x480 (the sound a 440 H
   /mjpeg      Motion JPEG, no sound, /h265 H.265, no sound;
   /sizes      H.264 whose picture size changes every SIZE_SECONDS, through SIZES in turn, as a
               camera's does when its settings change.
-For latency measurements, /flip720 and /flip1080 (and /flip720alaw and /flip720aac, with A-law or
-AAC sound beside the picture, a tone while it is white) show a picture that turns
+For latency measurements, /flip720 and /flip1080 show a picture that turns
 from black to white and back every FLIP_SECONDS; the peer prints
-"WHITE <seconds>" / "BLACK <seconds>" (CLOCK_MONOTONIC) the moment the first
-frame of the new colour leaves the source.
+"WHITE <seconds> <mount>" / "BLACK <seconds> <mount>" (CLOCK_MONOTONIC) the
+moment the first frame of the new colour leaves the source. /flip720alaw, /flip720aac,
+/flip1080alaw and /flip1080aac do the same with a sound track (A-law, or AAC as mpeg4-generic)
+that is silent while the picture is black and a 1 kHz tone while it is white, from the first
+white frame's moment on.
 
 With --cameras=N it also serves N cameras with two streams each, as cameras that offer a
 low-resolution stream beside the main one do: /cam1/main ... /camN/main at --main=WxH
@@ -81,6 +83,8 @@ MOUNTS = {
     "/flip1080": (1920, 1080),
     "/flip720alaw": (1280, 720),
     "/flip720aac": (1280, 720),
+    "/flip1080alaw": (1920, 1080),
+    "/flip1080aac": (1920, 1080),
     "/bframes": (640, 480),
     "/sharedbframes": (640, 480),
     "/sound": (640, 480),
@@ -114,11 +118,7 @@ VIDEO_MOUNTS = {
     "/h265": (f"x265enc tune=zerolatency speed-preset=ultrafast key-int-max={FRAME_RATE} "
               "! rtph265pay name=pay0 pt=96 config-interval=1"),
 }
-# The flip mounts of cameras with sound.
-FLIP_SOUND = {
-    "/flip720alaw": SOUND_MOUNTS["/alaw"],
-    "/flip720aac": "audio/x-raw,rate=16000,channels=1 ! voaacenc ! rtpmp4gpay name=pay1 pt=97",
-}
+
 SIZES = ((640, 360), (1920, 1080), (320, 240))
 SIZE_SECONDS = 3
 
@@ -133,9 +133,7 @@ def video_branch(width, height, pattern="smpte", name=""):
 
 def launch_line(path, width, height):
     if path.startswith("/flip"):
-        sound = (f" audiotestsrc name=beepsrc is-live=true wave=sine freq=1000 volume=0 samplesperbuffer=160 "
-                 f"! {FLIP_SOUND[path]}") if path in FLIP_SOUND else ""
-        return f"( {video_branch(width, height, 'black', 'name=flipsrc')}{sound} )"
+        return f"( {video_branch(width, height, 'black', 'name=flipsrc')}{beep_branch(path)} )"
     if path == "/sharedbframes":
         return (
             f"( videotestsrc is-live=true ! video/x-raw,width={width},height={height},framerate=25/1 "
@@ -183,30 +181,36 @@ def make_token(role):
     return token
 
 
-def start_flipping(_factory, media):
-    """Turns the picture white and black in turn and reports each change; a mount with sound
-    sounds a 1 kHz tone while the picture is white, silence while it is black."""
+def start_flipping(_factory, media, path):
+    """Turns the picture white and black in turn and reports each change. The source makes its next
+    frame as soon as it has sent one and then waits for that frame's time, so a colour set at any
+    moment would first show on the frame after the one about to leave: the colour is set as a frame
+    leaves instead, and the next frame, the first of the new colour, is known by its timestamp."""
     source = media.get_element().get_by_name("flipsrc")
-    beep = media.get_element().get_by_name("beepsrc")
-    state = {"white": False, "announced": True}
+    state = {"white": False, "due": False, "first": None}
+    switches = []  # (timestamp of the first frame of a colour, white), for the sound that follows it
 
-    def on_buffer(_pad, _info):
-        if not state["announced"]:
-            state["announced"] = True
-            print(f"{'WHITE' if state['white'] else 'BLACK'} {time.clock_gettime(time.CLOCK_MONOTONIC):.6f}",
+    def on_buffer(_pad, info):
+        buffer = info.get_buffer()
+        if state["first"] is not None and buffer.pts >= state["first"]:
+            state["first"] = None
+            print(f"{'WHITE' if state['white'] else 'BLACK'} {time.clock_gettime(time.CLOCK_MONOTONIC):.6f} {path}",
                   flush=True)
+        if state["due"]:
+            state["due"] = False
+            state["white"] = not state["white"]
+            source.set_property("pattern", PATTERN_WHITE if state["white"] else PATTERN_BLACK)
+            state["first"] = buffer.pts + buffer.duration
+            switches.append((state["first"], state["white"]))
         return Gst.PadProbeReturn.OK
 
     def flip():
-        state["white"] = not state["white"]
-        state["announced"] = False
-        source.set_property("pattern", PATTERN_WHITE if state["white"] else PATTERN_BLACK)
-        if beep:
-            beep.set_property("volume", 1.0 if state["white"] else 0.0)
+        state["due"] = True
         return True
 
     source.get_static_pad("src").add_probe(Gst.PadProbeType.BUFFER, on_buffer)
     GLib.timeout_add(FLIP_SECONDS * 1000, flip)
+    beep_with_white(media, switches)
 
 
 def change_sizes(_factory, media):
@@ -318,7 +322,7 @@ def make_factory(path, width, height, loop=None):
         factory.set_shared(True)
     if path.startswith("/flip"):
         factory.set_shared(True)
-        factory.connect("media-configure", start_flipping)
+        factory.connect("media-configure", start_flipping, path)
     if path == LATE_AUDIO:
         factory.connect("media-configure", hold_audio_back)
     if path == "/sizes":
@@ -417,6 +421,48 @@ def log_requests(server, path):
         client.connect("closed", on_closed)
 
     server.connect("client-connected", on_client)
+
+
+# The flip mounts of cameras with sound: the sound follows the picture, silent on black and a tone on
+# white, so a receiver's lag of the sound behind the picture can be measured. The tone starts with
+# the first audio block (BEEP_BLOCK_SECONDS) whose timestamp is at or after the first white frame's.
+# As cameras send them: A-law at 8 kHz in 20 ms packets, AAC at 16 kHz; each its rate and encoder.
+FLIP_SOUND = {
+    "/flip720alaw": (8000, "alawenc ! rtppcmapay name=pay1 pt=8 min-ptime=20000000 max-ptime=20000000"),
+    "/flip720aac": (16000, "voaacenc ! rtpmp4gpay name=pay1 pt=97"),
+}
+FLIP_SOUND["/flip1080alaw"] = FLIP_SOUND["/flip720alaw"]
+FLIP_SOUND["/flip1080aac"] = FLIP_SOUND["/flip720aac"]
+BEEP_BLOCK_SECONDS = 0.005
+
+
+def beep_branch(path):
+    if path not in FLIP_SOUND:
+        return ""
+    rate, encoder = FLIP_SOUND[path]
+    return (
+        f" audiotestsrc is-live=true name=beepsrc wave=sine freq=1000 volume=0.5 "
+        f"samplesperbuffer={int(rate * BEEP_BLOCK_SECONDS)} ! audio/x-raw,rate={rate},channels=1 "
+        f"! volume name=beep volume=0 ! audioconvert ! {encoder}"
+    )
+
+
+def beep_with_white(media, switches):
+    """Sets the tone on or off for each audio block as it leaves its source, by the colour of the
+    picture at the block's timestamp; the colour of a frame is known one frame before it leaves."""
+    source = media.get_element().get_by_name("beepsrc")
+    if source is None:
+        return
+    beep = media.get_element().get_by_name("beep")
+
+    def on_buffer(_pad, info):
+        at = info.get_buffer().pts
+        white = next((w for first, w in reversed(switches) if first <= at), False)
+        beep.set_property("volume", 1.0 if white else 0.0)
+        del switches[:-2]
+        return Gst.PadProbeReturn.OK
+
+    source.get_static_pad("src").add_probe(Gst.PadProbeType.BUFFER, on_buffer)
 
 
 def main():
