@@ -246,6 +246,7 @@ TGstRtspSource::TGstRtspSource(const std::string& sUrl, TNotify fnNotify)
         pBus, reinterpret_cast<GstBusSyncHandler>(reinterpret_cast<void (*)()>(OnBusMessage)), this, nullptr);
     gst_object_unref(pBus);
 
+    m_nHandOffs.fetch_add(1, std::memory_order_release);
     if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         End(edFailed);
     }
@@ -265,6 +266,7 @@ TGstRtspSource::~TGstRtspSource()
     }
     // Waits for GStreamer's threads, which call back into this object, to end.
     gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+    m_nHandOffs.load(std::memory_order_acquire);
     ClearFrames(m_yFramesSinceKey);
     GstBus* pBus = gst_element_get_bus(m_pPipeline);
     gst_bus_set_sync_handler(pBus, nullptr, nullptr, nullptr);
@@ -348,15 +350,38 @@ void TGstRtspSource::Fallback(const std::string& sWhy)
     Notify(TNotice::nkFallback, {}, sWhy);
 }
 
+class TGstRtspSource::TCallback {
+public:
+    explicit TCallback(void* pSelf) : m_cSource(*static_cast<TGstRtspSource*>(pSelf))
+    {
+        m_cSource.m_nHandOffs.fetch_add(1, std::memory_order_acquire);
+    }
+    ~TCallback() { m_cSource.m_nHandOffs.fetch_add(1, std::memory_order_release); }
+    TCallback(const TCallback&) = delete;
+    TCallback& operator=(const TCallback&) = delete;
+
+    TGstRtspSource& m_cSource;
+};
+
 // Before SETUP: only streams whose every track this pipeline can hand on are taken.
-int TGstRtspSource::OnSelectStream(GstElement*, unsigned, void* pCaps, void* pSelf)
+int TGstRtspSource::OnSelectStream(GstElement*, unsigned nIndex, void* pCaps, void* pSelf)
 {
-    auto* pThis = static_cast<TGstRtspSource*>(pSelf);
+    const TCallback cCall(pSelf);
+    TGstRtspSource* pThis = &cCall.m_cSource;
     const GstStructure* pInfo = gst_caps_get_structure(static_cast<GstCaps*>(pCaps), 0);
     const char* sMedia = gst_structure_get_string(pInfo, "media");
     const char* sEncoding = gst_structure_get_string(pInfo, "encoding-name");
     const std::string sMediaText = sMedia ? sMedia : "?";
     if (sMediaText == "video") {
+        {
+            // The same index again when rtspsrc sets the stream up anew (another transport).
+            std::lock_guard<std::mutex> cGuard(pThis->m_cTrackLock);
+            if (pThis->m_nVideoTrack < 0) {
+                pThis->m_nVideoTrack = static_cast<int>(nIndex);
+            } else if (pThis->m_nVideoTrack != static_cast<int>(nIndex)) {
+                return FALSE;
+            }
+        }
         if (VideoCodec(sEncoding)) {
             return TRUE;
         }
@@ -374,7 +399,8 @@ int TGstRtspSource::OnSelectStream(GstElement*, unsigned, void* pCaps, void* pSe
 
 void TGstRtspSource::OnPadAdded(GstElement*, void* pPadArg, void* pSelf)
 {
-    auto* pThis = static_cast<TGstRtspSource*>(pSelf);
+    const TCallback cCall(pSelf);
+    TGstRtspSource* pThis = &cCall.m_cSource;
     auto* pPad = static_cast<GstPad*>(pPadArg);
     GstCaps* pCaps = gst_pad_get_current_caps(pPad);
     const char* sEncoding =
@@ -384,6 +410,10 @@ void TGstRtspSource::OnPadAdded(GstElement*, void* pPadArg, void* pSelf)
         gst_caps_unref(pCaps);
     }
     if (!pCodec) {
+        return;
+    }
+    std::lock_guard<std::mutex> cTrackGuard(pThis->m_cTrackLock);
+    if (pThis->m_bVideoLinked) {
         return;
     }
     GstElement* pDepay = gst_element_factory_make(pCodec->sDepayloader, nullptr);
@@ -414,6 +444,7 @@ void TGstRtspSource::OnPadAdded(GstElement*, void* pPadArg, void* pSelf)
         gst_object_unref(pMuxPad);
     }
     if (bLinked) {
+        pThis->m_bVideoLinked = true;
         std::lock_guard<std::recursive_mutex> cGuard(pThis->m_cRecordLock);
         if (!pThis->m_pTee) {
             pThis->m_pTee = pTee;
@@ -421,7 +452,8 @@ void TGstRtspSource::OnPadAdded(GstElement*, void* pPadArg, void* pSelf)
             gst_pad_add_probe(
                 pTeeSink, GST_PAD_PROBE_TYPE_BUFFER,
                 [](GstPad*, GstPadProbeInfo* pInfo, gpointer pData) {
-                    auto& yFrames = *static_cast<std::vector<GstBuffer*>*>(pData);
+                    const TCallback cCall(pData);
+                    auto& yFrames = cCall.m_cSource.m_yFramesSinceKey;
                     GstBuffer* pBuffer = GST_PAD_PROBE_INFO_BUFFER(pInfo);
                     // A camera without key frames for minutes costs no more than this.
                     if (!GST_BUFFER_FLAG_IS_SET(pBuffer, GST_BUFFER_FLAG_DELTA_UNIT) ||
@@ -433,7 +465,7 @@ void TGstRtspSource::OnPadAdded(GstElement*, void* pPadArg, void* pSelf)
                     }
                     return GST_PAD_PROBE_OK;
                 },
-                &pThis->m_yFramesSinceKey, nullptr);
+                pThis, nullptr);
             gst_object_unref(pTeeSink);
             pThis->m_sTimestamper = pCodec->sTimestamper;
             if (!pThis->m_sRecordFile.empty()) {
@@ -448,7 +480,8 @@ void TGstRtspSource::OnPadAdded(GstElement*, void* pPadArg, void* pSelf)
 
 int TGstRtspSource::OnNewSample(void* pSink, void* pSelf)
 {
-    auto* pThis = static_cast<TGstRtspSource*>(pSelf);
+    const TCallback cCall(pSelf);
+    TGstRtspSource* pThis = &cCall.m_cSource;
     GstSample* pSample = gst_app_sink_pull_sample(static_cast<GstAppSink*>(pSink));
     if (!pSample) {
         return GST_FLOW_EOS;
@@ -475,7 +508,8 @@ int TGstRtspSource::OnNewSample(void* pSink, void* pSelf)
 
 int TGstRtspSource::OnBusMessage(void*, void* pMessageArg, void* pSelf)
 {
-    auto* pThis = static_cast<TGstRtspSource*>(pSelf);
+    const TCallback cCall(pSelf);
+    TGstRtspSource* pThis = &cCall.m_cSource;
     auto* pMessage = static_cast<GstMessage*>(pMessageArg);
     switch (GST_MESSAGE_TYPE(pMessage)) {
     case GST_MESSAGE_ERROR: {

@@ -70,6 +70,8 @@ private:
     static void OnPadAdded(GstElement* pSrc, void* pPad, void* pSelf);
     static int OnNewSample(void* pSink, void* pSelf);
     static int OnBusMessage(void* pBus, void* pMessage, void* pSelf);
+    // Every call from GStreamer's threads into this object runs inside one.
+    class TCallback;
 
     void HandleError(void* pError);
     // Under m_cRecordLock.
@@ -85,8 +87,18 @@ private:
 
     std::string m_sUrl;
     TNotify m_fnNotify;
+    // GStreamer hands this object to its threads, and joins them at the teardown, through GLib's
+    // own locks, which the thread sanitizer does not see: the constructor releases here, every
+    // callback acquires on entry and releases on leaving, the destructor acquires after the join.
+    std::atomic<unsigned> m_nHandOffs{0};
     GstElement* m_pPipeline = nullptr;
     GstElement* m_pMux = nullptr;
+
+    // rtspsrc chooses the tracks on its thread and adds their pads on several streaming threads at
+    // once: the first video track is taken, every other one left out.
+    std::mutex m_cTrackLock;
+    int m_nVideoTrack = -1; // the index of the track taken
+    bool m_bVideoLinked = false;
 
     std::recursive_mutex m_cRecordLock; // a branch's failure can be posted while it is set up
     std::string m_sRecordFile;

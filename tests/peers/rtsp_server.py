@@ -13,6 +13,9 @@ Cameras that make a short probe work harder:
 Recordings of other kinds of streams:
   /bframes    640x480 H.264 (Main) with B-frames: decoding order differs from display order;
   /sound      640x480 with an AAC audio track from the start.
+A description with many tracks:
+  /manytracks MANY_TRACKS H.264 tracks of one 320x240 picture (one encoder, a payloader each),
+              as a recorder that forwards all its cameras in one stream describes them.
 For latency measurements, /flip720 and /flip1080 show a picture that turns
 from black to white and back every FLIP_SECONDS; the peer prints
 "WHITE <seconds>" / "BLACK <seconds>" (CLOCK_MONOTONIC) the moment the first
@@ -67,10 +70,12 @@ MOUNTS = {
     "/flip1080": (1920, 1080),
     "/bframes": (640, 480),
     "/sound": (640, 480),
+    "/manytracks": (320, 240),
 }
 INBAND = "/inband"
 LATE_AUDIO = "/lateaudio"
 LATE_AUDIO_SECONDS = 20
+MANY_TRACKS = 50
 FLIP_SECONDS = 2
 PATTERN_BLACK = 2
 PATTERN_WHITE = 3
@@ -102,6 +107,12 @@ def launch_line(path, width, height):
             "! voaacenc ! rtpmp4gpay name=pay1 pt=97"
         )
         return f"( {video_branch(width, height)} {audio} )"
+    if path == "/manytracks":
+        tracks = " ".join(f"t. ! queue ! rtph264pay name=pay{n} pt=96 config-interval=1" for n in range(MANY_TRACKS))
+        return (
+            f"( videotestsrc is-live=true ! video/x-raw,width={width},height={height},framerate={FRAME_RATE}/1 "
+            f"! {ENCODER} ! tee name=t {tracks} )"
+        )
     if path == LATE_AUDIO:
         audio = (
             "audiotestsrc is-live=true wave=sine volume=0.1 "
