@@ -47,6 +47,25 @@ const TRecordFormat kRecordFormats[] = {
 
 const std::size_t kMostFramesSinceKey = 600;
 
+// GStreamer hands what it calls back with to its threads, and joins them, under GLib's own locks,
+// which the thread sanitizer does not see. A call from its threads runs inside one of these, on the
+// hand-over count of what it uses: it acquires on entry what its owner released once it was set up,
+// and releases on leaving what the owner acquires once the threads are joined, before it goes.
+class TCallFromGStreamer {
+public:
+    explicit TCallFromGStreamer(std::atomic<unsigned>& nHandOffs) : m_nHandOffs(nHandOffs)
+    {
+        // A load, not an increment: the sanitizer checks an increment before it acquires.
+        m_nHandOffs.load(std::memory_order_acquire);
+    }
+    ~TCallFromGStreamer() { m_nHandOffs.fetch_add(1, std::memory_order_release); }
+    TCallFromGStreamer(const TCallFromGStreamer&) = delete;
+    TCallFromGStreamer& operator=(const TCallFromGStreamer&) = delete;
+
+private:
+    std::atomic<unsigned>& m_nHandOffs;
+};
+
 void ClearFrames(std::vector<GstBuffer*>& yFrames)
 {
     for (GstBuffer* pBuffer : yFrames) {
@@ -352,15 +371,14 @@ void TGstRtspSource::Fallback(const std::string& sWhy)
 
 class TGstRtspSource::TCallback {
 public:
-    explicit TCallback(void* pSelf) : m_cSource(*static_cast<TGstRtspSource*>(pSelf))
+    explicit TCallback(void* pSelf) : m_cSource(*static_cast<TGstRtspSource*>(pSelf)), m_cHandOff(m_cSource.m_nHandOffs)
     {
-        m_cSource.m_nHandOffs.fetch_add(1, std::memory_order_acquire);
     }
-    ~TCallback() { m_cSource.m_nHandOffs.fetch_add(1, std::memory_order_release); }
-    TCallback(const TCallback&) = delete;
-    TCallback& operator=(const TCallback&) = delete;
 
     TGstRtspSource& m_cSource;
+
+private:
+    const TCallFromGStreamer m_cHandOff;
 };
 
 // Before SETUP: only streams whose every track this pipeline can hand on are taken.
@@ -579,7 +597,8 @@ struct TGstRtspSource::TBranch {
     const std::vector<GstBuffer*>* pFramesSinceKey = nullptr;
     std::atomic<bool> bKeySeen{false};
     std::atomic<bool> bFailed{false};
-    std::atomic<int> nWritten{0}; // buffers that reached the file's sink
+    std::atomic<int> nWritten{0};       // buffers that reached the file's sink
+    std::atomic<unsigned> nHandOffs{0}; // its probes' calls (TCallFromGStreamer)
     std::mutex cLock;
     std::condition_variable cChanged;
     bool bUnlinked = false;
@@ -668,6 +687,7 @@ void TGstRtspSource::StartBranch()
         pSinkPad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
         [](GstPad*, GstPadProbeInfo* pInfo, gpointer pData) {
             auto* pBranch = static_cast<TBranch*>(pData);
+            const TCallFromGStreamer cCall(pBranch->nHandOffs);
             if (GST_PAD_PROBE_INFO_TYPE(pInfo) & GST_PAD_PROBE_TYPE_BUFFER) {
                 ++pBranch->nWritten;
             } else if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(pInfo)) == GST_EVENT_EOS) {
@@ -680,12 +700,15 @@ void TGstRtspSource::StartBranch()
         cBranch.get(), nullptr);
     gst_object_unref(pSinkPad);
 
+    // The tee calls the probe below as soon as it has the pad, linked or not.
+    cBranch->nHandOffs.fetch_add(1, std::memory_order_release);
     gst_bin_add(GST_BIN(m_pPipeline), pBin);
     cBranch->pTeePad = gst_element_request_pad_simple(m_pTee, "src_%u");
     gst_pad_add_probe(
         cBranch->pTeePad, GST_PAD_PROBE_TYPE_BUFFER,
         [](GstPad*, GstPadProbeInfo* pInfo, gpointer pData) {
             auto* pBranch = static_cast<TBranch*>(pData);
+            const TCallFromGStreamer cCall(pBranch->nHandOffs);
             if (pBranch->bFailed.load()) {
                 return GST_PAD_PROBE_DROP;
             }
@@ -728,6 +751,8 @@ void TGstRtspSource::EndBranch()
             cBranch->pTeePad, GST_PAD_PROBE_TYPE_IDLE,
             [](GstPad* pPad, GstPadProbeInfo*, gpointer pData) {
                 auto* pBranch = static_cast<TBranch*>(pData);
+                // Acquires only: the lock below orders the rest, and the branch may go once it is let go.
+                pBranch->nHandOffs.load(std::memory_order_acquire);
                 gst_pad_unlink(pPad, pBranch->pEntry);
                 std::lock_guard<std::mutex> cGuard(pBranch->cLock);
                 pBranch->bUnlinked = true;
@@ -749,6 +774,8 @@ void TGstRtspSource::EndBranch()
     gst_bin_remove(GST_BIN(m_pPipeline), cBranch->pBin);
     gst_element_release_request_pad(m_pTee, cBranch->pTeePad);
     gst_object_unref(cBranch->pTeePad);
+    // Its probes have run their last: the bin is down and the tee lets go of the pad only between two frames.
+    cBranch->nHandOffs.load(std::memory_order_acquire);
 }
 
 bool TGstRtspSource::BranchFailed(GstMessage* pMessage)
