@@ -3,6 +3,7 @@
 #include "catalogue/cameradatabase.h"
 #include "catalogue/sqlitestatement.h"
 #include "catalogue/streamaddress.h"
+#include "settings/logcategories.h"
 #include "settings/passwordprotector.h"
 #include "settings/urluserinfo.h"
 
@@ -86,6 +87,7 @@ QString updateStatement(bool bSubStream, bool bOnvif)
             bOnvif ? QStringLiteral(", ONVIF = ?11") : QString());
 }
 const QString kDeleteStatement = QStringLiteral("delete from zelto where NAME is ?1");
+const QString kCleanSubStreamStatement = QStringLiteral("update zelto set SUBSTREAM = ?1 where NAME is ?2");
 const int kStoredNameParameter = 10;
 const int kOnvifParameter = 11;
 
@@ -245,7 +247,31 @@ Result<void> TCameraQuery::readRows()
         m_yRows.clear();
         return reportDatabaseError(select.errorMessage());
     }
+    cleanStoredSubStreams();
     return {};
+}
+
+// Earlier builds stored a sub stream address with the row's own login inside it (its password protected),
+// which then went to the camera twice. Such an address is rewritten without the login; a file that cannot
+// be written keeps it, and the row plays right all the same.
+void TCameraQuery::cleanStoredSubStreams()
+{
+    if (!storesField(TCameraField::SubStream))
+        return;
+    for (Row& row : m_yRows) {
+        if (!DropRowLoginFromSubStream(row.rec))
+            continue;
+        SqliteStatement update(m_cDb.handle(), kCleanSubStreamStatement);
+        if (update.isPrepared()) {
+            update.bindText(1, row.rec.SUBSTREAM);
+            bindStoredName(update, 2, row.storedName, row.storedNameNull);
+        }
+        if (update.isPrepared() && update.execute())
+            row.storedSubStream = row.rec.SUBSTREAM;
+        else
+            qCWarning(lcCatalogue).noquote()
+                << m_cDb.path() << "sub stream of" << row.rec.NAME << "left with its login:" << update.errorMessage();
+    }
 }
 
 // ---- moving ----------------------------------------------------------------------------------
@@ -427,6 +453,7 @@ Result<void> TCameraQuery::post()
         return checked;
     if (Result<void> ready = databaseReady(); !ready.ok())
         return ready;
+    DropRowLoginFromSubStream(m_cPending);
     Row& row = m_yRows[size_t(m_nCurrent)];
     QString storedPassword;
     QString storedSubStream;

@@ -162,6 +162,7 @@ private:
     void QSelectError(QString& sMessage);
 
     Result<void> readRows();
+    void cleanStoredSubStreams();
     Result<void> runStatement(const QString& sSql);
     Result<void> writeOneRow(SqliteStatement& statement, bool bNoRowIsFine);
     Result<void> insertRow(const CameraRecord& rec, QString& sStoredPassword, QString& sStoredSubStream);

@@ -31,6 +31,26 @@ QString PlayRow(const CameraRecord& row)
     return row.PROTOCOL + kSchemeSeparator + (hasUser ? userInfo(row.username, row.password) : QString()) + row.URL;
 }
 
+QString PlaySubStream(const CameraRecord& row)
+{
+    CameraRecord sub = row;
+    sub.URL = row.SUBSTREAM;
+    CameraRecord anonymous = sub;
+    anonymous.username.clear();
+    const QString sOwnLogin = PlayRow(anonymous);
+    return UrlUserInfo(sOwnLogin).hasUserInfo() ? sOwnLogin : PlayRow(sub);
+}
+
+bool DropRowLoginFromSubStream(CameraRecord& row)
+{
+    const UrlUserInfo sub(row.SUBSTREAM);
+    if (!sub.hasUserInfo() || UrlUserInfo::decoded(sub.user()) != row.username ||
+        UrlUserInfo::decoded(sub.password()) != row.password)
+        return false;
+    row.SUBSTREAM = sub.withUserInfo(QString(), QString());
+    return true;
+}
+
 QString AddCredentialsToURL(const QString& sUrl, const QString& sUser, const QString& sPassword)
 {
     const UrlUserInfo address(sUrl);

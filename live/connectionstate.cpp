@@ -1,12 +1,17 @@
 #include "live/connectionstate.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "live/loginrefusals.h"
 #include "player/liveprofile.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
+#include "player/rtsptransport.h"
 #include "settings/logcategories.h"
 #include "settings/urluserinfo.h"
 
@@ -22,12 +27,20 @@ QString ReasonText(TConnectionState::EReason eReason)
     switch (eReason) {
     case TConnectionState::crUnreachable:
         return TConnectionState::tr("Камерата е недостъпна");
+    case TConnectionState::crNoSuchHost:
+        return TConnectionState::tr("Няма такъв адрес в мрежата");
     case TConnectionState::crRefused:
         return TConnectionState::tr("Връзката е отказана");
     case TConnectionState::crNotFound:
         return TConnectionState::tr("Адресът не е намерен");
     case TConnectionState::crTimedOut:
         return TConnectionState::tr("Камерата не отговаря");
+    case TConnectionState::crEnded:
+        return TConnectionState::tr("Камерата прекрати потока");
+    case TConnectionState::crTransport:
+        return TConnectionState::tr("Камерата не приема избрания пренос (TCP, UDP или multicast)");
+    case TConnectionState::crUnsupported:
+        return TConnectionState::tr("Камерата изпраща поток, който програмата не може да покаже");
     case TConnectionState::crLogin:
         return TConnectionState::tr("Отказан достъп");
     case TConnectionState::crNone:
@@ -35,6 +48,27 @@ QString ReasonText(TConnectionState::EReason eReason)
     }
     return TConnectionState::tr("Връзката е прекъсната");
 }
+
+// The reason a failure is known by: the RTSP status answered to a request, or the system's word for
+// what the connection met. Only the status says a login was refused: digits or words elsewhere in a
+// line (a port, a host name, a codec's parameters) say nothing of the kind.
+struct TReasonPattern {
+    const char* sPattern;
+    TConnectionState::EReason eReason;
+};
+
+const TReasonPattern kReasonPatterns[] = {
+    {"\\bmethod (describe|setup|play) failed: 40[13]\\b", TConnectionState::crLogin},
+    {"\\bmethod \\w+ failed: 404\\b", TConnectionState::crNotFound},
+    {"\\bmethod \\w+ failed: 461\\b", TConnectionState::crTransport},
+    {"\\bconnection refused\\b", TConnectionState::crRefused},
+    {"\\bfailed to resolve hostname\\b|\\bname or service not known\\b|\\bfailure in name resolution\\b|"
+     "\\bno address associated with hostname\\b",
+        TConnectionState::crNoSuchHost},
+    {"\\bno route to host\\b|\\b(network|host) is unreachable\\b", TConnectionState::crUnreachable},
+    {"\\btimed out\\b", TConnectionState::crTimedOut},
+    {"\\bthe server ended the stream\\b", TConnectionState::crEnded},
+};
 
 } // namespace
 
@@ -60,6 +94,7 @@ void TConnectionState::Start(const QString& url, bool bOpen)
     m_sUrl = url;
     m_bLive = TLiveProfile::IsLiveAddress(url.toStdString());
     m_nAttempt = 0;
+    m_bPlayedOnce = false;
     Reopen(bOpen);
 }
 
@@ -81,6 +116,10 @@ void TConnectionState::Reopen(bool bOpen)
 void TConnectionState::ReportError(const QString& sMsg)
 {
     const EReason eReason = ReasonOf(sMsg);
+    // A stream without a track to show is a reason only for an open; a hidden tab's picture,
+    // switched off, is not one.
+    if (eReason == crUnsupported && m_eState != csConnecting)
+        return;
     // The first specific cause wins; libmpv follows it with general lines.
     if (m_bLive && eReason != crNone && m_eReason == crNone)
         m_eReason = eReason;
@@ -156,13 +195,21 @@ QString TConnectionState::Text() const
     case csStalled:
         return tr("Няма нов кадър от %1 с: картината е спряла").arg(m_cSince.elapsed() / 1000);
     case csDisconnected:
-        return ReasonText(m_eReason);
+        return FailureText();
     case csWaiting:
-        return tr("%1. Ново свързване след %2 с").arg(ReasonText(m_eReason)).arg(SecondsToNextAttempt());
+        return tr("%1. Ново свързване след %2 с").arg(FailureText()).arg(SecondsToNextAttempt());
     case csLoginRefused:
         return ReasonText(crLogin);
     }
     return QString();
+}
+
+QString TConnectionState::FailureText() const
+{
+    // A stream that never played was not cut off: without a known reason, it did not connect.
+    if (m_eReason == crNone && !m_bPlayedOnce)
+        return tr("Неуспешно свързване");
+    return ReasonText(m_eReason);
 }
 
 QString TConnectionState::PictureText() const
@@ -175,18 +222,20 @@ QString TConnectionState::PictureText() const
 
 TConnectionState::EReason TConnectionState::ReasonOf(const QString& sMsg)
 {
-    const QString sText = sMsg.toLower();
-    if (sText.contains(QLatin1String("401")) || sText.contains(QLatin1String("auth")))
-        return crLogin;
-    if (sText.contains(QLatin1String("refused")))
-        return crRefused;
-    if (sText.contains(QLatin1String("404")) || sText.contains(QLatin1String("not found")))
-        return crNotFound;
-    if (sText.contains(QLatin1String("unreachable")) || sText.contains(QLatin1String("no route to host")) ||
-        sText.contains(QLatin1String("resolve")) || sText.contains(QLatin1String("name or service not known")))
-        return crUnreachable;
-    if (sText.contains(QLatin1String("timed out")) || sText.contains(QLatin1String("timeout")))
-        return crTimedOut;
+    static const std::vector<std::pair<QRegularExpression, EReason>> s_yPatterns = [] {
+        std::vector<std::pair<QRegularExpression, EReason>> yPatterns;
+        for (const TReasonPattern& cPattern : kReasonPatterns)
+            yPatterns.emplace_back(
+                QRegularExpression(QLatin1String(cPattern.sPattern), QRegularExpression::CaseInsensitiveOption),
+                cPattern.eReason);
+        return yPatterns;
+    }();
+    const QString sLine = sMsg.trimmed();
+    if (sLine == QLatin1String(mpvname::kNoStreamsLine))
+        return crUnsupported;
+    for (const auto& [cPattern, eReason] : s_yPatterns)
+        if (cPattern.match(sLine).hasMatch())
+            return eReason;
     return crNone;
 }
 
@@ -242,14 +291,15 @@ void TConnectionState::TickOpening(bool bAdvanced, bool bEnded)
 {
     if (bAdvanced) {
         m_nAttempt = 0;
+        m_bPlayedOnce = true;
         m_cSince.start();
         SetState(csPlaying);
     } else if (bEnded) {
-        Fail();
+        FailBeforePlaying();
     } else if (m_cSince.elapsed() >= TLiveProfile::kConnectTimeoutSeconds * 1000) {
         m_eReason = crTimedOut;
         m_cPlayer->Stop();
-        Fail();
+        FailBeforePlaying();
     }
 }
 
@@ -298,11 +348,18 @@ void TConnectionState::TickWaiting()
     Announce();
 }
 
+void TConnectionState::FailBeforePlaying()
+{
+    // The next attempt may take another transport: the camera may not take the one just tried.
+    TRtspTransport::OpenFailed(m_sUrl.toStdString());
+    Fail();
+}
+
 void TConnectionState::Fail()
 {
     // The footer shows each failed attempt; the log keeps each one, once.
     zelto::logFailure(
-        zelto::lcPlayer(), QStringLiteral("%1: %2").arg(zelto::UrlUserInfo(m_sUrl).masked(), ReasonText(m_eReason)));
+        zelto::lcPlayer(), QStringLiteral("%1: %2").arg(zelto::UrlUserInfo(m_sUrl).masked(), FailureText()));
     if (m_eReason == crLogin) {
         // The credentials prompt takes it from here.
         m_cPoll.stop();

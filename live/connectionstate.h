@@ -21,7 +21,18 @@ class TConnectionState : public QObject {
     Q_OBJECT
 public:
     enum EState { csIdle, csConnecting, csPlaying, csStalled, csDisconnected, csWaiting, csLoginRefused };
-    enum EReason { crNone, crUnreachable, crRefused, crNotFound, crTimedOut, crLogin };
+    enum EReason {
+        crNone,
+        crUnreachable,
+        crRefused,
+        crNotFound,
+        crTimedOut,
+        crLogin,
+        crNoSuchHost,
+        crEnded,
+        crTransport,
+        crUnsupported
+    };
 
     // player: not owned; it must outlive this object (the tab frees this first).
     explicit TConnectionState(TMPVBasePlayer* player, QObject* parent = nullptr);
@@ -57,6 +68,8 @@ public:
     // The text on the picture: as the footer, but nothing while the picture is live.
     QString PictureText() const;
 
+    // The reason a line of libmpv or of GStreamer's reception names; crLogin only for a 401 or 403
+    // answered to DESCRIBE, SETUP or PLAY.
     static EReason ReasonOf(const QString& sMsg);
     // Seconds before attempt nAttempt (0-based) after a failure.
     static int BackoffSeconds(int nAttempt);
@@ -82,11 +95,13 @@ private:
     void Start(const QString& url, bool bOpen);
     void Reopen(bool bOpen = true);
     void Fail();
+    void FailBeforePlaying();
     void SetState(EState eState);
     void Announce();
     void ShowOnPicture();
     bool PlayerEnded() const;
     int SecondsToNextAttempt() const;
+    QString FailureText() const;
 
     TMPVBasePlayer* m_cPlayer;
     QTimer m_cPoll;
@@ -96,7 +111,8 @@ private:
     QString m_sUrl;
     bool m_bLive = false;
     bool m_bHidden = false;
-    bool m_bVideoOff = false; // the player's video track is switched off
+    bool m_bPlayedOnce = false; // since the address was given: the camera has played
+    bool m_bVideoOff = false;   // the player's video track is switched off
     EState m_eState = csIdle;
     EReason m_eReason = crNone;
     int m_nAttempt = 0;

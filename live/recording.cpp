@@ -1,5 +1,8 @@
 #include "live/recording.h"
 
+#include <QFileInfo>
+#include <QStorageInfo>
+
 #include "live/recordingtarget.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
@@ -9,6 +12,14 @@ TRecording::TRecording(TMPVBasePlayer* player, int nSegmentSeconds, QObject* par
 {
     m_cSegment.setInterval(nSegmentSeconds * 1000);
     connect(&m_cSegment, &QTimer::timeout, this, &TRecording::NextPart);
+    m_cRoomPoll.setInterval(kRoomPollMs);
+    connect(&m_cRoomPoll, &QTimer::timeout, this, [this] {
+        if (DiskIsFull(m_sFile))
+            return;
+        m_cRoomPoll.stop();
+        NextPart();
+        emit resumed(m_sFile);
+    });
 }
 
 void TRecording::Start(const QString& sFile)
@@ -20,13 +31,30 @@ void TRecording::Start(const QString& sFile)
 
 void TRecording::NextPart()
 {
-    if (IsRecording())
+    // Waiting for room, the next part starts once there is room.
+    if (IsRecording() && !IsWaitingForRoom())
         RecordInto(zelto::RecordingContinuation(m_sFirstFile));
+}
+
+void TRecording::WaitForRoom()
+{
+    if (!IsRecording())
+        return;
+    m_cSegment.stop();
+    m_cPlayer->SetPropertyString(mpvname::kStreamRecord, std::string());
+    m_cRoomPoll.start();
+}
+
+bool TRecording::DiskIsFull(const QString& sFile)
+{
+    const QStorageInfo cStorage(QFileInfo(sFile).absolutePath());
+    return cStorage.isValid() && cStorage.bytesAvailable() < kLeastRoomBytes;
 }
 
 void TRecording::Stop()
 {
     m_cSegment.stop();
+    m_cRoomPoll.stop();
     m_sFirstFile.clear();
     m_sFile.clear();
     // Written even when nothing is known to record: the player must end up recording nothing.

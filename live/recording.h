@@ -22,6 +22,14 @@ public:
     void NextPart();
     // Ends the recording, whichever part it has reached.
     void Stop();
+    // The running part failed for want of room on its disk (see DiskIsFull): nothing is written
+    // until the folder has room again, then the recording goes on into the next part (resumed).
+    void WaitForRoom();
+    bool IsWaitingForRoom() const { return m_cRoomPoll.isActive(); }
+    // Whether the disk holding sFile's folder has no room left for a recording to go on.
+    static bool DiskIsFull(const QString& sFile);
+    static constexpr qint64 kLeastRoomBytes = 1024 * 1024;
+    static constexpr int kRoomPollMs = 2000;
 
     bool IsRecording() const { return !m_sFile.isEmpty(); }
     // The file being written now; empty when not recording.
@@ -29,11 +37,16 @@ public:
     // Whole seconds since Start, over all its parts; 0 when not recording.
     qint64 Seconds() const { return IsRecording() ? m_cStarted.elapsed() / 1000 : 0; }
 
+signals:
+    // After a full disk, the recording goes on into sFile.
+    void resumed(const QString& sFile);
+
 private:
     void RecordInto(const QString& sFile);
 
     TMPVBasePlayer* m_cPlayer;
     QTimer m_cSegment;
+    QTimer m_cRoomPoll;
     QElapsedTimer m_cStarted;
     QString m_sFirstFile;
     QString m_sFile;

@@ -37,6 +37,7 @@
 #include "catalogue/ui/wallkeeper.h"
 #include "live/connectionstate.h"
 #include "live/loginrefusals.h"
+#include "live/recording.h"
 #include "mainwindow/cataloguehandles.h"
 #include "mainwindow/ptzcontrol.h"
 #include "mainwindow/tabdroptarget.h"
@@ -257,9 +258,10 @@ void Tfrmzeltoplayer::CreateToolbar()
     row->addWidget(SBVolume);
     row->addSpacing(8);
 
-    auto* label3 = new TElidedLabel(tr("Hardware decoding"), PHead);
+    auto* label3 = new TElidedLabel(tr("Хардуерно декодиране"), PHead);
     Label3 = label3;
     Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setToolTip(Label3->text()); // read whole where a narrow toolbar cuts it
     CBHwdNew = new QComboBox(PHead);
     CBHwdNew->setObjectName(QStringLiteral("CBHwdNew"));
     CBHwdNew->addItems(zelto::hardwareDecodingChoices());
@@ -664,6 +666,7 @@ void Tfrmzeltoplayer::RunSetUpSteps(bool bWithWindowState, ESetUpSteps eWhich)
     const Step steps[] = {
         {true, [this] { ReadRegHardwareDecoding(); }},
         {true, [this] { ReadRegVideoOutput(); }},
+        {true, [this] { ReadRegRtspTransport(); }},
         {false, [this] { ReadRegStyle(); }},
         {true,
             [this, bWithWindowState] {
@@ -695,6 +698,18 @@ void Tfrmzeltoplayer::FormClose()
     fnRun([this] { WriteRegWindowState(); });
     fnRun([this] { Close1Click(); });
     fnRun([this] { CloseCatalogue(); });
+}
+
+void Tfrmzeltoplayer::KeepAllWithoutTheDisplay()
+{
+    SetUnattended();
+    TZeltoApplication::RunUnattended([this] { WriteRegWindowState(); });
+    for (TTabSheet* sheet : AllTabs())
+        if (sheet->Data && sheet->Data->Recording)
+            TZeltoApplication::RunUnattended([sheet] { sheet->Data->Recording->Stop(); });
+    if (m_cWalls)
+        TZeltoApplication::RunUnattended([this] { m_cWalls->SaveNow(); });
+    TZeltoApplication::RunUnattended([this] { CloseCatalogue(); });
 }
 
 void Tfrmzeltoplayer::FormDestroy()

@@ -33,6 +33,7 @@ class TMPVBasePlayer;
 class TPtzControl;
 class QUrl;
 class TConnectionState;
+class TRecording;
 class TTabData;
 class TTabSheet;
 class TToggleGroup;
@@ -75,6 +76,10 @@ public:
     // From a termination signal on nobody answers a message box: what the close cannot save
     // goes to the log only.
     void SetUnattended() { m_bUnattended = true; }
+    // The X server has gone away: what the close keeps is kept (the window's settings, the
+    // recordings finished, the walls, the catalogue closed), asking nobody, but the players are left
+    // to the end of the process: their X11 outputs cannot end on a broken connection.
+    void KeepAllWithoutTheDisplay();
     // False while the catalogue is not open: it failed at start-up and has not opened since.
     bool DatabaseOpen() const { return m_bDatabaseOpen; }
     static QString CatalogueRetryCaption(); // the button that tries to open the catalogue again
@@ -176,6 +181,7 @@ private:
     void ReadRegHardwareDecoding();
     // The video output the players take; read before the first player, which decides it for the run.
     void ReadRegVideoOutput();
+    void ReadRegRtspTransport();
     zelto::Result<void> WriteRegHardwareDecoding(const QString& Decoding);
     void ReadRegStyle();
     void ReadRegWindowState();
@@ -345,6 +351,8 @@ private:
     void AddressFailed(const QString& sEndpoint, const QString& sMsg);
     void LoginRefused(TTabSheet* sheet);
     void TickAspectItem(const QString& sLabel);
+    // The aspect menu's caption of what is in force in the tab: the shape chosen for it, or the default.
+    static QString AspectInForce(const TTabData* data);
     void AskLogin(TTabSheet* refused);
     void CancelLogin(TTabSheet* sheet);
     void RetryLogin(TTabSheet* sheet, const QString& sUser, const QString& sPassword);
@@ -363,8 +371,15 @@ private:
     void RotateTo(QAction* Sender, const char* sDegrees);
     // True when sMsg told of a recording that libmpv could not write; it has been reported then.
     bool RecordingErrorConsumed(TTabSheet* sheet, const QString& sMsg);
+    // The disk of the tab's recording is full: it waits for room and goes on in a new part.
+    void WaitForRoomToRecord(TTabSheet* sheet);
+    // Says on player's picture when its recording goes on after the disk was full.
+    void WatchRecording(TRecording* recording, TMPVBasePlayer* player);
+    void ShowOnPlayer(TMPVBasePlayer* player, const QString& sText, int nMs);
     // The footer's recording time of the active tab, hidden when it does not record.
     void ShowRecordingTime();
+    // REC as the active tab's recording into sFile stands (none: not recording), with a hint to match.
+    void ShowRecordButton(const QString& sFile);
     void MarkRecording(TMPVBasePlayer* player, bool bRecording);
     std::unique_ptr<TMPVBasePlayer>* PaneSlot(const QString& sPane);
     // The connection of each pane's camera, by the pane's player slot; freed before the player.

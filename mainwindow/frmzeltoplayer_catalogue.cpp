@@ -181,6 +181,7 @@ void Tfrmzeltoplayer::AskLogin(TTabSheet* refused)
     {
         m_bPromptOpen = true;
         TFrmUserPass prompt(this);
+        prompt.ShowRefusalOf(sheet->Data->Filename);
         nResult = prompt.exec();
         sUser = prompt.UserName();
         sPassword = prompt.Password();

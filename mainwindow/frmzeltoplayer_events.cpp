@@ -187,6 +187,12 @@ void Tfrmzeltoplayer::TickAspectItem(const QString& sLabel)
         A1->setChecked(true);
 }
 
+QString Tfrmzeltoplayer::AspectInForce(const TTabData* data)
+{
+    // The measured shape is what the default sets; it is no choice of the user's.
+    return data->ChosenAspect.isEmpty() ? zelto::UiTexts::ByDefault() : data->ChosenAspect;
+}
+
 void Tfrmzeltoplayer::SyncUIWithPlayer()
 {
     if (!cPlayer)
@@ -201,7 +207,9 @@ void Tfrmzeltoplayer::SyncUIWithPlayer()
     if (bMute)
         SBVolume->setValue(0);
 
-    TickAspectItem(zelto::AspectLabel(readAspect(cPlayer)));
+    const TTabData* data = GetTabData();
+    TickAspectItem(
+        data && data->Player.get() == cPlayer ? AspectInForce(data) : zelto::AspectLabel(readAspect(cPlayer)));
 
     double fZoom = 0;
     if (cPlayer->GetPropertyDouble(mpvname::kVideoZoom, fZoom, false) != 0)
@@ -239,7 +247,7 @@ void Tfrmzeltoplayer::Timer1Timer()
         QString sLabel = sAspect;
         if (data) {
             data->DefaultAspect = (nWidth <= 0 || nHeight <= 0) ? sAspect : zelto::AspectRatioText(nWidth, nHeight);
-            sLabel = zelto::AspectLabel(data->DefaultAspect);
+            sLabel = AspectInForce(data);
         }
         TickAspectItem(sLabel);
     }

@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <memory>
 
 #include "catalogue/cameraquery.h"
 #include "catalogue/streamaddress.h"
@@ -94,20 +97,20 @@ void Tfrmzeltoplayer::StopAllPtz()
 
 void Tfrmzeltoplayer::StopAllPtzAndWait()
 {
-    StopAllPtz();
-    // The program is going: the stops must reach the cameras first (each ends within the time-out).
-    const auto fnIdle = [this] {
-        return std::all_of(m_yPtz.begin(), m_yPtz.end(), [](const TPtzControl* c) { return c->Idle(); });
-    };
-    if (fnIdle())
-        return;
+    m_nPtzKey = 0;
+    // The program is going: each moving camera's Stop must leave before it, but no answer is waited
+    // for (a camera that does not answer must not hold the close).
+    auto nUnsent = std::make_shared<int>(int(m_yPtz.size()));
     QEventLoop loop;
+    QPointer<QEventLoop> waiting = &loop; // a Stop written after the wait gave up finds it gone
     for (TPtzControl* control : std::as_const(m_yPtz))
-        connect(control, &TPtzControl::idle, &loop, [&] {
-            if (fnIdle())
-                loop.quit();
+        control->StopAtClose([nUnsent, waiting] {
+            if (--*nUnsent == 0 && waiting)
+                waiting->quit();
         });
-    QTimer::singleShot(zelto::TOnvifClient::kTimeoutMs * 2, &loop, &QEventLoop::quit);
+    if (*nUnsent == 0)
+        return;
+    QTimer::singleShot(TPtzControl::kStopAnswerMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -148,7 +151,7 @@ bool Tfrmzeltoplayer::PtzKeyReleased(const QKeyEvent& key)
     if (!key.isAutoRepeat()) {
         m_nPtzKey = 0;
         if (TPtzControl* control = ActivePtz())
-            control->Stop();
+            control->KeyLetGo();
     }
     return true;
 }

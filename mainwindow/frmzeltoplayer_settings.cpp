@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "player/rtspreception.h"
+#include "player/rtsptransport.h"
 #include "player/videooutputs.h"
 #include "settings/hotkeytext.h"
 #include "settings/logcategories.h"
@@ -67,6 +68,12 @@ void Tfrmzeltoplayer::ReadRegHardwareDecoding()
 void Tfrmzeltoplayer::ReadRegVideoOutput()
 {
     TVideoOutputs::SetMode(TVideoOutputs::ModeFromText(StoredSettings().ReadRegVideoOutput().toStdString()));
+}
+
+void Tfrmzeltoplayer::ReadRegRtspTransport()
+{
+    // Taken by every stream opened from now on.
+    TRtspTransport::SetMode(TRtspTransport::ModeFromText(StoredSettings().ReadRegRtspTransport().toStdString()));
 }
 
 void Tfrmzeltoplayer::SelectHardwareDecodingEntry()

@@ -162,6 +162,7 @@ void Tfrmzeltoplayer::CreateTab(const QString& url, const QString& Title)
     TMPVBasePlayer* player = data->Player.get();
     data->Connection = std::make_unique<TConnectionState>(player);
     data->Recording = std::make_unique<TRecording>(player, RecordSegmentSeconds);
+    WatchRecording(data->Recording.get(), player);
     player->InitPlayer(panel->windowHandleText().toStdString(), "", "", "", false, kEventWait, nullptr, nullptr);
     static const bool s_bOutputLogged = [] {
         qCInfo(zelto::lcPlayer).noquote() << QString::fromStdString(TVideoOutputs::Reason());

@@ -46,6 +46,7 @@ const int kScreenShotNoticeMs = 6000;
 const int kVolumeStep = 5;
 const int kVolumeNoticeMs = 2000;
 const int kPictureValueNoticeMs = 2000;
+const int kDiskFullNoticeMs = 10000;
 // A red dot and "REC" in the picture's top right corner, in libmpv's subtitle markup (colours are BGR).
 const char* const kRecordingMark = "{\\an9}{\\fs28}{\\bord2}{\\c&H0000E0&}\u25CF REC";
 const char* const kRecordingMarkId = "1";
@@ -56,18 +57,32 @@ const char* const kAllFilesFilter = QT_TRANSLATE_NOOP("Tfrmzeltoplayer", "All Fi
 
 // libmpv's own lines when a recording file cannot be made or written: "Disabling recording." follows
 // every failure to start one, and one of the reasons comes before it.
-const char* const kRecordingFailureLines[] = {"Disabling recording.", "Failed writing packet."};
+const char* const kRecordingFailureLines[] = {mpvname::kRecordDisabledLine, mpvname::kRecordPacketFailedLine};
 const char* const kNoFormatReason = "Output format not found.";
-const char* const kRecordingFailureReasons[] = {"Failed opening output file.", kNoFormatReason,
-    "Writing header failed.", "Can't mux one of the input streams.", "No streams."};
+const char* const kCannotMuxReason = "Can't mux one of the input streams.";
+const char* const kNoStreamsReason = "No streams.";
+const char* const kRecordingFailureReasons[] = {mpvname::kRecordOpenFailedLine, kNoFormatReason,
+    mpvname::kRecordHeaderFailedLine, kCannotMuxReason, kNoStreamsReason};
 
-// libmpv picks the format by the name's extension and says only that it found none, in English.
+// libmpv's recorder says what went wrong in English, and in its own terms: the user is told what it
+// means. A header that cannot be written is a full disk, or a camera's stream the format cannot hold:
+// G.711 sound (A-law, µ-law), as cameras send it, goes into Matroska and QuickTime files, not MP4.
 QString RecordingFailureText(const QString& sReason)
 {
     if (sReason == QLatin1String(kNoFormatReason))
         return Tfrmzeltoplayer::tr("Форматът на записа се избира по разширението на името на файла: "
                                    "дайте име с разширение, например .mp4 или .mkv.");
-    return sReason;
+    if (sReason == QLatin1String(mpvname::kRecordOpenFailedLine))
+        return Tfrmzeltoplayer::tr("Файлът на записа не може да бъде създаден: проверете папката и правото "
+                                   "да се пише в нея.");
+    if (sReason == QLatin1String(mpvname::kRecordHeaderFailedLine) || sReason == QLatin1String(kCannotMuxReason))
+        return Tfrmzeltoplayer::tr("Записът не може да започне: дискът е пълен или форматът на файла не побира "
+                                   "потока на камерата. Звук G.711 (A-law, µ-law) се пази в .mkv и .mov, не в .mp4.");
+    if (sReason == QLatin1String(kNoStreamsReason))
+        return Tfrmzeltoplayer::tr("Няма какво да се запише: камерата още не изпраща поток.");
+    if (sReason == QLatin1String(mpvname::kRecordPacketFailedLine))
+        return Tfrmzeltoplayer::tr("Записът спря: дискът е пълен или във файла не може да се пише.");
+    return Tfrmzeltoplayer::tr("Записът спря.");
 }
 
 QString VideoFilter()
@@ -112,6 +127,13 @@ bool ParseZoom(const QString& sText, double& fZoom)
     bool bOk = false;
     fZoom = cFormat.toDouble(sText, &bOk);
     return bOk && std::isfinite(fZoom);
+}
+
+// Muted, the volume bar stands at 0 over the level the player keeps. A level of 1 or less counts as
+// silence (a bar dragged down through 1), and stepping down to 0 keeps the last step's level.
+bool MutedOverAKeptLevel(TMPVBasePlayer* player, const QScrollBar* bar)
+{
+    return player->Mute() && bar->value() == 0 && player->Volume() > 1.0;
 }
 
 } // namespace
@@ -273,16 +295,20 @@ void Tfrmzeltoplayer::A1Click(QAction* Sender)
 {
     if (!cPlayer)
         return;
+    TTabData* data = GetTabData();
+    const QString sCaption = QString(Sender->text()).remove(QLatin1Char('&'));
     if (Sender == A1) {
         // Before the picture's shape is known libmpv takes no empty value; "-1" restores its own shape.
-        if (TTabData* data = GetTabData())
+        if (data)
             cPlayer->SetVideoAspect(
                 data->DefaultAspect.isEmpty() ? std::string(mpvname::kOwnAspect) : data->DefaultAspect.toStdString());
     } else {
-        cPlayer->SetVideoAspect(QString(Sender->text()).remove(QLatin1Char('&')).toStdString());
+        cPlayer->SetVideoAspect(sCaption.toStdString());
     }
+    if (data)
+        data->ChosenAspect = Sender == A1 ? QString() : sCaption;
     TickOnly(PopupAspectRatio, Sender);
-    ShowOnPicture(tr("Пропорции: %1").arg(QString(Sender->text()).remove(QLatin1Char('&'))), kPictureValueNoticeMs);
+    ShowOnPicture(tr("Пропорции: %1").arg(sCaption), kPictureValueNoticeMs);
 }
 
 // Full screen ------------------------------------------------------------------------------------------
@@ -365,7 +391,13 @@ void Tfrmzeltoplayer::StepVolume(int nSteps)
 {
     if (!cPlayer || nSteps == 0)
         return;
-    const int nVolume = std::clamp(SBVolume->value() + nSteps * kVolumeStep, SBVolume->minimum(), SBVolume->maximum());
+    int nFrom = SBVolume->value();
+    if (nSteps > 0 && MutedOverAKeptLevel(cPlayer, SBVolume)) {
+        // The first step up gives the kept level back.
+        nFrom = static_cast<int>(cPlayer->Volume());
+        --nSteps;
+    }
+    const int nVolume = std::clamp(nFrom + nSteps * kVolumeStep, SBVolume->minimum(), SBVolume->maximum());
     SBVolume->setValue(nVolume);
     if (nVolume > 0) {
         SBVolumeScroll(nVolume);
@@ -384,6 +416,12 @@ void Tfrmzeltoplayer::SBRecordClick()
     TTabData* data = GetTabData();
     if (!cPlayer || !data) {
         SBRecord->setChecked(false);
+        return;
+    }
+    // One recording per tab: pressed again, the button ends the one it shows.
+    if (data->Recording->IsRecording()) {
+        m_cRecordGroup->press(SBStopRecording);
+        SBStopRecordingClick();
         return;
     }
     if (!SaveDialog1) {
@@ -444,6 +482,7 @@ void Tfrmzeltoplayer::ShowRecordingTime()
     TTabData* data = GetTabData();
     const bool bRecording = data && data->Recording && data->Recording->IsRecording();
     LRecording->setVisible(bRecording);
+    ShowRecordButton(bRecording ? data->Recording->File() : QString());
     if (!bRecording) {
         m_cRecordClock->stop();
         return;
@@ -453,6 +492,18 @@ void Tfrmzeltoplayer::ShowRecordingTime()
         tr("REC %1:%2").arg(nSeconds / 60, 2, 10, QLatin1Char('0')).arg(nSeconds % 60, 2, 10, QLatin1Char('0')));
     if (!m_cRecordClock->isActive())
         m_cRecordClock->start();
+}
+
+void Tfrmzeltoplayer::ShowRecordButton(const QString& sFile)
+{
+    // Down while the tab shown records, up otherwise (the stop button keeps its own state).
+    if (!sFile.isEmpty())
+        m_cRecordGroup->press(SBRecord);
+    else if (SaveDialog1 == nullptr || !SaveDialog1->isVisible())
+        SBRecord->setChecked(false);
+    SBRecord->setToolTip(sFile.isEmpty() ? tr("Запис")
+                                         : tr("Записва в %1.\nНатиснете отново или „Стоп на записа“, за да спрете.")
+                                               .arg(QDir::toNativeSeparators(sFile)));
 }
 
 void Tfrmzeltoplayer::MarkRecording(TMPVBasePlayer* player, bool bRecording)
@@ -479,9 +530,18 @@ bool Tfrmzeltoplayer::RecordingErrorConsumed(TTabSheet* sheet, const QString& sM
         }
         return false;
     }
-    const QString sWhy =
-        RecordingFailureText(m_nRecordNoteId == data->PlayerId && !m_sRecordNote.isEmpty() ? m_sRecordNote : sLine);
+    if (data->Recording->IsWaitingForRoom())
+        return true; // libmpv's last words on the part that filled the disk
     const QString sFile = data->Recording->File();
+    const QString sReason = m_nRecordNoteId == data->PlayerId && !m_sRecordNote.isEmpty() ? m_sRecordNote : sLine;
+    // Only a write that failed can be for want of room: a file that could not be made was not written.
+    const bool bWriteFailed = sReason == QLatin1String(mpvname::kRecordHeaderFailedLine) ||
+        sReason == QLatin1String(mpvname::kRecordPacketFailedLine);
+    if (bWriteFailed && TRecording::DiskIsFull(sFile)) {
+        WaitForRoomToRecord(sheet);
+        return true;
+    }
+    const QString sWhy = RecordingFailureText(sReason);
     // Reported once: the tab no longer counts as recording, and the same name may be tried again.
     data->Recording->Stop();
     MarkRecording(data->Player.get(), false);
@@ -493,6 +553,35 @@ bool Tfrmzeltoplayer::RecordingErrorConsumed(TTabSheet* sheet, const QString& sM
     zelto::logFailure(zelto::lcPlayer(), sReport);
     QMessageBox::critical(this, windowTitle(), sReport, QMessageBox::Ok);
     return true;
+}
+
+void Tfrmzeltoplayer::WaitForRoomToRecord(TTabSheet* sheet)
+{
+    // Not a failure of the recording: it goes on by itself once the disk has room, in its next part.
+    TTabData* data = sheet->Data.get();
+    m_sRecordNote.clear();
+    const QString sFolder = QDir::toNativeSeparators(QFileInfo(data->Recording->File()).absolutePath());
+    const QString sReport = tr("Дискът е пълен: %1. Записът продължава в нов файл, щом там има място.").arg(sFolder);
+    zelto::logFailure(zelto::lcPlayer(), sReport);
+    data->Recording->WaitForRoom();
+    ShowOnPlayer(data->Player.get(), sReport, kDiskFullNoticeMs);
+}
+
+void Tfrmzeltoplayer::WatchRecording(TRecording* recording, TMPVBasePlayer* player)
+{
+    // The recording is freed before its player.
+    connect(recording, &TRecording::resumed, this, [this, player](const QString& sFile) {
+        const QString sReport = tr("Дискът има място: записът продължава в %1.").arg(QDir::toNativeSeparators(sFile));
+        qCInfo(zelto::lcPlayer).noquote() << sReport;
+        ShowOnPlayer(player, sReport, kDiskFullNoticeMs);
+    });
+}
+
+void Tfrmzeltoplayer::ShowOnPlayer(TMPVBasePlayer* player, const QString& sText, int nMs)
+{
+    player->ShowText(sText.toStdString(), nMs);
+    if (player == cPlayer)
+        emit pictureTextShown(sText);
 }
 
 // Screenshots ----------------------------------------------------------------------------------------------
@@ -520,8 +609,19 @@ void Tfrmzeltoplayer::SBScreenShotClick()
     if (sFolder.isEmpty())
         return;
     const QString sName = m_cScreenShotNames.Take(sFolder, QDateTime::currentDateTime());
-    ShowOnPicture(tr("%1\nв папка %2").arg(sName, QDir::toNativeSeparators(sFolder)), kScreenShotNoticeMs);
-    cPlayer->ScreenShotToFile(QDir(sFolder).filePath(sName).toStdString(), std::string());
+    const QString sShownFolder = QDir::toNativeSeparators(sFolder);
+    // Said once the file is there: libmpv has written it when the command returns.
+    if (cPlayer->ScreenShotToFile(QDir(sFolder).filePath(sName).toStdString(), std::string()) == 0) {
+        ShowOnPicture(tr("%1\nв папка %2").arg(sName, sShownFolder), kScreenShotNoticeMs);
+        return;
+    }
+    std::int64_t nWidth = 0;
+    const bool bPicture = cPlayer->GetPropertyInt64(mpvname::kWidth, nWidth, false) == 0 && nWidth > 0;
+    const QString sWhy = bPicture
+        ? tr("Снимката на екрана не е направена: папката %1 не приема файлове.").arg(sShownFolder)
+        : tr("Снимката на екрана не е направена: още няма картина.");
+    zelto::logFailure(zelto::lcPlayer(), sWhy);
+    ShowOnPicture(sWhy, kScreenShotNoticeMs);
 }
 
 void Tfrmzeltoplayer::OpenScreenShotsClick()

@@ -1,6 +1,8 @@
 #include "mainwindow/loginfailure.h"
 
+#include "live/connectionstate.h"
+
 bool IsLoginFailure(const QString& sMsg)
 {
-    return sMsg.contains(QLatin1String("401")) || sMsg.toLower().contains(QLatin1String("auth"));
+    return TConnectionState::ReasonOf(sMsg) == TConnectionState::crLogin;
 }

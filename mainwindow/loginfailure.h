@@ -2,6 +2,6 @@
 
 #include <QString>
 
-// True when a player's message tells that the camera refused the login (an answer 401 or any
-// word about authorization), whichever way the message is cased.
+// True when a player's message tells that the camera refused the login: a 401 or 403 answered to
+// DESCRIBE, SETUP or PLAY, as TConnectionState::ReasonOf reads it.
 bool IsLoginFailure(const QString& sMsg);

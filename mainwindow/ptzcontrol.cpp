@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "onvif/onvifclient.h"
+#include "onvif/onvifxml.h"
 #include "widgets/ptzpad.h"
 
 namespace {
@@ -17,11 +18,14 @@ const int kZoomStepMs = 400;
 TPtzControl::TPtzControl(const QUrl& device, const QString& sUser, const QString& sPassword, double fSpeed,
     TPtzPad* pad, Failed fnFailed, QObject* parent)
     : QObject(parent), m_cDevice(device), m_cClient(new zelto::TOnvifClient(device, this)), m_cPad(pad),
-      m_fnFailed(std::move(fnFailed)), m_fSpeed(fSpeed), m_cZoomEnd(new QTimer(this))
+      m_fnFailed(std::move(fnFailed)), m_fSpeed(fSpeed), m_cZoomEnd(new QTimer(this)), m_cLetGo(new QTimer(this))
 {
     pad->hide();
     m_cZoomEnd->setSingleShot(true);
     connect(m_cZoomEnd, &QTimer::timeout, this, &TPtzControl::Stop);
+    m_cLetGo->setSingleShot(true);
+    m_cLetGo->setInterval(kLetGoMs);
+    connect(m_cLetGo, &QTimer::timeout, this, &TPtzControl::Stop);
     connect(pad, &TPtzPad::moveAsked, this, &TPtzControl::Move);
     connect(pad, &TPtzPad::moveEnded, this, &TPtzControl::Stop);
     connect(pad->PresetsMenu(), &QMenu::aboutToShow, this, &TPtzControl::FillPresets);
@@ -75,6 +79,7 @@ void TPtzControl::ShowPad()
 
 void TPtzControl::Move(int nPan, int nTilt, int nZoom)
 {
+    m_cLetGo->stop();
     if (!Ready() || m_bRetired || (m_bMoving && nPan == m_nPan && nTilt == m_nTilt && nZoom == m_nZoom))
         return;
     m_bMoving = true;
@@ -94,16 +99,45 @@ void TPtzControl::Move(int nPan, int nTilt, int nZoom)
 void TPtzControl::Stop()
 {
     m_cZoomEnd->stop();
+    m_cLetGo->stop();
     if (!m_bMoving)
         return;
     m_bMoving = false;
-    Enqueue([this](std::function<void()> fnDone) {
-        m_cClient->stop(m_sProfile, [this, fnDone](zelto::Result<void> r) {
+    Enqueue([this](std::function<void()> fnDone) { SendStop(0, std::move(fnDone)); });
+}
+
+void TPtzControl::SendStop(int nAttempt, std::function<void()> fnDone)
+{
+    m_cClient->stop(
+        m_sProfile,
+        [this, nAttempt, fnDone](zelto::Result<void> r) {
+            // A camera left moving is worse than a Stop too many: one not answered is sent again.
+            if (!r.ok() && r.error() == zelto::onvif::MsgNoAnswer() && nAttempt < kStopRetries && !m_bMoving)
+                return SendStop(nAttempt + 1, fnDone);
             if (!r.ok())
                 Fail(tr("Камерата не спря: %1").arg(r.error()));
             fnDone();
-        });
-    });
+        },
+        kStopAnswerMs);
+}
+
+void TPtzControl::KeyLetGo()
+{
+    if (m_bMoving)
+        m_cLetGo->start();
+}
+
+void TPtzControl::StopAtClose(std::function<void()> fnSent)
+{
+    m_cZoomEnd->stop();
+    m_cLetGo->stop();
+    if (!m_bMoving || !Ready())
+        return fnSent();
+    m_bMoving = false;
+    // What waits behind a move still unanswered would come after the close: only the Stop counts.
+    m_yQueue.clear();
+    m_cClient->stop(
+        m_sProfile, [](zelto::Result<void>) {}, kStopAnswerMs, std::move(fnSent));
 }
 
 void TPtzControl::ZoomStep(int nDirection)

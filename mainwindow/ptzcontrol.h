@@ -33,14 +33,25 @@ public:
     void SetActive(bool bActive);
     // Directions -1, 0 or 1; a move already under way in the same directions is not sent again.
     void Move(int nPan, int nTilt, int nZoom);
-    // Ends a move; nothing is sent when none is under way.
+    // Ends a move; nothing is sent when none is under way. A Stop the camera does not answer within
+    // kStopAnswerMs is sent again, kStopRetries times.
     void Stop();
+    // A steering key was let go: the move ends unless the key comes down again within kLetGoMs, as a
+    // key repeat that the window system did not mark as one does.
+    void KeyLetGo();
+    // The window closes: a move under way is stopped at once, ahead of whatever waits; fnSent runs
+    // when the Stop has been written out (at once when there is nothing to stop).
+    void StopAtClose(std::function<void()> fnSent);
     // A short zoom for a turn of the wheel: it stops by itself.
     void ZoomStep(int nDirection);
     // Stops a move under way and goes once the camera has answered (or given up).
     void Retire();
     // Nothing is waiting to be sent or answered.
     bool Idle() const { return !m_bBusy && m_yQueue.empty(); }
+
+    static constexpr int kStopAnswerMs = 1000;
+    static constexpr int kStopRetries = 2;
+    static constexpr int kLetGoMs = 80;
 
 signals:
     void idle();
@@ -54,6 +65,7 @@ private:
     void DropPad();
     void FillPresets();
     void Fail(const QString& sWhy);
+    void SendStop(int nAttempt, std::function<void()> fnDone);
 
     QUrl m_cDevice;
     zelto::TOnvifClient* m_cClient;
@@ -68,4 +80,5 @@ private:
     bool m_bRetired = false;
     std::deque<Request> m_yQueue;
     QTimer* m_cZoomEnd;
+    QTimer* m_cLetGo;
 };

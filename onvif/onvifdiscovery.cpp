@@ -1,5 +1,6 @@
 #include "onvif/onvifdiscovery.h"
 
+#include "onvif/onvifaddress.h"
 #include "onvif/onvifxml.h"
 
 #include <QCoreApplication>
@@ -14,27 +15,25 @@ namespace {
 
 const QHostAddress kGroup(QStringLiteral("239.255.255.250"));
 constexpr quint16 kPort = 3702;
+// How many devices are told apart (listed or counted); answers beyond are dropped uncounted.
+constexpr int kMaxSeen = 16 * TOnvifDiscovery::kMaxDevices;
 
 QString scopeValue(const QStringList& scopes, const QString& sKind)
 {
     const QString prefix = QStringLiteral("onvif://www.onvif.org/") + sKind + QLatin1Char('/');
     for (const QString& scope : scopes) {
-        if (scope.startsWith(prefix, Qt::CaseInsensitive))
-            return QUrl::fromPercentEncoding(scope.mid(prefix.size()).toUtf8());
+        if (!scope.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        // A name becomes a catalogue row's: no line breaks, nulls or direction overrides in it.
+        QString value = QUrl::fromPercentEncoding(scope.mid(prefix.size()).toUtf8());
+        value.removeIf(
+            [](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
+        return value.left(256);
     }
     return {};
 }
 
 } // namespace
-
-QUrl TOnvifProbeMatch::deviceAddress() const
-{
-    for (const QUrl& url : xaddrs) {
-        if (QHostAddress(url.host()).isEqual(from, QHostAddress::TolerantConversion))
-            return url;
-    }
-    return xaddrs.isEmpty() ? QUrl() : xaddrs.first();
-}
 
 TOnvifDiscovery::TOnvifDiscovery(QObject* parent) : QObject(parent)
 {
@@ -44,7 +43,7 @@ TOnvifDiscovery::TOnvifDiscovery(QObject* parent) : QObject(parent)
     m_cEnd.setInterval(kSearchMs);
     connect(&m_cEnd, &QTimer::timeout, this, [this] {
         stop();
-        emit finished(int(m_ySeen.size()));
+        emit finished(m_nListed);
     });
 }
 
@@ -57,6 +56,8 @@ bool TOnvifDiscovery::start()
 {
     stop();
     m_ySeen.clear();
+    m_nListed = 0;
+    m_nNotListed = 0;
     m_sError.clear();
     m_nSent = 0;
     m_sMessageId = onvif::newMessageId();
@@ -77,6 +78,8 @@ bool TOnvifDiscovery::start()
                 continue;
             }
             socket->setMulticastInterface(iface);
+            // Room for the answers of a crowded network, which all come within a second.
+            socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1024 * 1024);
             socket->setSocketOption(QAbstractSocket::MulticastTtlOption, 1);
             connect(socket, &QUdpSocket::readyRead, this, [this, socket] { readAnswers(socket); });
             m_ySockets.append(socket);
@@ -119,12 +122,18 @@ void TOnvifDiscovery::readAnswers(QUdpSocket* socket)
 {
     while (socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket->receiveDatagram();
-        for (TOnvifProbeMatch match : parseProbeMatches(datagram.data(), m_sMessageId)) {
-            match.from = datagram.senderAddress();
-            const QString key = match.endpoint.isEmpty() ? match.deviceAddress().toString() : match.endpoint;
-            if (match.xaddrs.isEmpty() || m_ySeen.contains(key))
+        for (const TOnvifProbeMatch& match :
+            parseProbeMatches(datagram.data(), m_sMessageId, datagram.senderAddress())) {
+            const QString key = match.endpoint.isEmpty() ? match.from.toString() : match.endpoint;
+            if ((match.xaddrs.isEmpty() && match.leftOut.isEmpty()) || m_ySeen.contains(key) ||
+                m_ySeen.size() >= kMaxSeen)
                 continue;
             m_ySeen.insert(key);
+            if (m_nListed >= kMaxDevices) {
+                ++m_nNotListed;
+                continue;
+            }
+            ++m_nListed;
             qCInfo(lcOnvif).noquote() << "found" << match.deviceAddress().toString() << match.name;
             emit deviceFound(match);
         }
@@ -150,7 +159,8 @@ QByteArray TOnvifDiscovery::probeMessage(const QString& sMessageId)
         "</s:Envelope>";
 }
 
-QList<TOnvifProbeMatch> TOnvifDiscovery::parseProbeMatches(const QByteArray& datagram, const QString& sMessageId)
+QList<TOnvifProbeMatch> TOnvifDiscovery::parseProbeMatches(
+    const QByteArray& datagram, const QString& sMessageId, const QHostAddress& from)
 {
     QList<TOnvifProbeMatch> matches;
     const Result<TXmlNode> parsed = onvif::parse(datagram);
@@ -164,6 +174,7 @@ QList<TOnvifProbeMatch> TOnvifDiscovery::parseProbeMatches(const QByteArray& dat
     root.findAll(QStringLiteral("ProbeMatch"), nodes);
     for (const TXmlNode* node : nodes) {
         TOnvifProbeMatch match;
+        match.from = from;
         match.endpoint = node->textOf(QStringLiteral("Address"));
         const QStringList scopes = node->textOf(QStringLiteral("Scopes"))
                                        .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
@@ -172,8 +183,10 @@ QList<TOnvifProbeMatch> TOnvifDiscovery::parseProbeMatches(const QByteArray& dat
         for (const QString& xaddr : node->textOf(QStringLiteral("XAddrs"))
                                         .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
             const QUrl url(xaddr);
-            if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
+            if (onvif::isServiceAddress(url, from.toString()))
                 match.xaddrs.append(url);
+            else
+                match.leftOut.append(url.isValid() ? url.toString(QUrl::RemoveUserInfo) : xaddr.left(200));
         }
         matches.append(match);
     }

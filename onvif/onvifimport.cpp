@@ -1,6 +1,8 @@
 #include "onvif/onvifimport.h"
 
 #include "catalogue/cameraquery.h"
+#include "onvif/onvifaddress.h"
+#include "onvif/onvifxml.h"
 #include "settings/urluserinfo.h"
 
 #include <QSet>
@@ -22,12 +24,9 @@ CameraRecord OnvifCameraRecord(const TOnvifImport& device)
     row.URL = UrlUserInfo(main.streamUri).withUserInfo(QString(), QString());
     row.width = main.width;
     row.height = main.height;
-    if (device.profiles.size() > 1) {
-        const QString sub = device.profiles.last().streamUri;
-        row.SUBSTREAM = device.user.isEmpty()
-            ? UrlUserInfo(sub).withUserInfo(QString(), QString())
-            : UrlUserInfo(sub).withUserInfo(UrlUserInfo::encoded(device.user), UrlUserInfo::encoded(device.password));
-    }
+    // The sub stream takes the row's login when it plays, as the main stream does.
+    if (device.profiles.size() > 1)
+        row.SUBSTREAM = UrlUserInfo(device.profiles.last().streamUri).withUserInfo(QString(), QString());
     return row;
 }
 
@@ -54,6 +53,13 @@ bool CatalogueHasDevice(const TCameraQuery& query, const QUrl& deviceAddress)
 
 Result<QString> AddOnvifCamera(TCameraQuery& query, const TOnvifImport& device)
 {
+    // Only a stream of the device itself becomes a camera: never a file or another host.
+    for (const TOnvifProfile& profile : device.profiles) {
+        if (!onvif::isStreamAddress(QUrl(profile.streamUri), device.deviceAddress.host()))
+            return Failure{onvif::MsgNoStreamOnDevice({QUrl(profile.streamUri).toString(QUrl::RemoveUserInfo)})};
+    }
+    if (device.profiles.isEmpty())
+        return Failure{onvif::MsgNoStreamOnDevice({})};
     CameraRecord row = OnvifCameraRecord(device);
     row.NAME = UniqueCameraName(query, row.NAME);
     if (const auto failed = TCameraQuery::firstFailedCheck(row))

@@ -22,7 +22,7 @@ struct TOnvifImport {
 };
 
 // The catalogue row of a device: the largest profile's address and size, the smallest profile's address
-// as the sub stream (with the credentials, as a sub stream address carries them), the device address.
+// as the sub stream (both without a login: the row's user and password go with either), the device address.
 CameraRecord OnvifCameraRecord(const TOnvifImport& device);
 // sName, or "sName (2)", "sName (3)", … : the first that no row of the catalogue has.
 QString UniqueCameraName(const TCameraQuery& query, const QString& sName);

@@ -10,24 +10,45 @@ namespace zelto {
 
 Q_LOGGING_CATEGORY(lcOnvif, "zelto.onvif", QtInfoMsg)
 
+namespace {
+
+// Visits the elements below start in document order without recursion; stops when fnVisit says so.
+template <class Visit> void walk(const TXmlNode& start, Visit fnVisit)
+{
+    std::vector<std::pair<const TXmlNode*, size_t>> path{{&start, 0}};
+    while (!path.empty()) {
+        auto& [node, nNext] = path.back();
+        if (nNext >= node->children.size()) {
+            path.pop_back();
+            continue;
+        }
+        const TXmlNode& child = node->children[nNext++];
+        if (!fnVisit(child))
+            return;
+        path.emplace_back(&child, 0);
+    }
+}
+
+} // namespace
+
 const TXmlNode* TXmlNode::find(const QString& sName) const
 {
-    for (const TXmlNode& child : children) {
-        if (child.name == sName)
-            return &child;
-        if (const TXmlNode* found = child.find(sName))
-            return found;
-    }
-    return nullptr;
+    const TXmlNode* found = nullptr;
+    walk(*this, [&](const TXmlNode& node) {
+        if (node.name == sName)
+            found = &node;
+        return found == nullptr;
+    });
+    return found;
 }
 
 void TXmlNode::findAll(const QString& sName, std::vector<const TXmlNode*>& found) const
 {
-    for (const TXmlNode& child : children) {
-        if (child.name == sName)
-            found.push_back(&child);
-        child.findAll(sName, found);
-    }
+    walk(*this, [&](const TXmlNode& node) {
+        if (node.name == sName)
+            found.push_back(&node);
+        return true;
+    });
 }
 
 QString TXmlNode::textOf(const QString& sName) const
@@ -58,14 +79,49 @@ QString MsgNotReached(const QString& sReason)
     return QCoreApplication::translate("Onvif", "Няма връзка с камерата: %1").arg(sReason);
 }
 
+QString MsgBasicRefused()
+{
+    return QCoreApplication::translate(
+        "Onvif", "Камерата иска паролата открито (HTTP Basic) и тя не ѝ е изпратена; включете в камерата Digest");
+}
+
+QString MsgNotOnDevice(const QString& sAddress)
+{
+    return QCoreApplication::translate("Onvif", "Адресът %1 не е на камерата; паролата не е изпратена").arg(sAddress);
+}
+
+QString MsgNoStreamOnDevice(const QStringList& yLeftOut)
+{
+    return QCoreApplication::translate(
+        "Onvif", "Камерата не даде нито един адрес на поток върху себе си (пропуснати: %1)")
+        .arg(yLeftOut.join(QLatin1String(", ")));
+}
+
+QString MsgAnswerTooLarge()
+{
+    return QCoreApplication::translate("Onvif", "Камерата върна твърде голям отговор");
+}
+
+QString MsgAnswerTooDeep()
+{
+    return QCoreApplication::translate("Onvif", "Камерата върна отговор с твърде много вложени нива");
+}
+
 Result<TXmlNode> parse(const QByteArray& xml)
 {
+    if (xml.size() > kMaxAnswerBytes)
+        return Failure{MsgAnswerTooLarge()};
     QXmlStreamReader reader(xml);
     TXmlNode root;
     std::vector<TXmlNode*> open{&root};
+    int nElements = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (++nElements > kMaxElements)
+                return Failure{MsgAnswerTooLarge()};
+            if (int(open.size()) > kMaxDepth)
+                return Failure{MsgAnswerTooDeep()};
             TXmlNode node;
             node.name = reader.name().toString();
             for (const QXmlStreamAttribute& a : reader.attributes())
@@ -78,6 +134,7 @@ Result<TXmlNode> parse(const QByteArray& xml)
             open.pop_back();
             break;
         case QXmlStreamReader::Characters:
+            // Text between elements, a few bytes each in a camera's answer; the body's bound caps the sum.
             open.back()->text += reader.text();
             break;
         default:
@@ -99,7 +156,8 @@ QString faultReason(const TXmlNode& root)
         reason = fault->textOf(QStringLiteral("faultstring"));
     if (reason.isEmpty())
         reason = fault->textOf(QStringLiteral("Value"));
-    return reason.isEmpty() ? QStringLiteral("SOAP fault") : reason;
+    // The device's own words, shown to the user: a line's worth at most.
+    return reason.isEmpty() ? QCoreApplication::translate("Onvif", "Камерата отказа заявката") : reason.left(300);
 }
 
 bool isAuthFault(const TXmlNode& root)
@@ -150,6 +208,7 @@ QByteArray envelope(const QByteArray& header, const QByteArray& body)
            "xmlns:tt=\"http://www.onvif.org/ver10/schema\" "
            "xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\" "
            "xmlns:trt=\"http://www.onvif.org/ver10/media/wsdl\" "
+           "xmlns:tr2=\"http://www.onvif.org/ver20/media/wsdl\" "
            "xmlns:tptz=\"http://www.onvif.org/ver20/ptz/wsdl\">"
            "<s:Header>" +
         header + "</s:Header><s:Body>" + body + "</s:Body></s:Envelope>";

@@ -16,7 +16,8 @@ namespace zelto {
 Q_DECLARE_LOGGING_CATEGORY(lcOnvif)
 
 // An answer read whole: cameras answer with small documents, and looking elements up by their local
-// name spares every caller the namespace prefixes, which differ from maker to maker.
+// name spares every caller the namespace prefixes, which differ from maker to maker. A tree comes only
+// from parse(), which bounds its depth and size, so no device can make it deep enough to exhaust the stack.
 struct TXmlNode {
     QString name;                       // local name
     QHash<QString, QString> attributes; // by local name
@@ -37,7 +38,19 @@ QString MsgAccessDenied();
 QString MsgNoAnswer();
 QString MsgBadAnswer();
 QString MsgNotReached(const QString& sReason);
+QString MsgBasicRefused();
+QString MsgNotOnDevice(const QString& sAddress);
+QString MsgNoStreamOnDevice(const QStringList& yLeftOut);
 
+QString MsgAnswerTooLarge();
+QString MsgAnswerTooDeep();
+
+// Bounds on a device's answer: what a camera sends is a few kilobytes, dozens of levels deep.
+constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;
+constexpr int kMaxElements = 20000;
+constexpr int kMaxDepth = 256;
+
+// The document as a tree; MsgAnswerTooLarge / MsgAnswerTooDeep past the bounds, MsgBadAnswer when broken.
 Result<TXmlNode> parse(const QByteArray& xml);
 // A SOAP fault's reason ("" for an answer that is no fault) and whether it refuses the login.
 QString faultReason(const TXmlNode& root);

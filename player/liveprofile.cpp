@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "player/mpvnames.h"
+#include "player/rtsptransport.h"
 
 namespace {
 
@@ -55,7 +56,10 @@ std::string TLiveProfile::FileOptions(const std::string& sUrl)
         // Without the last two the probe waits out its whole duration for a decoding time.
         sOptions += Option(kDemuxerLavfO,
             std::string("[") + kLavfTimeout + "=" + std::to_string(kConnectTimeoutSeconds * 1000000) + "," +
-                kLavfFpsProbeSize + "=0," + kLavfMaxTsProbe + "=0]");
+                kLavfFpsProbeSize + "=0," + kLavfMaxTsProbe + "=0," + kLavfRtspTransport + "=" +
+                TRtspTransport::LavfFlags(TRtspTransport::ChoiceFor(sUrl)) + "]");
+        // libmpv's own choice (TCP alone) would stand in for the one above.
+        sOptions += Option(kRtspTransport, kRtspTransportLavf);
     }
     sOptions += Option(kStreamBufferSize, kLiveStreamBufferSize);
     // A stream announced with audio whose audio comes late must not hold the picture back:

@@ -477,13 +477,15 @@ int TMPVBasePlayer::DoEventLogMsg(mpv_event_log_message* pLog)
         ToLogHook(
             pLog->log_level != MPV_LOG_LEVEL_WARN, sPrefix + ": " + sText.substr(0, sText.find_last_not_of('\n') + 1));
     }
-    if (sLevel == "warn") {
+    const bool bNoStreams = sPrefix == mpvname::kPlayerLogPrefix &&
+        sText.compare(0, std::strlen(mpvname::kNoStreamsLine), mpvname::kNoStreamsLine) == 0;
+    if (sLevel == "warn" && !bNoStreams) {
         return 0;
     }
     Log("MPV: prefix=" + sPrefix + ", loglevel=" + std::to_string(pLog->log_level) + ", level=" + sLevel +
             ", msg=" + sText,
         false);
-    if (sLevel == "error") {
+    if (sLevel == "error" || bNoStreams) {
         CallDiscardingExceptions(OnErrorMessage(), this, sPrefix, static_cast<std::int32_t>(pLog->log_level), sText);
     }
     return 0;

@@ -79,7 +79,7 @@ constexpr const char* kVdLavcThreads = "vd-lavc-threads";
 constexpr const char* kInterpolation = "interpolation";
 constexpr const char* kVideoLatencyHacks = "video-latency-hacks";
 constexpr const char* kUntimed = "untimed";
-// Per-file options of a stream received by GStreamer: the muxer's output is read by libmpv's own
+// Per-file options of a stream received by GStreamer: the live Matroska stream is read by libmpv's own
 // Matroska reader, which needs no probe; the stream starts at its first frame.
 constexpr const char* kDemuxer = "demuxer";
 constexpr const char* kDemuxerMkv = "mkv";
@@ -89,6 +89,11 @@ constexpr const char* kLavfTimeout = "timeout";
 // time, which RTSP's H.264 never carries, so the probe ends with the first decoded picture.
 constexpr const char* kLavfFpsProbeSize = "fpsprobesize";
 constexpr const char* kLavfMaxTsProbe = "max_ts_probe";
+// libavformat's RTSP transports for one open (TRtspTransport's choice), and libmpv's own option,
+// which would otherwise set TCP alone.
+constexpr const char* kLavfRtspTransport = "rtsp_transport";
+constexpr const char* kRtspTransport = "rtsp-transport";
+constexpr const char* kRtspTransportLavf = "lavf";
 constexpr const char* kLiveAnalyzeDuration = "0.1";
 constexpr const char* kLiveStreamBufferSize = "4KiB";
 constexpr const char* kLiveDemuxerMaxBytes = "512KiB";
@@ -155,6 +160,9 @@ constexpr const char* kLegacyOutputWarning = "this legacy VO has bad performance
 // The demuxer's line when it could not open an address.
 constexpr const char* kDemuxerLogPrefix = "lavf";
 constexpr const char* kOpenFailedLine = "avformat_open_input() failed";
+// libmpv's warning for a stream none of whose tracks it can play (a codec it does not know); the
+// player hands it on as an error line, for it is why the stream ends.
+constexpr const char* kNoStreamsLine = "No video or audio streams selected.";
 // The prefix of the failures of a stream GStreamer receives, reported by that stream's own player.
 constexpr const char* kGstSourceLogPrefix = "rtspsrc";
 // libmpv's recorder and player, and their lines when a recording fails; a recording GStreamer makes

@@ -1,12 +1,31 @@
 #include "player/rtsptransport.h"
 
+#include "player/rtspreception.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <mutex>
+#include <set>
 
 namespace {
 
 std::atomic<TRtspTransport::EMode> s_eMode{TRtspTransport::EMode::Auto};
+
+// The addresses (without user and password) whose last failed open in Auto was over TCP alone.
+std::mutex s_cLock;
+std::set<std::string> s_yTcpFailed;
+
+// The address as a key: the same camera whatever login it is given.
+std::string WithoutUserInfo(const std::string& sUrl)
+{
+    std::string sAddress = TRtspReception::Masked(sUrl);
+    const std::size_t nMask = sAddress.find("://***@");
+    if (nMask != std::string::npos) {
+        sAddress.erase(nMask + 3, 4);
+    }
+    return sAddress;
+}
 
 std::string Normalised(const std::string& sText)
 {
@@ -65,4 +84,48 @@ void TRtspTransport::SetMode(EMode eMode)
 TRtspTransport::EMode TRtspTransport::Mode()
 {
     return s_eMode.load();
+}
+
+TRtspTransport::EChoice TRtspTransport::ChoiceFor(const std::string& sUrl)
+{
+    switch (Mode()) {
+    case EMode::Tcp:
+        return EChoice::Tcp;
+    case EMode::Udp:
+        return EChoice::Udp;
+    case EMode::Multicast:
+        return EChoice::Multicast;
+    case EMode::Auto:
+        break;
+    }
+    std::lock_guard<std::mutex> cGuard(s_cLock);
+    return s_yTcpFailed.count(WithoutUserInfo(sUrl)) > 0 ? EChoice::Every : EChoice::Tcp;
+}
+
+void TRtspTransport::OpenFailed(const std::string& sUrl)
+{
+    if (Mode() != EMode::Auto) {
+        return;
+    }
+    const std::string sAddress = WithoutUserInfo(sUrl);
+    std::lock_guard<std::mutex> cGuard(s_cLock);
+    // TCP, then every transport, in turn while the camera does not play.
+    if (s_yTcpFailed.erase(sAddress) == 0) {
+        s_yTcpFailed.insert(sAddress);
+    }
+}
+
+std::string TRtspTransport::LavfFlags(EChoice eChoice)
+{
+    switch (eChoice) {
+    case EChoice::Tcp:
+        return "tcp";
+    case EChoice::Udp:
+        return "udp";
+    case EChoice::Multicast:
+        return "udp_multicast";
+    case EChoice::Every:
+        break;
+    }
+    return "udp+udp_multicast+tcp";
 }

@@ -17,4 +17,17 @@ public:
     // The process's mode, for every stream opened after the call.
     static void SetMode(EMode eMode);
     static EMode Mode();
+
+    // The transports one open of an address may use: one of them, or every one in the reader's own
+    // order (UDP, multicast, then TCP, which libavformat and rtspsrc both also take when UDP brings
+    // nothing).
+    enum class EChoice { Tcp, Udp, Multicast, Every };
+    // For the next open of sUrl. A forced mode gives its transport. Auto gives TCP, and after an
+    // open of the address over TCP failed before it played, every transport; after one with every
+    // transport failed, TCP again. What played is kept for the address's next opens.
+    static EChoice ChoiceFor(const std::string& sUrl);
+    // An open of sUrl with ChoiceFor's choice failed before the stream played.
+    static void OpenFailed(const std::string& sUrl);
+    // libavformat's rtsp_transport flags for eChoice ("tcp", "udp+udp_multicast+tcp", ...).
+    static std::string LavfFlags(EChoice eChoice);
 };

@@ -66,11 +66,41 @@ void handler(QtMsgType eType, const QMessageLogContext& context, const QString& 
 
 } // namespace
 
+namespace {
+
+bool isDirectionMark(char16_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+        c == 0x2028 || c == 0x2029;
+}
+
+} // namespace
+
+QString MessageLog::printable(const QString& sText)
+{
+    QString out;
+    out.reserve(sText.size());
+    for (const QChar ch : sText) {
+        const char16_t c = ch.unicode();
+        if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c == u'\r')
+            out += QLatin1String("\\r");
+        else if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+            out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+        else if (isDirectionMark(c))
+            out += QLatin1String("\\u") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        else
+            out += ch;
+    }
+    return out;
+}
+
 QString MessageLog::line(QtMsgType eType, const char* sCategory, const QString& sText)
 {
     return QStringLiteral("%1 %2 %3: %4\n")
         .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), QString::fromLatin1(levelName(eType)),
-            QString::fromLatin1(sCategory ? sCategory : "default"), UrlUserInfo::maskedInText(sText));
+            QString::fromLatin1(sCategory ? sCategory : "default"), printable(UrlUserInfo::maskedInText(sText)));
 }
 
 void MessageLog::append(const QString& sPath, const QByteArray& line)

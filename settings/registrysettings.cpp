@@ -29,6 +29,9 @@ const QString kRtspReader = QStringLiteral("RtspReader");
 const QString kRtspReaderGStreamer = QStringLiteral("gstreamer");
 const QString kRtspReaderLibmpv = QStringLiteral("libmpv");
 const QString kVideoOutput = QStringLiteral("VideoOutput");
+const QString kRtspTransport = QStringLiteral("RtspTransport");
+const QStringList kRtspTransportChoices = {
+    QStringLiteral("auto"), QStringLiteral("tcp"), QStringLiteral("udp"), QStringLiteral("multicast")};
 
 const MainSettings kDefaults;
 
@@ -219,6 +222,16 @@ bool RegistrySettings::ReadRegGStreamerReadsRtsp() const
         return true;
     }
     return sChoice == kRtspReaderGStreamer;
+}
+
+QString RegistrySettings::ReadRegRtspTransport() const
+{
+    const QString sChoice = readText(kRtspTransport, kRtspTransportChoices.first()).trimmed().toLower();
+    if (kRtspTransportChoices.contains(sChoice))
+        return sChoice;
+    badValue(QCoreApplication::translate("RegistrySettings", "Настройката „%1“ трябва да е една от %2 („%3“) в „%4“.")
+                 .arg(kRtspTransport, kRtspTransportChoices.join(QStringLiteral(", ")), sChoice, open()->fileName()));
+    return kRtspTransportChoices.first();
 }
 
 WindowGeometry RegistrySettings::ReadRegWindowState() const

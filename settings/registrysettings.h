@@ -63,6 +63,10 @@ public:
     // environment variable ZELTO_RTSP_READER, read once, overrides it. Anything but "gstreamer" or
     // "libmpv" is a bad value, read as "gstreamer".
     bool ReadRegGStreamerReadsRtsp() const;
+    // Not offered in the window: "RtspTransport" forces how both readers have RTSP streams sent:
+    // "tcp" (interleaved in the RTSP connection), "udp", "multicast"; "auto", the default, tries TCP
+    // first and then every transport. Read in lower case; anything else is a bad value, read as "auto".
+    QString ReadRegRtspTransport() const;
 
     // Every read, in the start-up order; Scale stays as given.
     MainSettings readAll(double fScale) const;

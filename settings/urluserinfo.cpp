@@ -109,6 +109,14 @@ QString UrlUserInfo::masked() const
     return hasPassword() && !password().isEmpty() ? withPassword(kMask) : m_sUrl;
 }
 
+QString UrlUserInfo::unmasked(const QString& sOriginal) const
+{
+    const UrlUserInfo original(sOriginal);
+    if (password() != kMask || !original.hasPassword())
+        return m_sUrl;
+    return withPassword(original.password());
+}
+
 QString UrlUserInfo::withProtectedPassword() const
 {
     const QString sPassword = password();
@@ -128,6 +136,11 @@ QString UrlUserInfo::withRevealedPassword() const
 QString UrlUserInfo::encoded(const QString& sPlain)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(sPlain));
+}
+
+QString UrlUserInfo::decoded(const QString& sEncoded)
+{
+    return QUrl::fromPercentEncoding(sEncoded.toUtf8());
 }
 
 QString UrlUserInfo::maskedInText(const QString& sText)

@@ -27,6 +27,8 @@ public:
     QString withUserInfo(const QString& user, const QString& password) const;
     // The address for display: the password, when there is one, shown as "***".
     QString masked() const;
+    // The address as edited from its masked form: where the password still reads "***", sOriginal's password.
+    QString unmasked(const QString& sOriginal) const;
     // The address with its password in protected form (for files), and back (for playing).
     // Without a password, or when it is already in that form, the address comes back unchanged.
     QString withProtectedPassword() const;
@@ -36,6 +38,8 @@ public:
     // A user name or password as an address carries it: UTF-8 with every byte other than letters,
     // digits and "-._~" percent-encoded, so "@", ":", "/", "?", "#" and "%" can never end it early.
     static QString encoded(const QString& sPlain);
+    // The plain text of a user name or password as an address carries it (the reverse of encoded).
+    static QString decoded(const QString& sEncoded);
     // Text such as a log line with the password of every address in it shown as "***".
     static QString maskedInText(const QString& sText);
 

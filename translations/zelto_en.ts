@@ -150,6 +150,30 @@
         <source>Няма връзка с камерата: %1</source>
         <translation>Cannot reach the camera: %1</translation>
     </message>
+    <message>
+        <source>Камерата иска паролата открито (HTTP Basic) и тя не ѝ е изпратена; включете в камерата Digest</source>
+        <translation>The camera asks for the password in the clear (HTTP Basic) and it was not sent; turn on Digest in the camera</translation>
+    </message>
+    <message>
+        <source>Адресът %1 не е на камерата; паролата не е изпратена</source>
+        <translation>The address %1 is not the camera&apos;s; the password was not sent</translation>
+    </message>
+    <message>
+        <source>Камерата не даде нито един адрес на поток върху себе си (пропуснати: %1)</source>
+        <translation>The camera gave no stream address on itself (left out: %1)</translation>
+    </message>
+    <message>
+        <source>Камерата върна твърде голям отговор</source>
+        <translation>The camera sent too large an answer</translation>
+    </message>
+    <message>
+        <source>Камерата върна отговор с твърде много вложени нива</source>
+        <translation>The camera sent an answer nested too deeply</translation>
+    </message>
+    <message>
+        <source>Камерата отказа заявката</source>
+        <translation>The camera refused the request</translation>
+    </message>
 </context>
 <context>
     <name>RecordingTarget</name>
@@ -222,6 +246,26 @@
     <message>
         <source>%1. Ново свързване след %2 с</source>
         <translation>%1. Reconnecting in %2 s</translation>
+    </message>
+    <message>
+        <source>Няма такъв адрес в мрежата</source>
+        <translation>No such host on the network</translation>
+    </message>
+    <message>
+        <source>Камерата прекрати потока</source>
+        <translation>The camera ended the stream</translation>
+    </message>
+    <message>
+        <source>Камерата не приема избрания пренос (TCP, UDP или multicast)</source>
+        <translation>The camera does not take the chosen transport (TCP, UDP or multicast)</translation>
+    </message>
+    <message>
+        <source>Камерата изпраща поток, който програмата не може да покаже</source>
+        <translation>The camera sends a stream the program cannot show</translation>
+    </message>
+    <message>
+        <source>Неуспешно свързване</source>
+        <translation>Could not connect</translation>
     </message>
 </context>
 <context>
@@ -451,6 +495,18 @@
         <source>Добавена в каталога като „%1“</source>
         <translation>Added to the catalogue as “%1”</translation>
     </message>
+    <message>
+        <source>пропуснати адреси извън камерата: %1</source>
+        <translation>addresses left out, not on the camera: %1</translation>
+    </message>
+    <message>
+        <source>; още %1 отговориха, но не са показани (най-много %2)</source>
+        <translation>; %1 more answered but are not listed (at most %2)</translation>
+    </message>
+    <message>
+        <source>Камерата не даде адрес на самата себе си</source>
+        <translation>The camera gave no address on itself</translation>
+    </message>
 </context>
 <context>
     <name>TFrmShortcuts</name>
@@ -484,6 +540,10 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Отказан достъп</source>
+        <translation>Access denied</translation>
     </message>
 </context>
 <context>
@@ -715,10 +775,6 @@
     <message>
         <source>Контрол на силата на звука</source>
         <translation>Volume</translation>
-    </message>
-    <message>
-        <source>Hardware decoding</source>
-        <translation>Hardware decoding</translation>
     </message>
     <message>
         <source>Макс възпроизвеждания</source>
@@ -978,6 +1034,52 @@ in folder %2</translation>
         <source>Пропорции: %1</source>
         <translation>Aspect ratio: %1</translation>
     </message>
+    <message>
+        <source>Файлът на записа не може да бъде създаден: проверете папката и правото да се пише в нея.</source>
+        <translation>The recording file cannot be made: check the folder and the right to write into it.</translation>
+    </message>
+    <message>
+        <source>Записът не може да започне: дискът е пълен или форматът на файла не побира потока на камерата. Звук G.711 (A-law, µ-law) се пази в .mkv и .mov, не в .mp4.</source>
+        <translation>The recording cannot start: the disk is full, or the file&apos;s format cannot hold the camera&apos;s stream. G.711 sound (A-law, µ-law) is kept in .mkv and .mov, not in .mp4.</translation>
+    </message>
+    <message>
+        <source>Няма какво да се запише: камерата още не изпраща поток.</source>
+        <translation>Nothing to record: the camera sends no stream yet.</translation>
+    </message>
+    <message>
+        <source>Записът спря: дискът е пълен или във файла не може да се пише.</source>
+        <translation>The recording stopped: the disk is full or the file cannot be written.</translation>
+    </message>
+    <message>
+        <source>Записът спря.</source>
+        <translation>The recording stopped.</translation>
+    </message>
+    <message>
+        <source>Записва в %1.
+Натиснете отново или „Стоп на записа“, за да спрете.</source>
+        <translation>Recording into %1.
+Press again, or “Stop recording”, to stop.</translation>
+    </message>
+    <message>
+        <source>Хардуерно декодиране</source>
+        <translation>Hardware decoding</translation>
+    </message>
+    <message>
+        <source>Снимката на екрана не е направена: папката %1 не приема файлове.</source>
+        <translation>No screenshot was taken: the folder %1 takes no files.</translation>
+    </message>
+    <message>
+        <source>Снимката на екрана не е направена: още няма картина.</source>
+        <translation>No screenshot was taken: there is no picture yet.</translation>
+    </message>
+    <message>
+        <source>Дискът е пълен: %1. Записът продължава в нов файл, щом там има място.</source>
+        <translation>The disk is full: %1. The recording goes on in a new file as soon as there is room.</translation>
+    </message>
+    <message>
+        <source>Дискът има място: записът продължава в %1.</source>
+        <translation>The disk has room: the recording goes on in %1.</translation>
+    </message>
 </context>
 <context>
     <name>UiTexts</name>
@@ -1050,13 +1152,6 @@ in folder %2</translation>
     </message>
 </context>
 <context>
-    <name>zelto</name>
-    <message>
-        <source>Каталогът не е отворен</source>
-        <translation>The catalogue is not open</translation>
-    </message>
-</context>
-<context>
     <name>zelto::TCameraQuery</name>
     <message>
         <source>Не сте въвели Име.</source>
@@ -1090,10 +1185,6 @@ in folder %2</translation>
 <context>
     <name>zelto::WallStore</name>
     <message>
-        <source>Стените не бяха прочетени от „%1“: %2</source>
-        <translation>The walls could not be read from “%1”: %2</translation>
-    </message>
-    <message>
         <source>не е описание на стени</source>
         <translation>it does not describe walls</translation>
     </message>
@@ -1108,6 +1199,54 @@ in folder %2</translation>
     <message>
         <source>Стените не бяха записани в „%1“: %2</source>
         <translation>The walls could not be saved to “%1”: %2</translation>
+    </message>
+    <message>
+        <source>няма права за достъп</source>
+        <translation>no permission</translation>
+    </message>
+    <message>
+        <source>дискът е пълен</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>файловата система е само за четене</source>
+        <translation>the file system is read-only</translation>
+    </message>
+    <message>
+        <source>на мястото на файла има папка</source>
+        <translation>a folder stands in the file’s place</translation>
+    </message>
+    <message>
+        <source>папката липсва</source>
+        <translation>the folder is missing</translation>
+    </message>
+    <message>
+        <source>системна грешка %1 (%2)</source>
+        <translation>system error %1 (%2)</translation>
+    </message>
+    <message>
+        <source>символна връзка е, а не файл</source>
+        <translation>it is a symbolic link, not a file</translation>
+    </message>
+    <message>
+        <source>не е обикновен файл</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>по-голям е от %1 MB</source>
+        <translation>it is larger than %1 MB</translation>
+    </message>
+    <message>
+        <source>Във файла със стените „%1“ има записи, които не са стени (%2), и те са пропуснати; файлът е запазен като „%3“.</source>
+        <translation>The walls file “%1” has entries that are not walls (%2); they were left out and the file was kept as “%3”.</translation>
+    </message>
+    <message>
+        <source>Във файла със стените „%1“ има записи, които не са стени (%2), и те са пропуснати.</source>
+        <translation>The walls file “%1” has entries that are not walls (%2); they were left out.</translation>
+    </message>
+    <message>
+        <source>Каталогът не е отворен</source>
+        <translation>The catalogue is not open</translation>
     </message>
 </context>
 </TS>

@@ -15,6 +15,9 @@
 namespace {
 
 const char* const kScrollName = "ScreenFitScroll";
+// How often, and first after how long, a shown window is looked at for the frame it got.
+const int kSettleChecks = 8;
+const int kSettleCheckMs = 50;
 
 QMargins OwnFrame(const QWidget* window)
 {
@@ -34,6 +37,8 @@ bool InNormalState(const QWidget* window)
 TScreenFit::TScreenFit(QWidget* window, EAnchor eAnchor) : QObject(window), m_cWindow(window), m_eAnchor(eAnchor)
 {
     window->installEventFilter(this);
+    m_cSettleCheck.setSingleShot(true);
+    connect(&m_cSettleCheck, &QTimer::timeout, this, &TScreenFit::CheckSettled);
 }
 
 QRect TScreenFit::FitFrame(const QRect& frame, const QSize& least, const QRect& area)
@@ -55,6 +60,11 @@ bool TScreenFit::Fits(const QSize& least, const QRect& area)
 
 QSize TScreenFit::Place(QWidget* window, const QSize& outer, const QPoint& centre, const QSize& leastClient)
 {
+    return PlaceFrame(window, outer, centre, leastClient).size();
+}
+
+QRect TScreenFit::PlaceFrame(QWidget* window, const QSize& outer, const QPoint& centre, const QSize& leastClient)
+{
     const QMargins frame = FrameMargins(window);
     const QRect area = WorkAreaAt(window, centre);
     QSize least = LeastOuter(window, frame, leastClient);
@@ -66,7 +76,7 @@ QSize TScreenFit::Place(QWidget* window, const QSize& outer, const QPoint& centr
     asked.moveCenter(centre);
     const QRect fitted = FitFrame(asked, least, area);
     MoveFrame(window, fitted.topLeft(), fitted.size().shrunkBy(frame));
-    return fitted.size();
+    return fitted;
 }
 
 QRect TScreenFit::WorkAreaAt(const QWidget* window, const QPoint& point)
@@ -176,7 +186,48 @@ QPoint TScreenFit::AnchorCentre() const
 void TScreenFit::PlaceAtAnchor()
 {
     m_cPlacedWith = FrameMargins(m_cWindow);
-    Place(m_cWindow, m_cWindow->size().grownBy(m_cPlacedWith), AnchorCentre());
+    if (m_eAnchor == EAnchor::Own)
+        PlaceOwn();
+    else
+        Place(m_cWindow, m_cWindow->size().grownBy(m_cPlacedWith), AnchorCentre());
+}
+
+void TScreenFit::PlaceOwn()
+{
+    // Placed again once the frame is known, the client area lands where it was wanted, not a frame lower.
+    const QRect asked = m_cOwnClient.marginsAdded(m_cPlacedWith);
+    if (OwnFrame(m_cWindow).isNull()) {
+        m_cOwnClient = PlaceFrame(m_cWindow, asked.size(), asked.center(), QSize()).marginsRemoved(m_cPlacedWith);
+        return;
+    }
+    // Framed, the client area itself is moved: a window manager that took the first place asked for as the
+    // client's keeps taking it so, and would not move a frame put where the client already is.
+    const QRect fitted =
+        FitFrame(asked, LeastOuter(m_cWindow, m_cPlacedWith, QSize()), WorkAreaAt(m_cWindow, asked.center()));
+    m_cOwnClient = fitted.marginsRemoved(m_cPlacedWith);
+    m_cWindow->setGeometry(m_cOwnClient);
+}
+
+void TScreenFit::Settle()
+{
+    // Once the window manager has framed the window, a frame other than the one it was placed with,
+    // or a place of the window manager's own choosing off the work area, places it once more.
+    if (m_bSettling && !InNormalState(m_cWindow))
+        m_bSettling = false; // full screen or maximised meanwhile: the window manager places it now
+    if (!m_bSettling || !m_cWindow->isVisible() || OwnFrame(m_cWindow).isNull())
+        return;
+    m_bSettling = false;
+    m_cSettleCheck.stop();
+    if (OwnFrame(m_cWindow) != m_cPlacedWith || !WorkArea(m_cWindow).contains(m_cWindow->frameGeometry()))
+        PlaceAtAnchor();
+}
+
+void TScreenFit::CheckSettled()
+{
+    // The frame can come without the window being moved or resized: it is looked for a few times.
+    Settle();
+    if (m_bSettling && ++m_nSettleChecks < kSettleChecks)
+        m_cSettleCheck.start(kSettleCheckMs * (m_nSettleChecks + 1));
 }
 
 bool TScreenFit::eventFilter(QObject* watched, QEvent* event)
@@ -186,20 +237,17 @@ bool TScreenFit::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Show:
         if (!event->spontaneous()) {
+            m_cOwnClient = m_cWindow->geometry();
             PlaceAtAnchor();
             m_bShownBefore = true;
             m_bSettling = true;
+            m_nSettleChecks = 0;
+            m_cSettleCheck.start(kSettleCheckMs);
         }
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        // Once the window manager has framed the window, a frame other than the one it was placed with,
-        // or a place of the window manager's own choosing off the work area, places it once more.
-        if (m_bSettling && m_cWindow->isVisible() && !OwnFrame(m_cWindow).isNull()) {
-            m_bSettling = false;
-            if (OwnFrame(m_cWindow) != m_cPlacedWith || !WorkArea(m_cWindow).contains(m_cWindow->frameGeometry()))
-                PlaceAtAnchor();
-        }
+        Settle();
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QRect>
+#include <QTimer>
 
 class QWidget;
 
@@ -16,8 +17,9 @@ class TScreenFit : public QObject {
     Q_OBJECT
 public:
     // Where a shown window is centred: on its screen, over its owner, or over its owner the first time
-    // and where the user left it afterwards.
-    enum class EAnchor { Screen, Owner, OwnerFirstTime };
+    // and where the user left it afterwards. Own keeps the client area where the program put it before
+    // showing it, as far as the work area allows.
+    enum class EAnchor { Screen, Owner, OwnerFirstTime, Own };
 
     // Fits the window each time it is shown.
     TScreenFit(QWidget* window, EAnchor eAnchor);
@@ -46,12 +48,20 @@ private:
     static void MoveFrame(QWidget* window, const QPoint& frameTopLeft, const QSize& client);
     static QSize LeastOuter(const QWidget* window, const QMargins& frame, const QSize& leastClient);
     static void MakeScrollable(QWidget* window);
+    void Settle();
+    void CheckSettled();
     QPoint AnchorCentre() const;
     void PlaceAtAnchor();
+    // Places the frame round the client area m_cOwnClient, or what of it fits, and keeps the result.
+    void PlaceOwn();
+    static QRect PlaceFrame(QWidget* window, const QSize& outer, const QPoint& centre, const QSize& leastClient);
 
     QWidget* m_cWindow;
     EAnchor m_eAnchor;
     QMargins m_cPlacedWith;   // the frame the window was last placed with
     bool m_bSettling = false; // shown, its own frame not yet seen
+    QTimer m_cSettleCheck;
+    int m_nSettleChecks = 0;
     bool m_bShownBefore = false;
+    QRect m_cOwnClient; // with EAnchor::Own: where the client area is to be
 };

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUrl>
 
+#include "settings/urluserinfo.h"
 #include "widgets/iconlists.h"
 #include "widgets/passwordmaskstyle.h"
 #include "widgets/screenfit.h"
@@ -20,6 +22,7 @@ constexpr int kFieldLeft = 70;
 constexpr int kFieldWidth = 273;
 constexpr int kFieldHeight = 21;
 constexpr int kLabelLeft = 8;
+constexpr int kNoticeTop = 77;
 
 // The two pictures of the reveal button.
 zelto::SvgIconList& revealIcons()
@@ -85,6 +88,11 @@ void TFrmUserPass::buildLayout()
     EdSSHPass->setStyle(maskStyle);
     LSSHUser = addLabel("LSSHUser", tr("User:"), EdSSHUser);
     LSSHPass = addLabel("LSSHPass", tr("Password:"), EdSSHPass);
+    LRefused = new QLabel(tr("Отказан достъп"), Panel1);
+    LRefused->setObjectName(QStringLiteral("LRefused"));
+    LRefused->setGeometry(kFieldLeft, kNoticeTop, kFieldWidth, kFieldHeight);
+    LRefused->setStyleSheet(QStringLiteral("QLabel { color: #d00000; font-weight: bold; }"));
+    LRefused->hide();
     BOK = addButton("BOK", tr("OK"), 16);
     BCancel = addButton("BCancel", tr("Cancel"), 246);
     connect(BOK, &QPushButton::clicked, this, [this] { done(mrOk); });
@@ -94,6 +102,17 @@ void TFrmUserPass::buildLayout()
     ARevealPass->setObjectName(QStringLiteral("ARevealPass"));
     ARevealPass->setCheckable(true);
     connect(ARevealPass, &QAction::toggled, this, &TFrmUserPass::setPasswordRevealed);
+}
+
+void TFrmUserPass::ShowRefusalOf(const QString& sUrl)
+{
+    const zelto::UrlUserInfo address(sUrl);
+    if (!address.hasUserInfo())
+        return;
+    // The address carries the name percent-encoded.
+    EdSSHUser->setText(QUrl::fromPercentEncoding(address.user().toUtf8()));
+    EdSSHPass->clear();
+    LRefused->show();
 }
 
 void TFrmUserPass::makePasswordField()

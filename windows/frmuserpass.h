@@ -15,6 +15,10 @@ public:
 
     explicit TFrmUserPass(QWidget* owner = nullptr);
 
+    // For a refusal of sUrl: an address with a login in it was refused that login, and the prompt says
+    // so, offers its user name and wants the password; one without only asks for a login.
+    void ShowRefusalOf(const QString& sUrl);
+
     // What the user typed, as typed.
     QString UserName() const { return EdSSHUser->text(); }
     QString Password() const { return EdSSHPass->text(); }

@@ -14,6 +14,7 @@ struct TFrmUserPassForm {
     QLabel* LSSHPass = nullptr;
     QLineEdit* EdSSHUser = nullptr;
     QLineEdit* EdSSHPass = nullptr;
+    QLabel* LRefused = nullptr; // "access refused", shown only when a login was tried and refused
     QPushButton* BOK = nullptr;
     QPushButton* BCancel = nullptr;
     QAction* ARevealPass = nullptr; // the reveal button inside EdSSHPass (checkable)

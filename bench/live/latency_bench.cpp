@@ -7,10 +7,16 @@
 // GStreamer receiver (rtspsrc latency=0 ! rtph264depay ! avdec_h264 ! videoconvert ! ximagesink
 // sync=false); besides, mpv reading the same Matroska stream from gst-launch with the program's
 // video output and with X11's, to show where the rest of the program's time goes. Printed: each round's medians and the
-// program's ratios to that round's floor, then the medians over the rounds.
+// program's ratios to that round's floor, then the medians over the rounds. Cameras with A-law and
+// with AAC sound are measured against the floor of the same picture without sound (the floor does
+// not take the sound).
+//
+// Every player plays its sound to a PulseAudio null sink of the benchmark's own; last, the lag of the
+// sound behind the picture (the program, GStreamer reception, A-law and AAC) is heard on its monitor.
 //
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_latency [--rounds=N]
-//   [--hold=SECONDS] (then the program keeps one stream that long, 600 for the ten-minute goal)
+//   [--only=WORD] (the rows whose label holds WORD, e.g. "sound") [--hold=SECONDS] (then the program keeps one stream
+//   that long, 600 for the ten-minute goal)
 #include <QAction>
 #include <QApplication>
 #include <QTabWidget>
@@ -27,6 +33,7 @@
 #include "bench/support/benchstart.h"
 #include "bench/support/median.h"
 #include "bench/support/screenwatch.h"
+#include "bench/support/soundwatch.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "player/rtspreception.h"
 #include "tests/support/component.h"
@@ -38,13 +45,16 @@ using zelto::test::Component;
 
 namespace {
 
+using zelto::bench::EShade;
 using zelto::bench::FlipDelays;
 using zelto::bench::FloorCommand;
 using zelto::bench::Median;
+using zelto::bench::NextFlips;
 using zelto::bench::Now;
 using zelto::bench::OutsideProcess;
 using zelto::bench::Pump;
 using zelto::bench::ScreenWatch;
+using zelto::bench::SoundWatch;
 
 const int kFlipsPerTurn = 6;
 const double kSettleSeconds = 3;
@@ -114,6 +124,47 @@ void Hold(Contender& cProgram, Contender& cFloor, RtspTestServer& cPeer, double 
             *std::max_element(yMinutes.begin(), yMinutes.end()) / fFloor);
 }
 
+// The lag of the sound behind the picture with the program receiving by GStreamer: for each white
+// flip of a mount with a tone, the time the tone began on the sink's monitor less the time the
+// screen showed white. PulseAudio's own buffering is in the figure, as it is in what one hears.
+void SoundLag(Contender& cProgram, RtspTestServer& cPeer, SoundWatch& cSound)
+{
+    if (!cSound.ok()) {
+        std::printf("sound behind picture: no PulseAudio server could be started, not measured\n");
+        return;
+    }
+    for (const char* sMount : {"flip720alaw", "flip720aac"}) {
+        int nX = 0;
+        int nY = 0;
+        std::shared_ptr<void> cPlay = cProgram.fnPlay(cPeer.url(sMount), 1280, 720, nX, nY);
+        ScreenWatch cWatch(nX, nY, 4);
+        Pump(kSettleSeconds);
+        const auto yFlips = NextFlips(cPeer, 2 * kFlipsPerTurn, Now() + kFlipsPerTurn * 5.0 + 5);
+        Pump(1.0);
+        cPlay.reset();
+        Pump(0.5);
+        const std::size_t nOnsets = cSound.OnsetsSince(yFlips.empty() ? Now() : yFlips.front().first);
+        std::vector<double> yLags;
+        std::vector<double> yHeard;
+        std::vector<double> yShown;
+        for (const auto& [fAt, eShade] : yFlips) {
+            const double fShown = cWatch.FirstAfter(eShade, fAt);
+            const double fOnset = cSound.OnsetAfter(fAt);
+            if (eShade != EShade::White || std::isnan(fShown) || std::isnan(fOnset) || fOnset - fAt > 1.5)
+                continue;
+            yLags.push_back(fOnset - fShown);
+            yHeard.push_back(fOnset - fAt);
+            yShown.push_back(fShown - fAt);
+        }
+        std::printf(
+            "sound behind picture, %s: median %.1f ms over %zu white flips (goal <= 100); with the sound "
+            "played, white shown %.1f ms and the tone heard %.1f ms after they left the source (%zu tones heard)\n",
+            sMount, yLags.empty() ? NAN : Median(yLags) * 1000, yLags.size(),
+            yShown.empty() ? NAN : Median(yShown) * 1000, yHeard.empty() ? NAN : Median(yHeard) * 1000, nOnsets);
+        std::fflush(stdout);
+    }
+}
+
 auto OutsideMpv(const std::string& sVo)
 {
     return [sVo](const std::string& sUrl, int nWidth, int nHeight, int& nX, int& nY) {
@@ -135,11 +186,16 @@ int main(int argc, char* argv[])
 {
     int nRounds = 3;
     double fHoldSeconds = 0;
+    std::string sOnly; // --only=WORD: the rows whose label holds it
     for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind("--only=", 0) == 0)
+            sOnly = argv[i] + 7;
         std::sscanf(argv[i], "--rounds=%d", &nRounds);
         std::sscanf(argv[i], "--hold=%lf", &fHoldSeconds);
     }
     const zelto::bench::BenchApplication app(argc, argv, "zelto-bench");
+    // Before the first player: every one of them plays its sound there, as on a desktop.
+    SoundWatch cSound;
     const std::unique_ptr<RtspTestServer> peer = zelto::bench::StartPeer();
     if (!peer)
         return 1;
@@ -166,13 +222,19 @@ int main(int argc, char* argv[])
     };
     const std::size_t nCount = yContenders.size();
     const std::size_t nFloor = nCount - 1;
+    // Cameras with sound are measured against the floor of the same picture without it.
     const struct {
         const char* sLabel;
         const char* sMount;
+        const char* sFloorMount;
         int nWidth;
         int nHeight;
-    } yResolutions[] = {{"720p", "flip720", 1280, 720}, {"1080p", "flip1080", 1920, 1080}};
+    } yResolutions[] = {{"720p", "flip720", "flip720", 1280, 720}, {"1080p", "flip1080", "flip1080", 1920, 1080},
+        {"720p with A-law sound", "flip720alaw", "flip720", 1280, 720},
+        {"720p with AAC sound", "flip720aac", "flip720", 1280, 720}};
     for (const auto& res : yResolutions) {
+        if (std::string(res.sLabel).find(sOnly) == std::string::npos)
+            continue;
         std::printf("%s, glass to glass (median of %d flips per turn, %d rounds in rotated order)\n", res.sLabel,
             kFlipsPerTurn, nRounds);
         std::vector<std::vector<double>> yLatency(nCount);
@@ -181,7 +243,8 @@ int main(int argc, char* argv[])
             std::vector<double> yRound(nCount, NAN);
             for (std::size_t i = 0; i < nCount; ++i) {
                 const std::size_t n = (i + static_cast<std::size_t>(r)) % nCount;
-                yRound[n] = MeasureTurn(yContenders[n], *peer, res.sMount, res.nWidth, res.nHeight);
+                yRound[n] = MeasureTurn(
+                    yContenders[n], *peer, n == nFloor ? res.sFloorMount : res.sMount, res.nWidth, res.nHeight);
             }
             std::printf("  round %d:", r + 1);
             for (std::size_t n = 0; n < nCount; ++n) {
@@ -202,6 +265,7 @@ int main(int argc, char* argv[])
         }
         std::fflush(stdout);
     }
+    SoundLag(yContenders.front(), *peer, cSound);
     if (fHoldSeconds > 0)
         Hold(yContenders.front(), yContenders[nFloor], *peer, fHoldSeconds);
     w.close();

@@ -129,7 +129,7 @@ void ScreenWatch::Run()
     XCloseDisplay(pDisplay);
 }
 
-std::vector<double> FlipDelays(RtspTestServer& cPeer, ScreenWatch& cWatch, int nFlips, double fGiveUp)
+std::vector<std::pair<double, EShade>> NextFlips(RtspTestServer& cPeer, int nFlips, double fGiveUp)
 {
     std::string sLine;
     while (cPeer.NextLine(sLine, 0)) { }
@@ -143,6 +143,12 @@ std::vector<double> FlipDelays(RtspTestServer& cPeer, ScreenWatch& cWatch, int n
             fAt > fWatchedSince)
             yFlips.emplace_back(fAt, std::string(sColour) == "WHITE" ? EShade::White : EShade::Black);
     }
+    return yFlips;
+}
+
+std::vector<double> FlipDelays(RtspTestServer& cPeer, ScreenWatch& cWatch, int nFlips, double fGiveUp)
+{
+    const std::vector<std::pair<double, EShade>> yFlips = NextFlips(cPeer, nFlips, fGiveUp);
     Pump(1.0); // the last flips reach the screen
     std::vector<double> yDelays;
     for (const auto& [fAt, eShade] : yFlips) {

@@ -52,6 +52,10 @@ private:
     std::thread m_cThread;
 };
 
+// The flips of the peer's flip mounts from now on, each its time and the shade it turned to, for up
+// to nFlips flips or until fGiveUp.
+std::vector<std::pair<double, EShade>> NextFlips(RtspTestServer& cPeer, int nFlips, double fGiveUp);
+
 // Seconds from each flip of the peer's flip mounts to cWatch seeing it, for up to nFlips flips or
 // until fGiveUp; only flips after the watch began count, and a flip never seen is left out.
 std::vector<double> FlipDelays(RtspTestServer& cPeer, ScreenWatch& cWatch, int nFlips, double fGiveUp);

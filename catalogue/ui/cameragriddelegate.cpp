@@ -5,6 +5,7 @@
 
 #include "catalogue/cameramodel.h"
 #include "catalogue/ui/gridmarks.h"
+#include "settings/urluserinfo.h"
 #include "widgets/passwordmaskstyle.h"
 
 TCameraGridDelegate::TCameraGridDelegate(const TGridMarks& marks, QObject* parent)
@@ -47,4 +48,35 @@ QWidget* TCameraGridDelegate::createEditor(
     default:
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
+}
+
+namespace {
+
+bool IsSubStream(const QModelIndex& index)
+{
+    return zelto::TCameraModel::fieldOfColumn(index.column()) == zelto::TCameraField::SubStream;
+}
+
+} // namespace
+
+void TCameraGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit || !IsSubStream(index)) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    edit->setText(zelto::UrlUserInfo(index.data(Qt::EditRole).toString()).masked());
+}
+
+void TCameraGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit || !IsSubStream(index)) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    const QString sEdited = zelto::UrlUserInfo(edit->text()).unmasked(index.data(Qt::EditRole).toString());
+    if (sEdited != index.data(Qt::EditRole).toString())
+        model->setData(index, sEdited, Qt::EditRole);
 }

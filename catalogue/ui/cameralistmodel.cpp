@@ -142,6 +142,7 @@ QMimeData* TCameraListModel::mimeData(const QModelIndexList& indexes) const
         yCameras.append(m_cSource.query().bookmarkAt(nRow));
     auto* data = new QMimeData;
     data->setData(QLatin1String(zelto::kCamerasMime), zelto::EncodeCameras(yCameras));
+    emit dragStarting();
     return data;
 }
 

@@ -35,6 +35,10 @@ public:
     // The view's current row and the catalogue's current row follow each other from now on.
     void bindSelectionModel(QItemSelectionModel* selection);
 
+signals:
+    // Cameras are being dragged from the list (their data was just asked for).
+    void dragStarting() const;
+
 private:
     void forwardSourceSignals();
     void followCatalogue(QItemSelectionModel* selection, int nRow);

@@ -325,6 +325,18 @@ void TFrmCameraSettings::FormShow()
     DBSelect->setFocus();
     if (DBSelect->currentIndex().isValid())
         DBSelect->scrollTo(DBSelect->currentIndex());
+    EditNewRow();
+}
+
+void TFrmCameraSettings::EditNewRow()
+{
+    if (m_cQuery.state() != zelto::TQueryState::Insert || !m_cQuery.currentRecord().NAME.isEmpty())
+        return;
+    const QModelIndex name = m_cModel.index(m_cQuery.currentIndex(), TCameraModel::columnOfField(TCameraField::Name));
+    DBSelect->setFocus();
+    DBSelect->setCurrentIndex(name);
+    DBSelect->scrollTo(name);
+    DBSelect->edit(name);
 }
 
 // Helpers ---------------------------------------------------------------------------------------------
@@ -396,7 +408,8 @@ void TFrmCameraSettings::ChoiceRow(bool WhatKindOfMetod)
 void TFrmCameraSettings::SBAddClick()
 {
     StartAction();
-    m_cQuery.append();
+    if (m_cQuery.append())
+        EditNewRow();
 }
 
 void TFrmCameraSettings::SBSaveClick()

@@ -80,6 +80,8 @@ private:
     void FormShow();
     // Every action starts by writing what the cell editor holds into the row.
     void StartAction();
+    // A new row whose name is still empty has its name cell edited, so what the user types goes there.
+    void EditNewRow();
     bool CatalogueEmpty() const;
     void MoveToField(zelto::TCameraField eField);
     void OnCheckFailed(zelto::TCameraField eField);

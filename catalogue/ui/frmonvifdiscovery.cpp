@@ -9,10 +9,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using zelto::TOnvifClient;
 using zelto::TOnvifProbeMatch;
@@ -42,9 +45,15 @@ QString InCatalogueText()
     return TFrmOnvifDiscovery::tr("Вече е в каталога");
 }
 
+QString LeftOutText(int nCount)
+{
+    return TFrmOnvifDiscovery::tr("пропуснати адреси извън камерата: %1").arg(nCount);
+}
+
 } // namespace
 
-TFrmOnvifDiscovery::TFrmOnvifDiscovery(zelto::TCameraQuery& query, QWidget* parent) : QDialog(parent), m_cQuery(query)
+TFrmOnvifDiscovery::TFrmOnvifDiscovery(zelto::TCameraQuery& query, QWidget* parent)
+    : QDialog(parent), m_cQuery(query), m_pNetwork(new QNetworkAccessManager(this))
 {
     setObjectName(QStringLiteral("frmOnvifDiscovery"));
     setWindowTitle(Caption());
@@ -130,6 +139,9 @@ void TFrmOnvifDiscovery::Search()
     for (Device& device : m_yDevices)
         delete device.client;
     m_yDevices.clear();
+    m_yWaiting.clear();
+    m_nRunning = 0;
+    ++m_nSearch;
     if (!m_cDiscovery.start()) {
         const QString message = tr("Търсенето не може да започне: %1").arg(m_cDiscovery.lastError());
         LStatus->setText(message);
@@ -144,7 +156,12 @@ void TFrmOnvifDiscovery::SearchFinished(int nFound)
 {
     BSearchAgain->setEnabled(true);
     if (nFound > 0 || !m_yDevices.empty()) {
-        LStatus->setText(tr("Намерени камери: %1").arg(m_yDevices.size()));
+        QString text = tr("Намерени камери: %1").arg(m_yDevices.size());
+        if (const int nMore = m_cDiscovery.notListed(); nMore > 0)
+            text += tr("; още %1 отговориха, но не са показани (най-много %2)")
+                        .arg(nMore)
+                        .arg(zelto::TOnvifDiscovery::kMaxDevices);
+        LStatus->setText(text);
         return;
     }
     LStatus->setText(tr("За %1 секунди не отговори нито една камера. Добавете камерата ръчно с адреса ѝ.")
@@ -155,24 +172,35 @@ void TFrmOnvifDiscovery::DeviceFound(const TOnvifProbeMatch& match)
 {
     Device device;
     device.match = match;
-    device.client = new TOnvifClient(match.deviceAddress(), this);
+    device.client = new TOnvifClient(match.deviceAddress(), this, m_pNetwork);
+    device.client->setDeviceAddresses(match.xaddrs);
     device.item = new QTreeWidgetItem(DeviceList);
     const QUrl address = match.deviceAddress();
-    device.item->setText(AddressColumn,
-        address.port() > 0 ? QStringLiteral("%1:%2").arg(address.host()).arg(address.port()) : address.host());
+    const QString host = address.isEmpty() ? match.from.toString() : address.host();
+    device.item->setText(
+        AddressColumn, address.port() > 0 ? QStringLiteral("%1:%2").arg(host).arg(address.port()) : host);
     device.item->setToolTip(AddressColumn, address.toString(QUrl::RemoveUserInfo));
     device.item->setText(NameColumn, match.name);
     device.item->setText(ModelColumn, match.hardware);
-    const bool inCatalogue = zelto::CatalogueHasDevice(m_cQuery, address);
-    device.item->setCheckState(AddressColumn, inCatalogue ? Qt::Unchecked : Qt::Checked);
+    const bool inCatalogue = InCatalogue(device);
+    device.item->setCheckState(AddressColumn, inCatalogue || !Reachable(device) ? Qt::Unchecked : Qt::Checked);
     m_yDevices.push_back(device);
     Device& added = m_yDevices.back();
+    if (!Reachable(added))
+        return Fail(added, TState::Failed, tr("Камерата не даде адрес на самата себе си"));
     SetState(added, TState::Found);
     if (!EUser->text().isEmpty()) {
         added.user = EUser->text();
         added.password = EPassword->text();
         Login(added);
     }
+}
+
+bool TFrmOnvifDiscovery::InCatalogue(const Device& device) const
+{
+    // Added at whichever of its addresses answered then.
+    return std::any_of(device.match.xaddrs.begin(), device.match.xaddrs.end(),
+        [this](const QUrl& address) { return zelto::CatalogueHasDevice(m_cQuery, address); });
 }
 
 TFrmOnvifDiscovery::Device* TFrmOnvifDiscovery::DeviceOf(const TOnvifClient* client)
@@ -188,10 +216,18 @@ void TFrmOnvifDiscovery::SetState(Device& device, TState eState, const QString& 
 {
     device.state = eState;
     QString text = sReason.isEmpty() ? StateText(int(eState)) : sReason;
-    if (eState != TState::Imported && zelto::CatalogueHasDevice(m_cQuery, device.match.deviceAddress()))
+    if (eState != TState::Imported && InCatalogue(device))
         text = InCatalogueText() + QStringLiteral(" — ") + text;
+    // What the device named outside itself is said, not used.
+    QStringList leftOut = device.match.leftOut + device.client->leftOut();
+    leftOut.removeDuplicates();
+    QString tip = text;
+    if (!leftOut.isEmpty()) {
+        text += QStringLiteral(" (") + LeftOutText(int(leftOut.size())) + QLatin1Char(')');
+        tip = text + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n'));
+    }
     device.item->setText(StateColumn, text);
-    device.item->setToolTip(StateColumn, text);
+    device.item->setToolTip(StateColumn, tip);
 }
 
 void TFrmOnvifDiscovery::Fail(Device& device, TState eState, const QString& sReason)
@@ -207,7 +243,7 @@ void TFrmOnvifDiscovery::BLoginClick()
     for (Device& device : m_yDevices) {
         const bool chosen = selected.isEmpty() ? device.state != TState::Ready && device.state != TState::Imported
                                                : selected.contains(device.item);
-        if (!chosen || device.state == TState::LoggingIn || device.state == TState::Importing)
+        if (!chosen || !Reachable(device) || device.state == TState::LoggingIn || device.state == TState::Importing)
             continue;
         device.user = EUser->text();
         device.password = EPassword->text();
@@ -220,21 +256,48 @@ void TFrmOnvifDiscovery::Login(Device& device)
     SetState(device, TState::LoggingIn);
     TOnvifClient* client = device.client;
     client->setCredentials(device.user, device.password);
-    client->login([this, client](zelto::Result<zelto::TOnvifDeviceInfo> info) {
-        Device* device = DeviceOf(client);
-        if (!device)
-            return;
-        if (!info.ok()) {
-            Fail(*device, info.error() == zelto::onvif::MsgAccessDenied() ? TState::Refused : TState::Failed,
-                info.error());
-            return;
-        }
-        device->model = info.value().model;
-        device->item->setText(ModelColumn, device->model);
-        if (device->match.name.isEmpty())
-            device->item->setText(NameColumn, device->model);
-        SetState(*device, TState::Ready);
+    RunLimited(client, [this, client](std::function<void()> fnDone) {
+        client->login([this, client, fnDone](zelto::Result<zelto::TOnvifDeviceInfo> info) {
+            fnDone();
+            Device* device = DeviceOf(client);
+            if (!device)
+                return;
+            if (!info.ok()) {
+                Fail(*device, info.error() == zelto::onvif::MsgAccessDenied() ? TState::Refused : TState::Failed,
+                    info.error());
+                return;
+            }
+            device->model = info.value().model;
+            device->item->setText(ModelColumn, device->model);
+            if (device->match.name.isEmpty())
+                device->item->setText(NameColumn, device->model);
+            SetState(*device, TState::Ready);
+        });
     });
+}
+
+void TFrmOnvifDiscovery::RunLimited(TOnvifClient* client, Work fnWork)
+{
+    m_yWaiting.emplace_back(client, std::move(fnWork));
+    RunWaiting();
+}
+
+void TFrmOnvifDiscovery::RunWaiting()
+{
+    while (m_nRunning < kRequestsAtOnce && !m_yWaiting.empty()) {
+        auto [client, fnWork] = std::move(m_yWaiting.front());
+        m_yWaiting.pop_front();
+        if (!client)
+            continue;
+        ++m_nRunning;
+        fnWork([this, nSearch = m_nSearch] {
+            if (nSearch != m_nSearch)
+                return;
+            --m_nRunning;
+            // Out of the client's answer, which is still being handled.
+            QMetaObject::invokeMethod(this, &TFrmOnvifDiscovery::RunWaiting, Qt::QueuedConnection);
+        });
+    }
 }
 
 void TFrmOnvifDiscovery::BImportClick()
@@ -249,7 +312,18 @@ void TFrmOnvifDiscovery::Import(Device& device)
 {
     SetState(device, TState::Importing);
     TOnvifClient* client = device.client;
-    client->readStreams([this, client](zelto::Result<QList<zelto::TOnvifProfile>> profiles) {
+    RunLimited(client, [this, client](std::function<void()> fnDone) {
+        client->readStreams([this, client, fnDone](zelto::Result<QList<zelto::TOnvifProfile>> profiles) {
+            fnDone();
+            Imported(client, profiles);
+        });
+    });
+}
+
+void TFrmOnvifDiscovery::Imported(
+    const TOnvifClient* client, const zelto::Result<QList<zelto::TOnvifProfile>>& profiles)
+{
+    {
         Device* device = DeviceOf(client);
         if (!device)
             return;
@@ -258,8 +332,9 @@ void TFrmOnvifDiscovery::Import(Device& device)
         zelto::TOnvifImport import;
         import.name = device->item->text(NameColumn);
         if (import.name.isEmpty())
-            import.name = device->match.deviceAddress().host();
-        import.deviceAddress = device->match.deviceAddress();
+            import.name = client->deviceAddress().host();
+        // The address that answered, of those the device gave.
+        import.deviceAddress = client->deviceAddress();
         import.user = device->user;
         import.password = device->password;
         import.profiles = profiles.value();
@@ -268,5 +343,5 @@ void TFrmOnvifDiscovery::Import(Device& device)
             return Fail(*device, TState::Failed, added.error());
         device->item->setCheckState(AddressColumn, Qt::Unchecked);
         SetState(*device, TState::Imported, tr("Добавена в каталога като „%1“").arg(added.value()));
-    });
+    }
 }

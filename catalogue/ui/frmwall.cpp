@@ -31,6 +31,7 @@
 #include "player/mpvnames.h"
 #include "settings/datapaths.h"
 #include "settings/logcategories.h"
+#include "widgets/screenfit.h"
 #include "widgets/videopanel.h"
 #include "windows/frmuserpass.h"
 
@@ -49,6 +50,10 @@ const int kStreamCheckMs = 300;
 const double kEventWait = 0.5;
 // A pane's panel, its native window and its player's thread take some milliseconds each to make.
 const int kStreamsOpenedPerTurn = 4;
+// The least size of a wall: a stored one-pixel place still leaves the panes of 2x2 a picture and a name.
+const QSize kLeastSize(320, 180);
+// Farther than any screen reaches: a stored place beyond it is no place, and sums of it do not overflow.
+const int kFar = 1 << 20;
 
 int indexOfName(const zelto::TCameraQuery& query, const QString& sName)
 {
@@ -188,10 +193,8 @@ bool TWallPane::ApplyStream()
 std::unique_ptr<TWallPane::TStream> TWallPane::OpenStream(EWallStream eStream)
 {
     const zelto::TCameraQuery& query = m_cWall->Query();
-    zelto::CameraRecord row = query.record(query.indexOfBookmark(m_nCamera));
-    if (eStream == EWallStream::Sub)
-        row.URL = row.SUBSTREAM;
-    QString sUrl = zelto::PlayRow(row);
+    const zelto::CameraRecord& row = query.record(query.indexOfBookmark(m_nCamera));
+    QString sUrl = eStream == EWallStream::Sub ? zelto::PlaySubStream(row) : zelto::PlayRow(row);
     if (!m_sUser.isEmpty())
         sUrl = zelto::AddCredentialsToURL(sUrl, m_sUser, m_sPassword);
 
@@ -463,7 +466,10 @@ TfrmWall::TfrmWall(TCatalogueHost* owner, EWallLayout eLayout)
     });
     connect(&query, &zelto::TCameraQuery::reset, this, &TfrmWall::RefreshNames);
     connect(&query, &zelto::TCameraQuery::refreshed, this, &TfrmWall::RefreshNames);
+    setMinimumSize(kLeastSize);
     resize(1280, 720);
+    // Wholly on its screen, the frame and the close button too, wherever it was put.
+    new TScreenFit(this, TScreenFit::EAnchor::Own);
     Select(0);
     LayOut();
 }
@@ -620,8 +626,29 @@ void TfrmWall::SetLayout(EWallLayout eLayout)
 {
     m_eLayout = eLayout;
     m_nEnlarged = -1;
+    CloseGaps();
     LayOut();
     emit changed();
+}
+
+void TfrmWall::CloseGaps()
+{
+    // A camera gone from the catalogue keeps its place: its pane still names it.
+    const TWallPane* selected = Pane(m_nSelected);
+    std::stable_partition(
+        m_yPanes.begin(), m_yPanes.end(), [](const TWallPane* pane) { return pane->Camera() || pane->IsMissing(); });
+    for (int i = 0; i < m_yPanes.size(); ++i)
+        if (m_yPanes[i]->m_nIndex != i)
+            Renumber(i);
+    Select(std::max(0, static_cast<int>(m_yPanes.indexOf(selected))));
+}
+
+void TfrmWall::Renumber(int nPane)
+{
+    TWallPane* pane = m_yPanes[nPane];
+    pane->m_nIndex = nPane;
+    pane->setObjectName(QStringLiteral("Pane%1").arg(nPane + 1));
+    emit paneTextShown(nPane, pane->Text());
 }
 
 void TfrmWall::LayOut()
@@ -675,12 +702,8 @@ void TfrmWall::SwapPanes(int nFrom, int nTo)
         return;
     // The cameras change places; the panes stay where the layout puts them.
     std::swap(m_yPanes[nFrom], m_yPanes[nTo]);
-    m_yPanes[nFrom]->m_nIndex = nFrom;
-    m_yPanes[nTo]->m_nIndex = nTo;
-    for (int n : {nFrom, nTo}) {
-        m_yPanes[n]->setObjectName(QStringLiteral("Pane%1").arg(n + 1));
-        emit paneTextShown(n, m_yPanes[n]->Text());
-    }
+    for (int n : {nFrom, nTo})
+        Renumber(n);
     Select(nTo);
     LayOut();
     emit changed();
@@ -764,11 +787,16 @@ void TfrmWall::SetFullScreen(bool bOn)
     if (bOn && !m_bFullScreen)
         m_cNormalGeometry = geometry();
     m_bFullScreen = bOn;
+    // The state the window manager last told can be one it has left since, at the request just
+    // before: the window is taken out of it first, so that the change is asked for in any case.
+    if (isVisible() && isFullScreen() == bOn)
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
     if (bOn) {
-        // The whole of the screen the wall is on, also where no window manager does it.
-        showFullScreen();
+        // The whole of the screen the wall is on, also where no window manager does it. Asked for
+        // after full screen, that place would be taken by a window manager as the framed window's.
         if (QScreen* current = screen())
             setGeometry(current->geometry());
+        showFullScreen();
     } else {
         showNormal();
         if (m_cNormalGeometry.isValid())
@@ -916,6 +944,8 @@ void TfrmWall::AskLogin(TWallPane* refused)
         TFrmUserPass prompt(this);
         // The prompt names the camera it asks for: the walls show many at once.
         prompt.setWindowTitle(tr("Вход в камерата „%1“").arg(sName));
+        if (pane->m_cShown)
+            prompt.ShowRefusalOf(pane->m_cShown->Url);
         nResult = prompt.exec();
         sUser = prompt.UserName();
         sPassword = prompt.Password();
@@ -976,14 +1006,30 @@ void TfrmWall::Restore(const zelto::TStoredWall& cWall, const QHash<qint64, QStr
         }
     }
     if (cWall.cGeometry.isValid()) {
-        // On the screen it was on when that screen is still there, else where the window system puts it.
-        for (QScreen* screen : QGuiApplication::screens())
-            if (screen->name() == cWall.sScreen && screen->geometry().intersects(cWall.cGeometry)) {
-                setGeometry(cWall.cGeometry);
-                m_cNormalGeometry = cWall.cGeometry;
-            }
+        const QRect cPlace = FittedPlace(cWall.cGeometry, cWall.sScreen);
+        setGeometry(cPlace);
+        m_cNormalGeometry = cPlace;
     }
     LayOut();
+}
+
+QRect TfrmWall::FittedPlace(const QRect& cStored, const QString& sScreen) const
+{
+    const QRect cBounded(std::clamp(cStored.x(), -kFar, kFar), std::clamp(cStored.y(), -kFar, kFar),
+        std::clamp(cStored.width(), 0, kFar), std::clamp(cStored.height(), 0, kFar));
+    QScreen* target = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == sScreen)
+            target = screen;
+    if (!target)
+        target = QGuiApplication::screenAt(cBounded.center());
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    if (!target)
+        return cBounded.intersected(QRect(0, 0, kFar, kFar));
+    const QMargins frame = TScreenFit::FrameMargins(this);
+    return TScreenFit::FitFrame(cBounded.marginsAdded(frame), minimumSize().grownBy(frame), target->availableGeometry())
+        .marginsRemoved(frame);
 }
 
 void TfrmWall::closeEvent(QCloseEvent* event)

@@ -118,7 +118,8 @@ public:
     ~TfrmWall() override;
 
     zelto::EWallLayout Layout() const { return m_eLayout; }
-    // Keeps the cameras in their order; those beyond the new layout's panes are kept for a larger one.
+    // The cameras keep their order and fill the new layout's panes from the first, empty panes between
+    // them closed up; those beyond its panes are kept for a larger one.
     void SetLayout(zelto::EWallLayout eLayout);
     int PaneCount() const;
     TWallPane* Pane(int nIndex) const;
@@ -140,7 +141,10 @@ public:
 
     // As stored; cameras by their catalogue identity.
     zelto::TStoredWall Stored(const QHash<QString, qint64>& hIdOfName) const;
+    // A stored place goes onto a screen before the wall shows: the one it was on, else the one under it,
+    // else the first, wholly on its work area and within the wall's least size.
     void Restore(const zelto::TStoredWall& cWall, const QHash<qint64, QString>& hNameOfId);
+    QRect FittedPlace(const QRect& cStored, const QString& sScreen) const;
 
     TCatalogueHost* Host() const { return m_cOwner; }
     zelto::TCameraQuery& Query() const;
@@ -171,6 +175,10 @@ protected:
 private:
     friend class TWallPane;
     void LayOut();
+    // The panes with a camera come first, in their order, the empty ones after them.
+    void CloseGaps();
+    // The pane now at nPane is named and told by that place.
+    void Renumber(int nPane);
     void ShowMenu(int nPane, const QPoint& cGlobal);
     void OnRefused(std::uint64_t nId);
     void OnAddressFailed(const QString& sEndpoint, const QString& sMsg);

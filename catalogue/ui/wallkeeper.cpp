@@ -2,24 +2,30 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
 
 #include "catalogue/cameradatabase.h"
 #include "catalogue/cameramodel.h"
+#include "catalogue/ui/cameralistmodel.h"
 #include "catalogue/ui/cataloguehost.h"
 #include "catalogue/ui/frmwall.h"
 #include "settings/logcategories.h"
+#include "widgets/screenfit.h"
 
 using zelto::EWallLayout;
 
 namespace {
 
 const int kSaveDelayMs = 500;
+const int kGap = 8;
 
 } // namespace
 
@@ -27,17 +33,24 @@ TWallKeeper::TWallKeeper(TCatalogueHost* owner)
     : QObject(owner->HostWindow()), m_cOwner(owner), m_sPath(zelto::WallStore::path())
 {
     setObjectName(QStringLiteral("WallKeeper"));
-    const zelto::Result<zelto::TWallFile> loaded = zelto::WallStore::load(m_sPath);
+    QString sNotice;
+    const zelto::Result<zelto::TWallFile> loaded = zelto::WallStore::load(m_sPath, &sNotice);
     if (loaded.ok())
         m_cFile = loaded.value();
     else
-        Report(loaded.error());
+        Tell(loaded.error());
+    if (!sNotice.isEmpty())
+        Tell(sNotice);
     m_cSaveSoon.setSingleShot(true);
     m_cSaveSoon.setInterval(kSaveDelayMs);
     connect(&m_cSaveSoon, &QTimer::timeout, this, &TWallKeeper::SaveNow);
     // The walls close with the program: they are stored as they were, open, before the catalogue
     // that names their cameras closes.
     owner->HostWindow()->installEventFilter(this);
+    // The click that starts a drag from the list raises the main window over the walls it is dragged to.
+    if (QTreeView* list = owner->CameraTree())
+        if (auto* model = qobject_cast<TCameraListModel*>(list->model()))
+            connect(model, &TCameraListModel::dragStarting, this, &TWallKeeper::RaiseWalls);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         SaveNow();
         m_bQuitting = true;
@@ -48,6 +61,10 @@ bool TWallKeeper::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Close && watched == m_cOwner->HostWindow())
         SaveNow();
+    // The walls restored at start show once the main window is on the screen, which the window
+    // manager then knows as the one they belong to.
+    if (event->type() == QEvent::Show && watched == m_cOwner->HostWindow() && !m_yToShow.isEmpty())
+        QMetaObject::invokeMethod(this, &TWallKeeper::ShowRestoredWalls, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 
@@ -59,14 +76,22 @@ TWallKeeper::~TWallKeeper()
         delete wall;
 }
 
-void TWallKeeper::Report(const QString& sMessage)
+void TWallKeeper::Tell(const QString& sMessage)
 {
     zelto::logFailure(zelto::lcCatalogue(), sMessage);
-    // Once a run: a folder that cannot be written would otherwise ask after every move of a wall.
-    if (m_bReported)
-        return;
-    m_bReported = true;
     QMessageBox::warning(m_cOwner->HostWindow(), tr("Стена"), sMessage);
+}
+
+void TWallKeeper::ReportSaveFailure(const QString& sMessage)
+{
+    // Once a run, whatever was said about reading the file: a folder that cannot be written would
+    // otherwise ask after every move of a wall.
+    if (m_bSaveFailureTold) {
+        zelto::logFailure(zelto::lcCatalogue(), sMessage);
+        return;
+    }
+    m_bSaveFailureTold = true;
+    Tell(sMessage);
 }
 
 QHash<QString, qint64> TWallKeeper::IdsOfNames() const
@@ -87,6 +112,7 @@ QHash<qint64, QString> TWallKeeper::NamesOfIds() const
 TfrmWall* TWallKeeper::OpenWall(EWallLayout eLayout, const QList<zelto::TBookmark>& yCameras)
 {
     auto* wall = new TfrmWall(m_cOwner, eLayout);
+    wall->setGeometry(PlaceBesideList(wall));
     Watch(wall);
     wall->PlaceCameras(yCameras);
     wall->show();
@@ -121,13 +147,59 @@ void TWallKeeper::RestoreOpenWalls()
     const QHash<qint64, QString> hNames = NamesOfIds();
     for (const zelto::TStoredWall& stored : m_cFile.yOpen) {
         auto* wall = new TfrmWall(m_cOwner, stored.eLayout);
+        if (!stored.cGeometry.isValid())
+            wall->setGeometry(PlaceBesideList(wall));
         wall->Restore(stored, hNames);
         Watch(wall);
-        if (stored.bFullScreen)
-            wall->SetFullScreen(true);
-        else
-            wall->show();
+        m_yToShow.append({wall, stored.bFullScreen});
     }
+    if (m_cOwner->HostWindow()->isVisible())
+        ShowRestoredWalls();
+}
+
+void TWallKeeper::ShowRestoredWalls()
+{
+    for (const auto& [wall, bFullScreen] : std::exchange(m_yToShow, {}))
+        if (wall && bFullScreen)
+            wall->SetFullScreen(true);
+        else if (wall)
+            wall->show();
+}
+
+QRect TWallKeeper::PlaceBesideList(const TfrmWall* wall) const
+{
+    const QWidget* host = m_cOwner->HostWindow();
+    QScreen* hostScreen = host->screen();
+    const QMargins frame = TScreenFit::FrameMargins(wall);
+    const QSize wanted = wall->size().grownBy(frame);
+    const QSize least = wall->minimumSize().grownBy(frame);
+    // Another screen, where there is one, leaves the whole of the main window in sight.
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != hostScreen) {
+            QRect place(QPoint(), wanted);
+            place.moveCenter(screen->availableGeometry().center());
+            return TScreenFit::FitFrame(place, least, screen->availableGeometry()).marginsRemoved(frame);
+        }
+    const QRect area = hostScreen ? hostScreen->availableGeometry() : host->frameGeometry();
+    const QTreeView* list = m_cOwner->CameraTree();
+    const QRect listPlace = list && list->isVisible() ? QRect(list->mapToGlobal(QPoint(0, 0)), list->size())
+                                                      : QRect(area.topLeft(), QSize());
+    // The wider of the two sides of the list, the wall as large there as it fits.
+    const QRect left(area.left(), area.top(), listPlace.left() - area.left(), area.height());
+    const QRect right(listPlace.right() + 1, area.top(), area.right() - listPlace.right(), area.height());
+    // A little apart from the list and the screen's edges, which frames drawn at a fractional scale
+    // may miss by a pixel.
+    const QRect side = (right.width() >= left.width() ? right : left).adjusted(kGap, kGap, -kGap, -kGap);
+    QRect place(QPoint(), wanted.boundedTo(side.size()));
+    place.moveCenter(side.center());
+    return TScreenFit::FitFrame(place, least, area).marginsRemoved(frame);
+}
+
+void TWallKeeper::RaiseWalls()
+{
+    for (TfrmWall* wall : Walls())
+        if (wall->isVisible() && !wall->isMinimized())
+            wall->raise();
 }
 
 void TWallKeeper::Watch(TfrmWall* wall)
@@ -165,7 +237,7 @@ void TWallKeeper::SaveNow()
     for (TfrmWall* wall : Walls())
         m_cFile.yOpen.append(wall->Stored(hIds));
     if (const zelto::Result<void> saved = zelto::WallStore::save(m_sPath, m_cFile); !saved.ok())
-        Report(saved.error());
+        ReportSaveFailure(saved.error());
 }
 
 QStringList TWallKeeper::NamedLayouts() const

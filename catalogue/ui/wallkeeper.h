@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 #include "catalogue/cameraquery.h"
 #include "catalogue/wall.h"
 
@@ -25,7 +27,7 @@ public:
     // A new wall with the cameras marked in the camera list, in the smallest layout that takes them
     // all. The current row alone counts as marked only with bSingleToo (the list's own menu).
     TfrmWall* OpenWallWithMarked(bool bSingleToo);
-    // The walls that were open at the last exit, each where it was.
+    // The walls that were open at the last exit, each where it was, shown with the main window.
     void RestoreOpenWalls();
     QList<TfrmWall*> Walls() const;
     // Stores the walls now (also done shortly after every change, and at exit).
@@ -40,8 +42,15 @@ protected:
 
 private:
     void Watch(TfrmWall* wall);
+    void ShowRestoredWalls();
+    // Above the main window, as targets of a drag from the camera list.
+    void RaiseWalls();
+    // Where a new wall opens: on another screen than the main window's where there is one, else on the
+    // wider side of the camera list, so that cameras can be dragged from the list onto it.
+    QRect PlaceBesideList(const TfrmWall* wall) const;
     void AskSaveAs(TfrmWall* wall);
-    void Report(const QString& sMessage);
+    void Tell(const QString& sMessage);
+    void ReportSaveFailure(const QString& sMessage);
     QHash<QString, qint64> IdsOfNames() const;
     QHash<qint64, QString> NamesOfIds() const;
 
@@ -49,7 +58,8 @@ private:
     QString m_sPath;
     zelto::TWallFile m_cFile;
     QList<QPointer<TfrmWall>> m_yWalls;
+    QList<std::pair<QPointer<TfrmWall>, bool>> m_yToShow; // restored, not yet shown; full screen or not
     QTimer m_cSaveSoon;
     bool m_bQuitting = false;
-    bool m_bReported = false;
+    bool m_bSaveFailureTold = false;
 };

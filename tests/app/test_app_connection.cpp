@@ -85,9 +85,23 @@ TEST(ConnectionRules, ReasonsAndBackoff)
         {"rtsp: method DESCRIBE failed: 401 Unauthorized", TConnectionState::crLogin},
         {"tcp: Connection to tcp://10.1.1.1:554 failed: No route to host", TConnectionState::crUnreachable},
         {"tcp: Connection to tcp://10.1.1.1:554 failed: Network is unreachable", TConnectionState::crUnreachable},
-        {"Failed to resolve hostname cam.local: Name or service not known", TConnectionState::crUnreachable},
+        {"tcp: Connection to tcp://10.1.1.1:554 failed: Host is unreachable", TConnectionState::crUnreachable},
+        {"Failed to resolve hostname cam.local: Name or service not known", TConnectionState::crNoSuchHost},
+        {"Failed to resolve hostname authcam.invalid: Temporary failure in name resolution",
+            TConnectionState::crNoSuchHost},
         {"tcp: Connection to tcp://10.1.1.1:554 failed: Connection timed out", TConnectionState::crTimedOut},
+        {"rtsp: no data for 10 s: the connection timed out", TConnectionState::crTimedOut},
         {"avformat_open_input() failed", TConnectionState::crNone},
+        // A refused login is the status of an answer, nothing else.
+        {"rtsp: method SETUP failed: 403 Forbidden", TConnectionState::crLogin},
+        {"rtsp: method PLAY failed: 401 Unauthorized", TConnectionState::crLogin},
+        {"tcp: Connection to tcp://127.0.0.1:14010?timeout=0 failed: Connection refused", TConnectionState::crRefused},
+        {"Failed to open rtsp://authcam.invalid/auth.", TConnectionState::crNone},
+        {"profile-level-id field value is not a valid number: 4d401f", TConnectionState::crNone},
+        {"rtsp: method SETUP failed: 461 Unsupported transport", TConnectionState::crTransport},
+        {"rtsp: the server ended the stream", TConnectionState::crEnded},
+        {"No video or audio streams selected.\n", TConnectionState::crUnsupported},
+        {"rtsp://127.0.0.1:8554/cam401: No video or audio streams selected.", TConnectionState::crNone},
     };
     for (const auto& [sMsg, eReason] : yCases)
         EXPECT_EQ(TConnectionState::ReasonOf(QString::fromLatin1(sMsg)), eReason) << sMsg;

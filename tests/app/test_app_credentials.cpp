@@ -1,4 +1,5 @@
 // The login retry: a refused stream asks for credentials and plays with them, or its tab closes.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -70,6 +71,67 @@ TEST_F(StreamTest, RightCredentialsPlayTheRefusedStream)
         CloseWindow();
         QSettings(QStringLiteral("Tavo Software"), QStringLiteral("zelto")).clear();
         ASSERT_TRUE(Succeeded(zelto::PlayHistory().clear()));
+    }
+}
+
+// A login the camera refused brings the prompt back saying so, with the user name as it was given and
+// the password to type again; a camera that merely asks for a login gets the prompt empty.
+TEST_F(StreamTest, ARefusedLoginBringsThePromptBackSayingSoWithTheUserName)
+{
+    struct Prompt {
+        bool bRefusedShown;
+        QString sRefused, sUser, sPassword, sFocus;
+    };
+    struct Case {
+        const char* sName;
+        QString sUrl;
+        QString sWrongUser; // typed with a wrong password into the first prompt; none: the right login
+        QString sFirstUser; // what the first prompt holds
+        bool bFirstRefused;
+    };
+    const Case cases[] = {
+        {"asks, then refuses the typed login", Url("secure"), QStringLiteral("viewer"), QString(), false},
+        {"a user name an address cannot carry as typed", Url("secure"), QStringLiteral("на:б@р/%"), QString(), false},
+        {"refuses the stored login", UrlWithCredentials("secure", "viewer", "wrong"), QString(),
+            QStringLiteral("viewer"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        Tfrmzeltoplayer* w = StartWindow();
+        QList<Prompt> yPrompts;
+        ModalResponder responder([&](QWidget* modal) {
+            auto* prompt = qobject_cast<TFrmUserPass*>(modal);
+            if (!prompt)
+                return ModalResponder::Accept(modal);
+            auto* notice = prompt->findChild<QLabel*>(QStringLiteral("LRefused"));
+            QWidget* focused = prompt->focusWidget();
+            yPrompts.append({notice && notice->isVisible(), notice ? notice->text() : QString(),
+                Component<QLineEdit>(prompt, "EdSSHUser")->text(), Component<QLineEdit>(prompt, "EdSSHPass")->text(),
+                focused ? focused->objectName() : QString()});
+            const bool bWrong = yPrompts.size() == 1 && !c.sWrongUser.isEmpty();
+            AnswerPrompt(bWrong ? c.sWrongUser : QString::fromLatin1(RtspTestServer::kUser),
+                bWrong ? QStringLiteral("wrong") : QString::fromLatin1(RtspTestServer::kPassword), true)(modal);
+        });
+        w->PlayFile(c.sUrl, QStringLiteral("Вход"));
+        ASSERT_TRUE(WaitPlaying(30000));
+        ASSERT_EQ(yPrompts.size(), c.sWrongUser.isEmpty() ? 1 : 2);
+        const Prompt& first = yPrompts.first();
+        EXPECT_EQ(first.bRefusedShown, c.bFirstRefused);
+        EXPECT_EQ(first.sUser, c.sFirstUser);
+        EXPECT_EQ(first.sPassword, QString());
+        EXPECT_EQ(first.sFocus, c.bFirstRefused ? QStringLiteral("EdSSHPass") : QStringLiteral("EdSSHUser"));
+        if (c.bFirstRefused) {
+            EXPECT_EQ(first.sRefused, QStringLiteral("Отказан достъп"));
+        }
+        if (yPrompts.size() == 2) {
+            const Prompt& again = yPrompts.last();
+            EXPECT_TRUE(again.bRefusedShown);
+            EXPECT_EQ(again.sRefused, QStringLiteral("Отказан достъп"));
+            EXPECT_EQ(again.sUser.toStdString(), c.sWrongUser.toStdString());
+            EXPECT_EQ(again.sPassword, QString());
+            EXPECT_EQ(again.sFocus, QStringLiteral("EdSSHPass"));
+        }
+        CloseWindow();
     }
 }
 

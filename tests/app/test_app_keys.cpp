@@ -242,6 +242,64 @@ TEST_F(StreamTest, TheWheelOverThePictureStepsTheVolume)
     EXPECT_EQ(LastPictureText(pictureTexts), QStringLiteral("Сила на звука: 0%"));
 }
 
+// Muted, the volume bar stands at 0 while the player keeps its level: a step up brings the sound back at
+// that level. Stepped down to nothing, or dragged through 1, there is no level left and the step starts at 0.
+TEST_F(StreamTest, VolumeUpAfterAMuteGoesOnFromTheLevelBeforeIt)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("M"));
+    ASSERT_TRUE(WaitPlaying());
+    QSignalSpy pictureTexts(w, &Tfrmzeltoplayer::pictureTextShown);
+    QWidget* tabBar = Tabs(w)->tabBar();
+    auto* bar = Component<QScrollBar>(w, "SBVolume");
+    TVideoPanel* panel = ActiveTab(w)->VideoPanel();
+    const auto key = [&](Qt::Key eKey) {
+        tabBar->setFocus();
+        QTest::keyClick(tabBar, eKey);
+    };
+    const std::pair<const char*, std::function<void()>> mutes[] = {
+        {"mute button", [&] { Component<QToolButton>(w, "SBMute")->click(); }},
+        {"M", [&] { key(Qt::Key_M); }},
+        {"stepped down to 0",
+            [&] {
+                for (int i = 0; i < 12; ++i)
+                    key(Qt::Key_Down);
+            }},
+        {"dragged through 1 to 0",
+            [&] {
+                // At a pace the player's reports keep up with: at 0 the last one decides.
+                for (int nPos : {20, 1}) {
+                    bar->setSliderPosition(nPos);
+                    WaitUntil([&] { return w->cPlayer->Volume() == nPos; });
+                }
+                bar->setSliderPosition(0);
+            }},
+    };
+    const int kLevels[] = {60, 60, 5, 5}; // after the step up, by the way it was muted
+    const std::pair<const char*, std::function<void()>> ups[] = {
+        {"Up", [&] { key(Qt::Key_Up); }},
+        {"wheel", [&] { Wheel(panel, 120); }},
+    };
+    for (size_t i = 0; i < std::size(mutes); ++i) {
+        for (const auto& up : ups) {
+            SCOPED_TRACE(std::string(mutes[i].first) + ", then " + up.first);
+            bar->setSliderPosition(60);
+            ASSERT_TRUE(WaitUntil([&] { return w->cPlayer->Volume() == 60 && !w->cPlayer->Mute(); }));
+            mutes[i].second();
+            ASSERT_TRUE(WaitUntil([&] { return w->cPlayer->Mute(); }));
+            ASSERT_EQ(VolumeBar(w), 0);
+            up.second();
+            const int nLevel = kLevels[i];
+            EXPECT_EQ(VolumeBar(w), nLevel);
+            EXPECT_EQ(LastPictureText(pictureTexts).toStdString(),
+                QStringLiteral("Сила на звука: %1%").arg(nLevel).toStdString());
+            EXPECT_TRUE(WaitUntil([&] { return !w->cPlayer->Mute() && w->cPlayer->Volume() == nLevel; }))
+                << w->cPlayer->Volume();
+            EXPECT_EQ(Component<QToolButton>(w, "SBMute")->property("iconName").toString(), QStringLiteral("speaker"));
+        }
+    }
+}
+
 TEST_F(KeysTest, TextBoxesAndTheCameraListKeepTheirKeysAndEnterPlaysOrSearches)
 {
     Tfrmzeltoplayer* w = StartWindow();

@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include "app/startup/programstart.h"
+#include "catalogue/cameradatabase.h"
 #include "catalogue/ui/frmcamerasettings.h"
+#include "catalogue/wall.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "settings/datapaths.h"
 #include "settings/uilanguage.h"
@@ -40,6 +42,7 @@ QMap<QString, QString> TextsShown(Tfrmzeltoplayer* window)
     QMap<QString, QString> yTexts = {
         {"play", Component<QToolButton>(window, "SBPlay")->toolTip()},
         {"single tab", Component<QCheckBox>(window, "CbSingleTab")->text()},
+        {"hardware decoding", Component<QLabel>(window, "Label3")->text()},
         {"help page", zelto::HelpPage::fileName()},
     };
     // The catalogue editor has buttons of the same names; it comes after the window's are read.
@@ -48,6 +51,8 @@ QMap<QString, QString> TextsShown(Tfrmzeltoplayer* window)
     yTexts.insert("settings search", Component<QLabel>(settings, "Label1")->text());
     QDialogButtonBox buttons(QDialogButtonBox::Cancel);
     yTexts.insert("qt cancel", buttons.button(QDialogButtonBox::Cancel)->text());
+    zelto::TCameraDatabase closed;
+    yTexts.insert("walls store", zelto::CameraNamesById(closed).error());
     return yTexts;
 }
 
@@ -87,18 +92,22 @@ int ShowTexts(int argc, char** argv)
 const QMap<QString, QString> kEnglish = {
     {"play", "Play"},
     {"single tab", "Single tab  "},
+    {"hardware decoding", "Hardware decoding"},
     {"settings title", "Settings"},
     {"settings search", "Search:"},
     {"help page", "zelto_en.html"},
     {"qt cancel", "Cancel"},
+    {"walls store", "The catalogue is not open"},
 };
 const QMap<QString, QString> kBulgarian = {
     {"play", "Възпроизвеждане"},
     {"single tab", "Единичен таб  "},
+    {"hardware decoding", "Хардуерно декодиране"},
     {"settings title", "Настройки"},
     {"settings search", "Търсене:"},
     {"help page", "zelto.html"},
     {"qt cancel", "Отказ"},
+    {"walls store", "Каталогът не е отворен"},
 };
 
 } // namespace

@@ -202,22 +202,56 @@ TEST_F(StreamTest, CaptionFollowsTheTabLeftActive)
     }
 }
 
-struct AspectProbeCase {
-    const char* sMount;
-    const char* sDefaultAspect;
-    const char* sTicked;
-};
-
-TEST_F(StreamTest, ProbeTicksTheStreamsOwnAspect)
+// The probe measures the stream's own shape, which "По подразбиране" then sets; it forces none, so the
+// default stays ticked.
+TEST_F(StreamTest, ProbeRecordsTheStreamsOwnAspectWithTheDefaultTicked)
 {
     Tfrmzeltoplayer* w = StartWindow();
-    const AspectProbeCase cases[] = {{"pal", "1.25", "5:4"}, {"vga", "1.333333", "4:3"}};
-    for (const AspectProbeCase& c : cases) {
-        w->PlayFile(Url(c.sMount), QString::fromLatin1(c.sMount));
-        ASSERT_TRUE(WaitUntil([&] { return !Component<QTimer>(w, "Timer1")->isActive(); }, 30000)) << c.sMount;
-        EXPECT_EQ(ActiveTabData(w)->DefaultAspect, QString::fromLatin1(c.sDefaultAspect)) << c.sMount;
-        EXPECT_EQ(CheckedCaption(Component<QMenu>(w, "PopupAspectRatio")), QString::fromLatin1(c.sTicked)) << c.sMount;
+    const std::pair<const char*, const char*> cases[] = {{"pal", "1.25"}, {"vga", "1.333333"}};
+    for (const auto& [sMount, sDefaultAspect] : cases) {
+        w->PlayFile(Url(sMount), QString::fromLatin1(sMount));
+        ASSERT_TRUE(WaitUntil([&] { return !Component<QTimer>(w, "Timer1")->isActive(); }, 30000)) << sMount;
+        EXPECT_EQ(ActiveTabData(w)->DefaultAspect, QString::fromLatin1(sDefaultAspect)) << sMount;
+        EXPECT_EQ(CheckedCaption(Component<QMenu>(w, "PopupAspectRatio")).toStdString(), "По подразбиране") << sMount;
         Component<QAction>(w, "C1")->trigger();
+    }
+}
+
+// Each tab's aspect menu ticks what is in force there: the shape chosen for it, or the default, also
+// once the default has been chosen again (which sets the measured shape).
+TEST_F(StreamTest, TheAspectMenuTicksWhatIsInForceInEachTab)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    QMenu* menu = Component<QMenu>(w, "PopupAspectRatio");
+    auto* timer = Component<QTimer>(w, "Timer1");
+    const auto play = [&](const char* sMount) {
+        w->PlayFile(Url(sMount), QString::fromLatin1(sMount));
+        ASSERT_TRUE(WaitUntil([&] { return !timer->isActive(); }, 30000)) << sMount;
+    };
+    play("pal");
+    play("vga");
+    struct Step {
+        int nTab;
+        const char* sChoose; // an item chosen there first; none: only shown
+        const char* sTicked; // the caption ticked afterwards
+    };
+    const Step steps[] = {
+        {0, nullptr, "По подразбиране"},
+        {1, nullptr, "По подразбиране"},
+        {0, "N41", "4:3"},
+        {1, nullptr, "По подразбиране"},
+        {0, nullptr, "4:3"},
+        {0, "A1", "По подразбиране"},
+        {1, "N21", "2.35:1"},
+        {0, nullptr, "По подразбиране"},
+        {1, nullptr, "2.35:1"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.nTab) + " " + (step.sChoose ? step.sChoose : "shown"));
+        Tabs(w)->setCurrentIndex(step.nTab);
+        if (step.sChoose)
+            menu->findChild<QAction*>(QString::fromLatin1(step.sChoose))->trigger();
+        EXPECT_EQ(CheckedCaption(menu).toStdString(), std::string(step.sTicked));
     }
 }
 

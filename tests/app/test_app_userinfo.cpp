@@ -8,6 +8,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
+
 #include "catalogue/cameraquery.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
@@ -29,6 +32,21 @@ RtspTestServer& Server()
 {
     static RtspTestServer cServer(kUser, kPassword);
     return cServer;
+}
+
+// Answers the login prompt with sUser and sPassword; other modal windows are accepted.
+ModalResponder::Handler AnswerLoginPrompt(const QString& sUser, const QString& sPassword)
+{
+    return [=](QWidget* modal) {
+        auto* prompt = qobject_cast<TFrmUserPass*>(modal);
+        if (!prompt) {
+            ModalResponder::Accept(modal);
+            return;
+        }
+        Component<QLineEdit>(prompt, "EdSSHUser")->setText(sUser);
+        Component<QLineEdit>(prompt, "EdSSHPass")->setText(sPassword);
+        QTest::mouseClick(Component<QPushButton>(prompt, "BOK"), Qt::LeftButton);
+    };
 }
 
 class UserInfoTest : public MainWindowTest {
@@ -92,16 +110,7 @@ TEST_F(UserInfoTest, ACameraRowWithReservedCharactersInItsPasswordLogsIn)
 TEST_F(UserInfoTest, APasswordTypedAtTheLoginPromptLogsIn)
 {
     Tfrmzeltoplayer* w = StartWindow();
-    ModalResponder responder([](QWidget* modal) {
-        auto* prompt = qobject_cast<TFrmUserPass*>(modal);
-        if (!prompt) {
-            ModalResponder::Accept(modal);
-            return;
-        }
-        Component<QLineEdit>(prompt, "EdSSHUser")->setText(QString::fromUtf8(kUser));
-        Component<QLineEdit>(prompt, "EdSSHPass")->setText(QString::fromUtf8(kPassword));
-        QTest::mouseClick(Component<QPushButton>(prompt, "BOK"), Qt::LeftButton);
-    });
+    ModalResponder responder(AnswerLoginPrompt(QString::fromUtf8(kUser), QString::fromUtf8(kPassword)));
     w->PlayFile(QString::fromStdString(Server().url("secure")), QString());
     ASSERT_TRUE(WaitPlaying());
     EXPECT_EQ(responder.classes(), QStringList{QStringLiteral("TFrmUserPass")});
@@ -110,5 +119,79 @@ TEST_F(UserInfoTest, APasswordTypedAtTheLoginPromptLogsIn)
                     .contains("error zelto.player: ffmpeg/demuxer: rtsp: method DESCRIBE failed: 401"));
     ExpectPasswordHidden();
 }
+
+// A user name may hold ":" as well as what else an address reserves; each way of giving the login sends the
+// camera the whole of both, as typed.
+const char kColonUser[] = "ad:m@n/#?%41";
+const char kColonPassword[] = "p:w@/#?%";
+
+RtspTestServer& ColonServer()
+{
+    static RtspTestServer cServer(kColonUser, kColonPassword);
+    return cServer;
+}
+
+enum class ELoginWay { CatalogueRow, Address, Prompt };
+
+class ColonUserTest : public UserInfoTest, public ::testing::WithParamInterface<ELoginWay> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ColonServer().ok()) << "the RTSP peer did not start";
+        UserInfoTest::SetUp();
+    }
+};
+
+TEST_P(ColonUserTest, LogsInWithTheWholeUserName)
+{
+    const QString sUser = QString::fromUtf8(kColonUser);
+    const QString sPassword = QString::fromUtf8(kColonPassword);
+    const QString sAddress = QString::fromStdString(ColonServer().url("secure"));
+    Tfrmzeltoplayer* w = StartWindow();
+    ModalResponder responder(AnswerLoginPrompt(sUser, sPassword));
+    switch (GetParam()) {
+    case ELoginWay::CatalogueRow: {
+        zelto::TCameraQuery* query = Catalogue(w);
+        ASSERT_TRUE(query && query->append());
+        query->setFieldText(QStringLiteral("NAME"), QStringLiteral("Двор"));
+        query->setFieldText(QStringLiteral("URL"), sAddress);
+        query->setFieldText(QStringLiteral("username"), sUser);
+        query->setFieldText(QStringLiteral("password"), sPassword);
+        ASSERT_TRUE(Succeeded(query->post()));
+        w->SBPlayClick();
+        break;
+    }
+    case ELoginWay::Address:
+        w->PlayFile(QStringLiteral("rtsp://%1:%2@%3")
+                        .arg(zelto::UrlUserInfo::encoded(sUser), zelto::UrlUserInfo::encoded(sPassword),
+                            sAddress.mid(int(std::strlen("rtsp://")))),
+            QString());
+        break;
+    case ELoginWay::Prompt:
+        w->PlayFile(sAddress, QString());
+        break;
+    }
+    ASSERT_TRUE(WaitPlaying());
+    const std::vector<std::string> yRequests = ColonServer().requests();
+    const std::string sSent = std::string(kColonUser) + ":" + kColonPassword;
+    EXPECT_TRUE(std::any_of(yRequests.begin(), yRequests.end(),
+        [&](const std::string& sLine) { return sLine.rfind("PLAY /secure " + sSent) == 0; }));
+    EXPECT_EQ(responder.count(), GetParam() == ELoginWay::Prompt ? 1 : 0)
+        << responder.classes().join(QLatin1Char(',')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, ColonUserTest,
+    ::testing::Values(ELoginWay::CatalogueRow, ELoginWay::Address, ELoginWay::Prompt),
+    [](const ::testing::TestParamInfo<ELoginWay>& info) {
+        switch (info.param) {
+        case ELoginWay::CatalogueRow:
+            return std::string("CatalogueRow");
+        case ELoginWay::Address:
+            return std::string("Address");
+        case ELoginWay::Prompt:
+            return std::string("Prompt");
+        }
+        return std::string();
+    });
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -652,6 +653,50 @@ TEST_F(RecordingTest, TheFooterCountsTheRecordingAndThePictureIsMarked)
     EXPECT_EQ(Alarms(log.readAll().split('\n')).join(QLatin1Char('\n')).toStdString(), "");
 }
 
+// A tab records into one file at a time: while it records, REC stays down and its hint names the file
+// and how to stop; pressed again it stops, without a second save dialog. Another tab's REC is its own.
+TEST_F(RecordingTest, RecPressedWhileRecordingStopsTheRecordingItShows)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("Rec"));
+    ASSERT_TRUE(WaitPlaying());
+    QToolButton* rec = Component<QToolButton>(w, "SBRecord");
+    ASSERT_TRUE(QDir().mkpath(Target("rec")));
+    const QString sFile = Target("rec/once.mp4");
+    const QString sIdleHint = QStringLiteral("Запис");
+    const QString sRecordingHint = QStringLiteral("Записва в %1.\nНатиснете отново или „Стоп на записа“, за да спрете.")
+                                       .arg(QDir::toNativeSeparators(sFile));
+    EXPECT_EQ(rec->toolTip().toStdString(), sIdleHint.toStdString());
+    Record(w, Target("rec/once"), kVideoFilter);
+    EXPECT_EQ(rec->toolTip().toStdString(), sRecordingHint.toStdString());
+
+    w->PlayFile(Url("vga"), QStringLiteral("Other"));
+    ASSERT_TRUE(WaitPlaying());
+    EXPECT_FALSE(rec->isChecked());
+    EXPECT_EQ(rec->toolTip().toStdString(), sIdleHint.toStdString());
+    Tabs(w)->setCurrentIndex(0);
+    EXPECT_TRUE(rec->isChecked());
+    EXPECT_EQ(rec->toolTip().toStdString(), sRecordingHint.toStdString());
+    QTest::qWait(2000);
+
+    {
+        ModalResponder responder([](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        rec->click();
+        QTest::qWait(500); // room for a dialog, which must not come
+        EXPECT_EQ(responder.classes(), QStringList());
+    }
+    EXPECT_FALSE(rec->isChecked());
+    EXPECT_TRUE(Component<QToolButton>(w, "SBStopRecording")->isChecked());
+    EXPECT_EQ(rec->toolTip().toStdString(), sIdleHint.toStdString());
+    EXPECT_TRUE(ActiveTabData(w)->Recording->File().isEmpty());
+    EXPECT_FALSE(Component<QLabel>(w, "LRecording")->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return ProbeFile(sFile).fSeconds >= 1.0; }, 15000));
+    EXPECT_EQ(QDir(Target("rec")).entryList(QDir::Files), QStringList{QStringLiteral("once.mp4")});
+}
+
 TEST_F(RecordingTest, AllFilesKeepsTheChosenName)
 {
     // A name with an extension other than .mp4 records in that format, into exactly that name.
@@ -676,8 +721,11 @@ TEST_F(RecordingTest, AFailedRecordingIsReportedOnce)
     const char* const sNeedsExtension = "Форматът на записа се избира по разширението на името на файла: "
                                         "дайте име с разширение, например .mp4 или .mkv.";
     const Case cases[] = {
-        {QStringLiteral("/proc/zelto_record.mp4"), kVideoFilter, "Failed opening output file."},
-        {sFull, kVideoFilter, "Writing header failed."},
+        {QStringLiteral("/proc/zelto_record.mp4"), kVideoFilter,
+            "Файлът на записа не може да бъде създаден: проверете папката и правото да се пише в нея."},
+        {sFull, kVideoFilter,
+            "Записът не може да започне: дискът е пълен или форматът на файла не побира потока на камерата. "
+            "Звук G.711 (A-law, µ-law) се пази в .mkv и .mov, не в .mp4."},
         // libmpv picks the format by the extension; without one, or with one it does not know, there
         // is nothing to record into.
         {Target("noextension"), kAllFilesFilter, sNeedsExtension},
@@ -814,6 +862,79 @@ TEST_F(StreamTest, ScreenShotsGoIntoTheScreenshotsFolderAndNeverReplaceEachOther
         EXPECT_EQ(picture.size(), QSize(1280, 720));
         // The test pattern's bars: far from black.
         EXPECT_GT(qGray(picture.pixel(100, 100)), 100) << sName.toStdString();
+    }
+}
+
+// The notice is drawn into the picture itself, not only asked for: the top left of the still test
+// pattern changes over thousands of pixels, far more than the caption's one letter shown at the start.
+TEST_F(StreamTest, TheScreenshotNoticeIsDrawnOnThePicture)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    w->PlayFile(Url("hd"), QStringLiteral("S"));
+    ASSERT_TRUE(WaitPlaying());
+    ASSERT_TRUE(WaitUntil([&] { return w->cPlayer->CurrentSeconds() > 1.0; }));
+    TVideoPanel* panel = ActiveTab(w)->VideoPanel();
+    const auto topLeft = [&] {
+        const QImage picture = panel->screen()->grabWindow(panel->winId()).toImage();
+        return picture.copy(0, 0, picture.width() / 2, picture.height() / 3);
+    };
+    const QImage before = topLeft();
+    ASSERT_FALSE(before.isNull());
+    Component<QToolButton>(w, "SBScreenShot")->click();
+    int nChanged = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage after = topLeft();
+        nChanged = 0;
+        for (int y = 0; y < after.height() && y < before.height(); ++y)
+            for (int x = 0; x < after.width() && x < before.width(); ++x)
+                nChanged += qAbs(qGray(after.pixel(x, y)) - qGray(before.pixel(x, y))) > 64;
+        return nChanged > 3000;
+    })) << nChanged
+        << " pixels changed";
+}
+
+// A screenshot that could not be taken names no file on the picture: it says why, and leaves no file.
+TEST_F(StreamTest, AScreenshotNotTakenSaysSoOnThePicture)
+{
+    const char* const sNoPicture = "Снимката на екрана не е направена: още няма картина.";
+    const char* const sNotWritten = "Снимката на екрана не е направена: папката %1 не приема файлове.";
+    struct Case {
+        const char* sName;
+        const char* sMount; // none: a camera that never answers
+        bool bUnwritableFolder;
+        const char* sShown;
+    };
+    const Case cases[] = {
+        {"no picture yet", nullptr, false, sNoPicture},
+        {"a folder that takes no files", "hd", true, sNotWritten},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        const QString sFolder = DataFile(QStringLiteral("screenshots"));
+        if (c.bUnwritableFolder) {
+            // Not even root makes files in /proc.
+            ASSERT_EQ(symlink("/proc", sFolder.toLocal8Bit().constData()), 0);
+        }
+        Tfrmzeltoplayer* w = StartWindow();
+        w->PlayFile(c.sMount ? Url(c.sMount) : QStringLiteral("rtsp://127.0.0.1:1/never"), QStringLiteral("S"));
+        if (c.sMount) {
+            ASSERT_TRUE(WaitPlaying());
+        }
+        QSignalSpy pictureTexts(w, &Tfrmzeltoplayer::pictureTextShown);
+        ModalResponder responder(ModalResponder::Accept);
+        Component<QToolButton>(w, "SBScreenShot")->click();
+        ASSERT_EQ(pictureTexts.count(), 1);
+        EXPECT_EQ(pictureTexts.first().at(0).toString().toStdString(),
+            QString::fromUtf8(c.sShown).arg(sFolder).toStdString());
+        EXPECT_EQ(responder.count(), 0);
+        if (!c.bUnwritableFolder) {
+            EXPECT_EQ(QDir(sFolder).entryList(QDir::Files), QStringList());
+        }
+        CloseWindow();
+        if (c.bUnwritableFolder)
+            QFile::remove(sFolder);
+        else
+            QDir(sFolder).removeRecursively();
     }
 }
 

@@ -108,6 +108,7 @@ TEST_F(MainWindowTest, ComponentsCarryTheirNamesAndHints)
         {"SBMute", "Изключване/включване на звука"},
         {"SBVolume", "Контрол на силата на звука"},
         {"Label2", "Максимални последни възпроизвеждания"},
+        {"Label3", "Хардуерно декодиране"},
         {"cxMAX_RECENT_FILES", "Макс последни възпроизвеждания"},
         {"BOKM", "Потвърждение на максимални последни възпроизвеждания"},
         {"SBExit", "Изход"},
@@ -141,7 +142,7 @@ TEST_F(MainWindowTest, ComponentsCarryTheirNamesAndHints)
     EXPECT_EQ(Component<QPushButton>(w, "cxSearchDX")->text(), QStringLiteral("Търси"));
     EXPECT_EQ(Component<QToolButton>(w, "BtnStyle")->text(), QStringLiteral("Кожи"));
     EXPECT_EQ(Component<QPushButton>(w, "BOKM")->text(), QStringLiteral("✓"));
-    EXPECT_EQ(Component<QLabel>(w, "Label3")->text(), QStringLiteral("Hardware decoding"));
+    EXPECT_EQ(Component<QLabel>(w, "Label3")->text(), QStringLiteral("Хардуерно декодиране"));
     EXPECT_EQ(Component<QAction>(w, "P1")->text(), QStringLiteral("Възпроизвеждане"));
     EXPECT_EQ(Component<QScrollBar>(w, "SBVolume")->maximum(), 100);
     // Every icon button of the toolbar, the footer and the camera panel shows its artwork, scaled, inside it.
@@ -551,13 +552,25 @@ TEST(AspectLabel, MapsRatiosToMenuCaptions)
     EXPECT_EQ(zelto::AspectRatioText(1000, 1000), QStringLiteral("1"));
 }
 
+// Only an RTSP status of 401 or 403 answered to a request is a refused login; words about
+// authorization or the digits 401 elsewhere in a line are not.
 TEST(LoginTest, PassesRefusalsOnly)
 {
-    EXPECT_TRUE(IsLoginFailure("method DESCRIBE failed: 401 Unauthorized"));
-    EXPECT_TRUE(IsLoginFailure("missing AUTHORIZATION header"));
-    EXPECT_TRUE(IsLoginFailure("Authentication failed"));
-    EXPECT_FALSE(IsLoginFailure("error 4 0 1"));
-    EXPECT_FALSE(IsLoginFailure("Connection refused"));
+    const std::pair<const char*, bool> yCases[] = {
+        {"method DESCRIBE failed: 401 Unauthorized", true},
+        {"rtsp: method SETUP failed: 403 Forbidden", true},
+        {"method PLAY failed: 401 Unauthorized", true},
+        {"missing AUTHORIZATION header", false},
+        {"Authentication failed", false},
+        {"error 4 0 1", false},
+        {"Connection refused", false},
+        {"tcp: Connection to tcp://127.0.0.1:14010?timeout=0 failed: Connection refused", false},
+        {"Failed to open rtsp://authcam.invalid/live.", false},
+        {"profile-level-id field value is not a valid number: 4d401f", false},
+        {"method DESCRIBE failed: 404 Not Found", false},
+    };
+    for (const auto& [sMsg, bRefusal] : yCases)
+        EXPECT_EQ(IsLoginFailure(QString::fromLatin1(sMsg)), bRefusal) << sMsg;
 }
 
 // Single instance -----------------------------------------------------------------------------------

@@ -416,4 +416,43 @@ TEST_F(QueryTest, SubStreamAddressIsKeptWithItsPasswordProtected)
     EXPECT_TRUE(storedColumn("SUBSTREAM").contains(QStringLiteral("login|rtsp://op:{zpw1}not-decryptable@h/sub")));
 }
 
+// Earlier builds stored a sub stream address with the row's own login inside, its password protected; the
+// camera got the login twice and never answered. Such a row reads with its sub stream playing the row's login,
+// and the file is rewritten without the login; an address typed with the row's login is stored without it.
+TEST_F(QueryTest, TheRowsOwnLoginInASubStreamAddressIsLeftToTheRow)
+{
+    openCatalogue();
+    addCamera(QStringLiteral("imported"), QStringLiteral("rtsp://h/main"), QStringLiteral("rtsp"),
+        QStringLiteral("admin"), QStringLiteral("p@ss"));
+    addCamera(QStringLiteral("typed"), QStringLiteral("rtsp://h/main"), QStringLiteral("rtsp"), QStringLiteral("admin"),
+        QStringLiteral("p@ss"));
+    QSelect->setField(TCameraField::SubStream, QStringLiteral("rtsp://admin:p%40ss@h/sub"));
+    ASSERT_TRUE(Succeeded(QSelect->post()));
+    EXPECT_EQ(QSelect->currentRecord().SUBSTREAM, QStringLiteral("rtsp://h/sub"));
+    addCamera(QStringLiteral("other account"), QStringLiteral("rtsp://h/main"), QStringLiteral("rtsp"),
+        QStringLiteral("admin"), QStringLiteral("p@ss"));
+    QSelect->setField(TCameraField::SubStream, QStringLiteral("rtsp://op:Tajna@h/sub"));
+    ASSERT_TRUE(Succeeded(QSelect->post()));
+    ASSERT_TRUE(Succeeded(QSelect->close()));
+
+    const QString stored =
+        QStringLiteral("rtsp://admin:%1@h/sub").arg(zelto::PasswordProtector::protect(QStringLiteral("p%40ss")));
+    runForeignSql(
+        QStringLiteral("update zelto set SUBSTREAM = '%1' where NAME = 'imported'").arg(stored).toUtf8().constData());
+    ASSERT_TRUE(Succeeded(QSelect->open()));
+    for (const char* name : {"imported", "typed"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QSelect->locate(QString::fromLatin1(name)));
+        EXPECT_EQ(QSelect->currentRecord().SUBSTREAM, QStringLiteral("rtsp://h/sub"));
+        EXPECT_EQ(zelto::PlaySubStream(QSelect->currentRecord()), QStringLiteral("rtsp://admin:p%40ss@h/sub"));
+    }
+    ASSERT_TRUE(QSelect->locate(QStringLiteral("other account")));
+    EXPECT_EQ(zelto::PlaySubStream(QSelect->currentRecord()), QStringLiteral("rtsp://op:Tajna@h/sub"));
+    const QStringList inFile = storedColumn("SUBSTREAM");
+    EXPECT_TRUE(inFile.contains(QStringLiteral("imported|rtsp://h/sub"))) << inFile.join(' ').toStdString();
+    EXPECT_TRUE(inFile.contains(QStringLiteral("typed|rtsp://h/sub"))) << inFile.join(' ').toStdString();
+    EXPECT_FALSE(inFile.join(' ').contains(QStringLiteral("Tajna"))) << inFile.join(' ').toStdString();
+    EXPECT_EQ(QSelect->state(), TQueryState::Browse);
+}
+
 } // namespace

@@ -251,6 +251,75 @@ TEST_F(CameraSettingsTest, SaveShowsTheFirstFailedCheckAndKeepsTheRowPending)
     EXPECT_TRUE(StoredNames().isEmpty());
 }
 
+// A camera added by hand with the keyboard alone: after "+" the new row's name is being edited, typing on a
+// selected cell edits it, Tab goes on to the next cell; a double click still plays the row.
+TEST_F(CameraSettingsTest, ANewRowIsFilledInByTypingAlone)
+{
+    TFrmCameraSettings* editor = Open({{"A", "h/1"}});
+    TCameraGrid* grid = Grid(editor);
+    QTest::mouseClick(Component<QToolButton>(editor, "SBAdd"), Qt::LeftButton);
+    ASSERT_EQ(Query().state(), zelto::TQueryState::Insert);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(Query().currentIndex(), ColumnOf(TCameraField::Name)));
+    ASSERT_NE(grid->openEditor(), nullptr) << "the new row's name is not being edited";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Dvor"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(Query().currentRecord().NAME, QStringLiteral("Dvor"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("rtsp"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10.0.0.7/live"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(WaitUntil([&] { return grid->openEditor() == nullptr; }));
+    // On a selected cell that is not being edited, the first key typed starts editing it and is kept.
+    grid->setCurrentIndex(grid->model()->index(Query().currentIndex(), ColumnOf(TCameraField::Comment)));
+    QTest::keyClick(grid, 'N');
+    ASSERT_NE(grid->openEditor(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ovo"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(WaitUntil([&] { return grid->openEditor() == nullptr; }));
+    Click(editor, "SBSave");
+    ASSERT_EQ(Query().state(), zelto::TQueryState::Browse);
+    EXPECT_EQ(StoredNames(), QStringList({"A", "Dvor"}));
+    ASSERT_TRUE(Query().locate(QStringLiteral("Dvor")));
+    const zelto::CameraRecord row = Query().currentRecord();
+    EXPECT_EQ(row.PROTOCOL, QStringLiteral("rtsp"));
+    EXPECT_EQ(row.URL, QStringLiteral("10.0.0.7/live"));
+    EXPECT_EQ(row.COMMENT, QStringLiteral("Novo"));
+
+    // A double click on a cell plays its row, and edits nothing.
+    const QModelIndex cell = grid->model()->index(Query().currentIndex(), ColumnOf(TCameraField::Name));
+    DoubleClickCell(grid, cell);
+    EXPECT_EQ(grid->openEditor(), nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return !Tabs().isEmpty(); })) << "the row was not played";
+    EXPECT_EQ(Tabs().value(0), QStringLiteral("Dvor|rtsp://10.0.0.7/live"));
+}
+
+// The camera list's "+" opens the editor on the new row, its name being edited.
+TEST_F(CameraSettingsTest, TheListsAddButtonOpensTheEditorWithTheNewNameBeingEdited)
+{
+    StartWith({{"A", "h/1"}});
+    bool bTyped = false;
+    ModalResponder responder([&](QWidget* modal) {
+        auto* editor = qobject_cast<TFrmCameraSettings*>(modal);
+        if (!editor || bTyped || !QTest::qWaitForWindowActive(editor))
+            return;
+        bTyped = true;
+        EXPECT_NE(Grid(editor)->openEditor(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Dvor"));
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("h/2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(WaitUntil([&] { return Grid(editor)->openEditor() == nullptr; }));
+        editor->reject();
+    });
+    Component<QToolButton>(m_cWindow.get(), "SBAdd")->click();
+    ASSERT_TRUE(bTyped);
+    EXPECT_EQ(StoredNames(), QStringList({"A", "Dvor"}));
+    ASSERT_TRUE(Query().locate(QStringLiteral("Dvor")));
+    EXPECT_EQ(Query().currentRecord().URL, QStringLiteral("h/2"));
+}
+
 TEST_F(CameraSettingsTest, DuplicateNameOnAddOrRenameIsRefusedAndStaysPending)
 {
     TFrmCameraSettings* editor = Open({{"Алфа", "h/1"}, {"Бета", "h/2"}});
@@ -296,7 +365,8 @@ TEST_F(CameraSettingsTest, CopyKeepsEveryFieldAndASecondCopyIsADuplicate)
     EXPECT_TRUE(copy == expected);
     EXPECT_EQ(copy.width, 640);
     EXPECT_EQ(copy.height, 480);
-    EXPECT_EQ(copy.SUBSTREAM, QStringLiteral("rtsp://admin:tajna@10.0.0.5/sub"));
+    // The sub stream address gave the row's own login up to the row when it was written.
+    EXPECT_EQ(copy.SUBSTREAM, QStringLiteral("rtsp://10.0.0.5/sub"));
     EXPECT_EQ(StoredNames(), QStringList({"Вход", "Копие на Вход"}));
 
     GoTo(QStringLiteral("Вход"));
@@ -582,12 +652,21 @@ TEST_F(CameraSettingsTest, PasswordIsMaskedInEveryCellAndInItsEditor)
     EXPECT_EQ(Query().record(0).password, QStringLiteral("Novo 9"));
     EXPECT_FALSE(StoredPassword(QStringLiteral("A")).contains(QStringLiteral("Novo")));
 
-    // The sub stream address is edited whole, as the URL is, and its password goes to the file protected.
+    // The sub stream address is edited whole, as the URL is, its password masked as the cell shows it:
+    // left masked it stays what it was; a new one goes to the file protected.
     Grid(editor)->setCurrentIndex(subCell);
     Grid(editor)->edit(subCell);
     auto* subEdit = qobject_cast<QLineEdit*>(Grid(editor)->openEditor());
     ASSERT_NE(subEdit, nullptr);
-    EXPECT_EQ(subEdit->text(), QStringLiteral("rtsp://u:Tajna-3@h/1s"));
+    EXPECT_EQ(subEdit->text(), QStringLiteral("rtsp://u:***@h/1s"));
+    subEdit->end(false);
+    QTest::keyClicks(subEdit, QStringLiteral("ub"));
+    Click(editor, "SBSave");
+    EXPECT_EQ(Query().record(0).SUBSTREAM, QStringLiteral("rtsp://u:Tajna-3@h/1sub"));
+    Grid(editor)->edit(subCell);
+    subEdit = qobject_cast<QLineEdit*>(Grid(editor)->openEditor());
+    ASSERT_NE(subEdit, nullptr);
+    EXPECT_EQ(subEdit->text(), QStringLiteral("rtsp://u:***@h/1sub"));
     subEdit->clear();
     QTest::keyClicks(subEdit, QStringLiteral("rtsp://u:Novo-7@h/2s"));
     Click(editor, "SBSave");

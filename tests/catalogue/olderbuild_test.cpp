@@ -110,7 +110,8 @@ TEST_F(OlderBuildTest, AnOlderFileGainsTheSubStreamColumnOnceAndKeepsEveryRow)
 
 TEST_F(OlderBuildTest, TheOlderBuildReadsAndWritesANewFileAndLeavesTheSubStreamsAlone)
 {
-    const QString sub = QStringLiteral("rtsp://admin:s3cret@10.0.0.5/sub");
+    // A login of its own, which the sub stream keeps (the row's own would be left to the row's columns).
+    const QString sub = QStringLiteral("rtsp://operator:s3cret@10.0.0.5/sub");
     openCatalogue();
     addCamera(QStringLiteral("Вход"), QStringLiteral("10.0.0.5/live"), QStringLiteral("rtsp"), QStringLiteral("admin"),
         QStringLiteral("s3cret"));

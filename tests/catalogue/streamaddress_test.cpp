@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include "settings/urluserinfo.h"
+
 using zelto::AddCredentialsToURL;
 using zelto::CameraRecord;
 using zelto::MaskPasswordInURL;
@@ -112,6 +114,95 @@ TEST(MaskPasswordInURLTest, HidesOnlyThePassword)
     EXPECT_TRUE(masked.endsWith(QStringLiteral("@10.0.0.5/live"))) << masked.toStdString();
     EXPECT_EQ(MaskPasswordInURL(QStringLiteral("rtsp://10.0.0.5/live")), QStringLiteral("rtsp://10.0.0.5/live"));
     EXPECT_EQ(MaskPasswordInURL(QStringLiteral("/tmp/a.mp4")), QStringLiteral("/tmp/a.mp4"));
+}
+
+} // namespace
+
+namespace {
+
+struct SubStreamCase {
+    const char* what;
+    const char* protocol;
+    const char* sub;
+    const char* user;
+    const char* password;
+    const char* played;
+    const char* kept; // what DropRowLoginFromSubStream leaves in the row
+};
+
+const SubStreamCase kSubStreamCases[] = {
+    {"no login anywhere", "rtsp", "rtsp://h/sub", "", "", "rtsp://h/sub", "rtsp://h/sub"},
+    {"the row's login", "rtsp", "rtsp://h/sub", "admin", "p@ss", "rtsp://admin:p%40ss@h/sub", "rtsp://h/sub"},
+    {"no scheme: the protocol's", "rtsp", "h/sub", "admin", "pw", "rtsp://admin:pw@h/sub", "h/sub"},
+    {"the row's login inside as well, encoded", "rtsp", "rtsp://ad%3Amin:p%40ss@h/sub", "ad:min", "p@ss",
+        "rtsp://ad%3Amin:p%40ss@h/sub", "rtsp://h/sub"},
+    {"the row's user with an empty password", "rtsp", "rtsp://admin:@h/sub", "admin", "", "rtsp://admin:@h/sub",
+        "rtsp://h/sub"},
+    {"a login of its own, the row has none", "rtsp", "rtsp://op:pw@h/sub", "", "", "rtsp://op:pw@h/sub",
+        "rtsp://op:pw@h/sub"},
+    {"another account than the row's", "rtsp", "rtsp://op:pw@h/sub", "admin", "x", "rtsp://op:pw@h/sub",
+        "rtsp://op:pw@h/sub"},
+    {"the row's user with another password", "rtsp", "rtsp://admin:old@h/sub", "admin", "new", "rtsp://admin:old@h/sub",
+        "rtsp://admin:old@h/sub"},
+    {"an @ further on is no login", "rtsp", "rtsp://h/sub?mail=a@b", "admin", "pw", "rtsp://admin:pw@h/sub?mail=a@b",
+        "rtsp://h/sub?mail=a@b"},
+};
+
+TEST(SubStreamAddressTest, TakesTheRowsLoginAsTheMainAddressDoes)
+{
+    for (const auto& c : kSubStreamCases) {
+        CameraRecord row;
+        row.PROTOCOL = QString::fromUtf8(c.protocol);
+        row.URL = QStringLiteral("rtsp://h/main");
+        row.SUBSTREAM = QString::fromUtf8(c.sub);
+        row.username = QString::fromUtf8(c.user);
+        row.password = QString::fromUtf8(c.password);
+        EXPECT_EQ(zelto::PlaySubStream(row).toStdString(), c.played) << c.what;
+        EXPECT_EQ(zelto::DropRowLoginFromSubStream(row), std::string(c.sub) != c.kept) << c.what;
+        EXPECT_EQ(row.SUBSTREAM.toStdString(), c.kept) << c.what;
+        EXPECT_EQ(zelto::PlaySubStream(row).toStdString(), c.played) << c.what << " (after dropping)";
+        EXPECT_EQ(row.URL, QStringLiteral("rtsp://h/main")) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Whatever a user name or password holds, the address carries both whole: read back out of it, by this
+// program or by a URL parser, they are what was typed.
+TEST(LoginInAddressTest, ReservedCharactersSurviveTheWayIntoTheAddressAndBack)
+{
+    const char* const values[] = {"ad:min", "a@b", "a/b", "a#b", "a?b", "a%41", "a%", ":@/#?%", "зрител:1"};
+    for (const char* user : values) {
+        for (const char* password : {"p:w", "@/#?%", "plain"}) {
+            SCOPED_TRACE(std::string(user) + " / " + password);
+            CameraRecord row;
+            row.PROTOCOL = QStringLiteral("rtsp");
+            row.URL = QStringLiteral("10.0.0.5:554/live?x=1");
+            row.SUBSTREAM = QStringLiteral("rtsp://10.0.0.5:554/sub");
+            row.username = QString::fromUtf8(user);
+            row.password = QString::fromUtf8(password);
+            for (const QString& address : {PlayRow(row), zelto::PlaySubStream(row),
+                     AddCredentialsToURL(QStringLiteral("rtsp://10.0.0.5:554/live?x=1"), row.username, row.password),
+                     AddCredentialsToURL(
+                         QStringLiteral("rtsp://old:pw@10.0.0.5:554/live?x=1"), row.username, row.password)}) {
+                const zelto::UrlUserInfo info(address);
+                EXPECT_EQ(zelto::UrlUserInfo::decoded(info.user()), row.username) << address.toStdString();
+                EXPECT_EQ(zelto::UrlUserInfo::decoded(info.password()), row.password) << address.toStdString();
+                const QUrl parsed(address, QUrl::StrictMode);
+                EXPECT_EQ(parsed.userName(QUrl::FullyDecoded), row.username) << address.toStdString();
+                EXPECT_EQ(parsed.password(QUrl::FullyDecoded), row.password) << address.toStdString();
+                EXPECT_EQ(parsed.host(), QStringLiteral("10.0.0.5")) << address.toStdString();
+                EXPECT_EQ(parsed.port(), 554) << address.toStdString();
+            }
+            // Such a login inside a sub stream address is still known for the row's own.
+            CameraRecord typed = row;
+            typed.SUBSTREAM = PlayRow(typed).replace(QStringLiteral("live?x=1"), QStringLiteral("sub"));
+            EXPECT_TRUE(zelto::DropRowLoginFromSubStream(typed)) << typed.SUBSTREAM.toStdString();
+            EXPECT_EQ(typed.SUBSTREAM, row.SUBSTREAM);
+        }
+    }
 }
 
 } // namespace

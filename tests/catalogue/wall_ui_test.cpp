@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -15,11 +16,13 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 
 #include <sqlite3.h>
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <functional>
 
@@ -28,6 +31,8 @@
 #include "catalogue/ui/frmwall.h"
 #include "catalogue/ui/wallkeeper.h"
 #include "mainwindow/frmzeltoplayer.h"
+#include "onvif/onvifimport.h"
+#include "settings/passwordprotector.h"
 #include "tests/catalogue/catalogue_ui_fixture.h"
 #include "tests/support/component.h"
 #include "tests/support/rtsptestserver.h"
@@ -177,6 +182,49 @@ TEST_F(WallTest, CamerasDraggedFromTheListAndPanesSwappedKeepTheirOrderThroughLa
     Component<QAction>(m_cWindow.get(), "PWall")->trigger();
     ASSERT_EQ(m_cWindow->Walls()->Walls().size(), 2);
     EXPECT_EQ(Names(m_cWindow->Walls()->Walls().last()), QStringList({"A", "C", "", ""}));
+}
+
+// A 4x4 wall whose cameras have gaps between them (dropped from the fourth pane on, one taken off),
+// changed to each other layout: the cameras keep their order and fill the new layout's panes from the
+// first, every one of them playing; those beyond its panes come back with a larger layout.
+TEST_F(WallTest, ALayoutChangeFillsItsPanesWithTheCamerasInTheirOrder)
+{
+    std::vector<TestCamera> yCameras;
+    QStringList yOnWall;
+    for (int i = 0; i < 13; ++i) {
+        const QString sName = QStringLiteral("K%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        yCameras.push_back(Cam(sName.toUtf8().constData(), i % kCameras + 1));
+        if (i != 3)
+            yOnWall << sName;
+    }
+    StartWith(yCameras);
+    QList<zelto::TBookmark> yBookmarks;
+    for (int i = 0; i < 13; ++i)
+        yBookmarks << Query().bookmarkAt(i);
+    TfrmWall* wall = m_cWindow->Walls()->OpenWall(EWallLayout::Grid4, {});
+    for (EWallLayout eLayout : zelto::WallLayouts::all()) {
+        SCOPED_TRACE(zelto::WallLayouts::key(eLayout).toStdString());
+        wall->SetLayout(EWallLayout::Grid4);
+        for (int i = 0; i < 16; ++i)
+            wall->RemoveCamera(i);
+        wall->PlaceCameras(yBookmarks, 3);
+        wall->RemoveCamera(6);
+        wall->SetLayout(eLayout);
+        const int nPanes = wall->PaneCount();
+        QStringList yExpected = yOnWall.mid(0, nPanes);
+        while (yExpected.size() < nPanes)
+            yExpected << QString();
+        EXPECT_EQ(Names(wall), yExpected);
+        QList<int> yPlaying;
+        for (int i = 0; i < std::min<int>(nPanes, yOnWall.size()); ++i)
+            yPlaying << i;
+        EXPECT_TRUE(WaitPlaying(wall, yPlaying, 40000));
+        for (int i : yPlaying)
+            EXPECT_TRUE(wall->Pane(i)->isVisible() && wall->rect().contains(wall->Pane(i)->geometry())) << i;
+        // Back to 4x4: every camera, still in its order.
+        wall->SetLayout(EWallLayout::Grid4);
+        EXPECT_EQ(Names(wall), yOnWall + QStringList({"", "", "", ""}));
+    }
 }
 
 TEST_F(WallTest, FillFromTheListTakesTheMarkedCamerasOrTheFirstOfTheList)
@@ -448,6 +496,44 @@ TEST_F(WallTest, ARefusedCameraAsksOnceForItsOwnLogin)
     EXPECT_TRUE(yTitles[0].contains(QStringLiteral("Склад"))) << yTitles[0].toStdString();
 }
 
+// A wrong password typed for a pane brings its prompt back saying the login was refused, with the
+// user name kept and the password to type again.
+TEST_F(WallTest, AWrongLoginBringsThePromptBackSayingSo)
+{
+    StartWith({Cam("A", 1), {QStringLiteral("Склад"), QString::fromStdString(s_cPeer->url("secure"))}});
+    struct Prompt {
+        bool bRefused;
+        QString sUser, sPassword, sFocus;
+    };
+    QList<Prompt> yPrompts;
+    ModalResponder responder([&](QWidget* modal) {
+        auto* prompt = qobject_cast<TFrmUserPass*>(modal);
+        if (!prompt)
+            return ModalResponder::Accept(modal);
+        const QWidget* focused = prompt->focusWidget();
+        yPrompts.append({prompt->findChild<QLabel*>(QStringLiteral("LRefused"))->isVisible(),
+            Component<QLineEdit>(prompt, "EdSSHUser")->text(), Component<QLineEdit>(prompt, "EdSSHPass")->text(),
+            focused ? focused->objectName() : QString()});
+        Component<QLineEdit>(prompt, "EdSSHUser")->setText(QString::fromLatin1(RtspTestServer::kUser));
+        Component<QLineEdit>(prompt, "EdSSHPass")
+            ->setText(yPrompts.size() == 1 ? QStringLiteral("wrong") : QString::fromLatin1(RtspTestServer::kPassword));
+        QTest::mouseClick(Component<QPushButton>(prompt, "BOK"), Qt::LeftButton);
+    });
+    Mark({0, 1});
+    TfrmWall* wall = OpenWall();
+    ASSERT_EQ(Names(wall), QStringList({"A", "Склад", "", ""}));
+    ASSERT_TRUE(WaitPlaying(wall, {0, 1}, 40000))
+        << wall->Pane(1)->Text().toStdString() << ", " << yPrompts.size() << " prompts";
+    ASSERT_EQ(yPrompts.size(), 2);
+    EXPECT_FALSE(yPrompts[0].bRefused);
+    EXPECT_EQ(yPrompts[0].sUser, QString());
+    EXPECT_EQ(yPrompts[0].sFocus, QStringLiteral("EdSSHUser"));
+    EXPECT_TRUE(yPrompts[1].bRefused);
+    EXPECT_EQ(yPrompts[1].sUser.toStdString(), RtspTestServer::kUser);
+    EXPECT_EQ(yPrompts[1].sPassword, QString());
+    EXPECT_EQ(yPrompts[1].sFocus, QStringLiteral("EdSSHPass"));
+}
+
 // A camera on a dead port and a refused one on the same wall: each pane says its own reason, and
 // only the refused camera is asked for its login, once, whichever player libmpv told of either.
 TEST_F(WallTest, ADeadCameraAndARefusedOneKeepTheirOwnReasons)
@@ -477,6 +563,51 @@ TEST_F(WallTest, ADeadCameraAndARefusedOneKeepTheirOwnReasons)
         << deadPane->Text().toStdString();
     ASSERT_EQ(yTitles.size(), 1) << yTitles.join(',').toStdString();
     EXPECT_TRUE(yTitles[0].contains(secure.name)) << yTitles[0].toStdString();
+}
+
+// A camera the network search added, and one an earlier build stored with the row's login inside its sub
+// stream address (its password protected there): both sub streams play with the row's login, unasked.
+TEST_F(WallTest, SubStreamsOfImportedCamerasPlayWithTheRowsLogin)
+{
+    const QString sUser = QString::fromLatin1(RtspTestServer::kUser);
+    const QString sPassword = QString::fromLatin1(RtspTestServer::kPassword);
+    TestCamera older = Cam("Склад", 2);
+    older.user = sUser;
+    older.password = sPassword;
+    StartWith({older});
+    zelto::TOnvifImport device{
+        QStringLiteral("Вход"), QUrl(QStringLiteral("http://127.0.0.1:9/onvif/device_service")), sUser, sPassword, {}};
+    device.profiles.append(
+        {QStringLiteral("main"), QStringLiteral("main"), QStringLiteral("H264"), 1280, 720, false, Cam("", 1).url});
+    device.profiles.append({QStringLiteral("sub"), QStringLiteral("sub"), QStringLiteral("H264"), 640, 480, false,
+        QString::fromStdString(s_cPeer->url("secure"))});
+    ASSERT_TRUE(zelto::AddOnvifCamera(Query(), device).ok());
+    const QString sStored = QStringLiteral("rtsp://%1:%2@127.0.0.1:%3/secure")
+                                .arg(sUser, zelto::PasswordProtector::protect(sPassword))
+                                .arg(s_cPeer->port());
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(DataFile(QStringLiteral("zelto.DB3")).toUtf8().constData(), &db), SQLITE_OK);
+        const QString sSql = QStringLiteral("update zelto set SUBSTREAM = '%1' where NAME = 'Склад'").arg(sStored);
+        EXPECT_EQ(sqlite3_exec(db, sSql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(Query().open().ok());
+
+    ModalResponder responder(ModalResponder::Accept);
+    Mark({0, 1});
+    TfrmWall* wall = OpenWall();
+    wall->resize(1000, 600);
+    ASSERT_EQ(Names(wall), QStringList({"Вход", "Склад", "", ""}));
+    for (int nPane : {0, 1}) {
+        SCOPED_TRACE(nPane);
+        EXPECT_TRUE(WaitUntil(
+            [&] { return wall->Pane(nPane)->ShownStream() == EWallStream::Sub && wall->Pane(nPane)->IsPlaying(); },
+            40000))
+            << wall->Pane(nPane)->Text().toStdString();
+    }
+    EXPECT_EQ(responder.classes(), QStringList());
+    EXPECT_EQ(StoredSubStreams(), QStringList(2, QString::fromStdString(s_cPeer->url("secure"))));
 }
 
 TEST_F(WallTest, WallsOpenAtExitComeBackAtStartAndACameraGoneLeavesItsPaneStruckOut)
@@ -527,4 +658,33 @@ TEST_F(WallTest, WallsOpenAtExitComeBackAtStartAndACameraGoneLeavesItsPaneStruck
     EXPECT_EQ(keeper->NamedLayouts(), QStringList{QStringLiteral("Нощ")});
     QCoreApplication::processEvents();
     EXPECT_EQ(responder.count(), 0) << "a camera gone is no error to answer";
+}
+
+// A walls file that could not be read is told at start; a save that then fails is told as well (once),
+// or the walls opened since would be lost at exit without a word.
+TEST_F(WallTest, ASaveThatFailsIsToldEvenAfterTheFileCouldNotBeRead)
+{
+    const QString sWalls = DataFile(QStringLiteral("walls.json"));
+    {
+        QFile cFile(sWalls);
+        ASSERT_TRUE(cFile.open(QIODevice::WriteOnly));
+        cFile.write("{\"open\": [");
+    }
+    ModalResponder responder(ModalResponder::Accept);
+    StartWith({Cam("A", 1)});
+    ASSERT_TRUE(WaitUntil([&] { return MessageTexts(responder).size() == 1; }));
+    EXPECT_TRUE(MessageTexts(responder)[0].contains(sWalls)) << MessageTexts(responder)[0].toStdString();
+
+    // A folder in the file's place: no file can be renamed over it.
+    ASSERT_TRUE(QDir().mkpath(sWalls + QStringLiteral("/kept")));
+    Mark({0});
+    OpenWall();
+    TWallKeeper* keeper = m_cWindow->Walls();
+    keeper->SaveNow();
+    ASSERT_TRUE(WaitUntil([&] { return MessageTexts(responder).size() == 2; }));
+    EXPECT_TRUE(MessageTexts(responder)[1].contains(sWalls)) << MessageTexts(responder)[1].toStdString();
+    keeper->SaveNow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MessageTexts(responder).size(), 2) << "told once a run";
+    ASSERT_TRUE(QDir(sWalls).removeRecursively());
 }

@@ -3,6 +3,8 @@
 #include "catalogue/cameraquery.h"
 #include "catalogue/ui/cameralistmodel.h"
 #include "catalogue/ui/frmonvifdiscovery.h"
+#include "catalogue/ui/frmwall.h"
+#include "catalogue/ui/wallkeeper.h"
 #include "live/tabdata.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "onvif/onvifxml.h"
@@ -18,10 +20,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 using zelto::test::Component;
 
@@ -145,7 +151,7 @@ TEST_F(DiscoveryWindowTest, FoundCamerasLogInEachByItsOwnWayAndTheChosenOnesAreA
     EXPECT_EQ(QSize(row.width, row.height), QSize(1280, 720));
     EXPECT_EQ(row.username, QStringLiteral("admin"));
     EXPECT_EQ(row.password, QStringLiteral("pass"));
-    EXPECT_EQ(row.SUBSTREAM, Q(rtsp.urlWithCredentials("vga", "admin", "pass")));
+    EXPECT_EQ(row.SUBSTREAM, Q(rtsp.url("vga")));
     EXPECT_EQ(row.ONVIF, cameras.address(1).toString());
     EXPECT_NE(StoredPassword(QStringLiteral("Camera 1 (2)")), QStringLiteral("pass"));
     EXPECT_FALSE(StoredSubStreams().join(' ').contains(QStringLiteral(":pass@")));
@@ -190,6 +196,97 @@ TEST_F(DiscoveryWindowTest, ADeviceThatStopsAnsweringMidImportIsNamedAndTheOther
     EXPECT_EQ(StoredNames(), QStringList({"Camera 2"}));
 }
 
+TEST_F(DiscoveryWindowTest, AThousandDevicesAreListedUpToTheBoundAndAllLogInUnderTheUsualFileLimit)
+{
+    // The usual limit of open files on a desktop: the program must not need one per device.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit saved = limit;
+    limit.rlim_cur = std::min<rlim_t>(1024, limit.rlim_max);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    {
+        FakeCameras cameras({QStringLiteral("--cameras=1"), QStringLiteral("--crowd=999")});
+        ASSERT_TRUE(cameras.ok());
+        StartWith({});
+        UseWindow([&](TFrmOnvifDiscovery* w) {
+            auto* status = Component<QLabel>(w, "LStatus");
+            ASSERT_TRUE(WaitUntil([&] { return Component<QPushButton>(w, "BSearchAgain")->isEnabled(); }));
+            EXPECT_EQ(Devices(w)->topLevelItemCount(), zelto::TOnvifDiscovery::kMaxDevices);
+            EXPECT_TRUE(status->text().contains(TFrmOnvifDiscovery::tr("не са показани")))
+                << status->text().toStdString();
+            LogIn(w, FakeCameras::kPassword);
+            const QString ready = TFrmOnvifDiscovery::tr("Готова за добавяне");
+            const auto fnAllReady = [&] {
+                for (int i = 0; i < Devices(w)->topLevelItemCount(); ++i) {
+                    if (!Devices(w)->topLevelItem(i)->text(TFrmOnvifDiscovery::StateColumn).endsWith(ready))
+                        return false;
+                }
+                return true;
+            };
+            EXPECT_TRUE(WaitUntil(fnAllReady, 180000));
+        });
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
+}
+
+TEST_F(DiscoveryWindowTest, AddressesADeviceNamesOutsideItselfAreSaidAndNotUsed)
+{
+    RtspTestServer rtsp;
+    ASSERT_TRUE(rtsp.ok());
+    // Camera 1 lists an address off the network beside its own; camera 2 gives only one off the
+    // network; camera 3's stream addresses are files of this machine.
+    FakeCameras cameras(
+        {QStringLiteral("--cameras=3"), QStringLiteral("--xaddrs=1:http://93.184.216.34/onvif/device_service {self}"),
+            QStringLiteral("--xaddrs=2:http://93.184.216.34/onvif/device_service"),
+            QStringLiteral("--stream-uri=3:file:///etc/shadow")},
+        rtsp.port());
+    ASSERT_TRUE(cameras.ok());
+    StartWith({});
+    const QString leftOut = TFrmOnvifDiscovery::tr("пропуснати адреси извън камерата: %1");
+    UseWindow([&](TFrmOnvifDiscovery* w) {
+        ASSERT_TRUE(WaitUntil([&] { return Devices(w)->topLevelItemCount() == 3; }));
+        EXPECT_TRUE(State(w, 1).endsWith(leftOut.arg(1) + QLatin1Char(')'))) << State(w, 1).toStdString();
+        EXPECT_TRUE(Row(w, 1)->toolTip(TFrmOnvifDiscovery::StateColumn).contains(QStringLiteral("93.184.216.34")));
+        EXPECT_TRUE(State(w, 2).startsWith(TFrmOnvifDiscovery::tr("Камерата не даде адрес на самата себе си")))
+            << State(w, 2).toStdString();
+        EXPECT_EQ(Row(w, 2)->checkState(TFrmOnvifDiscovery::AddressColumn), Qt::Unchecked);
+        LogIn(w, FakeCameras::kPassword);
+        const QString ready = TFrmOnvifDiscovery::tr("Готова за добавяне");
+        ASSERT_TRUE(WaitState(w, 1, ready + QStringLiteral(" (") + leftOut.arg(1) + QLatin1Char(')')))
+            << State(w, 1).toStdString();
+        ASSERT_TRUE(WaitState(w, 3, ready)) << State(w, 3).toStdString();
+        Component<QPushButton>(w, "BImport")->click();
+        ASSERT_TRUE(WaitUntil([&] { return State(w, 1).startsWith(TFrmOnvifDiscovery::tr("Добавена")); }));
+        ASSERT_TRUE(WaitUntil([&] { return State(w, 3).contains(QStringLiteral("/etc/shadow")); }))
+            << State(w, 3).toStdString();
+    });
+    // Only the camera with its streams on itself is in the catalogue; no file became a camera.
+    EXPECT_EQ(StoredNames(), QStringList({"Camera 1"}));
+}
+
+TEST_F(DiscoveryWindowTest, ADeviceReachedAtItsSecondAddressIsAddedWithItAndKnownAtTheNextSearch)
+{
+    RtspTestServer rtsp;
+    ASSERT_TRUE(rtsp.ok());
+    FakeCameras cameras({QStringLiteral("--cameras=1"), QStringLiteral("--xaddrs=1:{closed} {self}")}, rtsp.port());
+    ASSERT_TRUE(cameras.ok());
+    StartWith({});
+    UseWindow([&](TFrmOnvifDiscovery* w) {
+        ASSERT_TRUE(WaitUntil([&] { return Devices(w)->topLevelItemCount() == 1; }));
+        LogIn(w, FakeCameras::kPassword);
+        ASSERT_TRUE(WaitState(w, 1, TFrmOnvifDiscovery::tr("Готова за добавяне"))) << State(w, 1).toStdString();
+        Component<QPushButton>(w, "BImport")->click();
+        ASSERT_TRUE(WaitUntil([&] { return State(w, 1).startsWith(TFrmOnvifDiscovery::tr("Добавена")); }));
+        auto* again = Component<QPushButton>(w, "BSearchAgain");
+        ASSERT_TRUE(WaitUntil([&] { return again->isEnabled(); }));
+        again->click();
+        ASSERT_TRUE(WaitUntil([&] { return Devices(w)->topLevelItemCount() == 1; }));
+        EXPECT_TRUE(State(w, 1).startsWith(TFrmOnvifDiscovery::tr("Вече е в каталога"))) << State(w, 1).toStdString();
+    });
+    ASSERT_TRUE(Query().locate(QStringLiteral("Camera 1")));
+    EXPECT_EQ(Query().currentRecord().ONVIF, cameras.address(1).toString());
+}
+
 TEST_F(DiscoveryWindowTest, NothingFoundTellsToAddTheCameraByHandAndSearchesAgain)
 {
     StartWith({});
@@ -207,6 +304,36 @@ TEST_F(DiscoveryWindowTest, NothingFoundTellsToAddTheCameraByHandAndSearchesAgai
         ASSERT_TRUE(WaitUntil([&] { return again->isEnabled(); }));
         EXPECT_FALSE(status->text().contains(QStringLiteral("ръчно")));
     });
+}
+
+// A camera the search added plays its sub stream on a wall: the camera's login goes with it, unasked.
+TEST_F(DiscoveryWindowTest, AnAddedCameraPlaysItsSubStreamOnAWallWithItsLogin)
+{
+    RtspTestServer rtsp(FakeCameras::kUser, FakeCameras::kPassword);
+    ASSERT_TRUE(rtsp.ok());
+    FakeCameras cameras({QStringLiteral("--cameras=1"), QStringLiteral("--sub=/secure")}, rtsp.port());
+    ASSERT_TRUE(cameras.ok());
+    StartWith({});
+    UseWindow([&](TFrmOnvifDiscovery* w) {
+        ASSERT_TRUE(WaitUntil([&] { return Devices(w)->topLevelItemCount() == 1; }));
+        LogIn(w, FakeCameras::kPassword);
+        ASSERT_TRUE(WaitState(w, 1, TFrmOnvifDiscovery::tr("Готова за добавяне"))) << State(w, 1).toStdString();
+        Component<QPushButton>(w, "BImport")->click();
+        ASSERT_TRUE(WaitUntil([&] { return State(w, 1).startsWith(TFrmOnvifDiscovery::tr("Добавена")); }));
+    });
+    ASSERT_EQ(StoredNames(), QStringList({"Camera 1"}));
+    EXPECT_EQ(StoredSubStreams(), QStringList({Q(rtsp.url("secure"))}));
+
+    ModalResponder responder(ModalResponder::Accept);
+    QTest::mouseClick(Component<QToolButton>(m_cWindow.get(), "SBWall"), Qt::LeftButton);
+    ASSERT_EQ(m_cWindow->Walls()->Walls().size(), 1);
+    TfrmWall* wall = m_cWindow->Walls()->Walls().last();
+    wall->resize(1000, 600);
+    wall->PlaceCameras({Query().bookmarkAt(0)});
+    EXPECT_TRUE(WaitUntil(
+        [&] { return wall->Pane(0)->ShownStream() == zelto::EWallStream::Sub && wall->Pane(0)->IsPlaying(); }, 40000))
+        << wall->Pane(0)->Text().toStdString();
+    EXPECT_EQ(responder.classes(), QStringList());
 }
 
 } // namespace

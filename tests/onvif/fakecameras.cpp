@@ -8,6 +8,7 @@
 FakeCameras::FakeCameras(const QStringList& yOptions, int nRtspPort)
 {
     QStringList args{QStringLiteral(ZELTO_ONVIF_PEER_SCRIPT), QStringLiteral("--log=") + m_cDir.filePath("ptz.log"),
+        QStringLiteral("--requests=") + m_cDir.filePath("requests.log"),
         QStringLiteral("--rtsp-port=%1").arg(nRtspPort)};
     m_cProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_cProcess.start(QStringLiteral("python3"), args + yOptions);
@@ -37,12 +38,26 @@ FakeCameras::~FakeCameras()
     }
 }
 
-QStringList FakeCameras::ptzLog() const
+namespace {
+
+QStringList LinesOf(const QString& sPath)
 {
-    QFile file(m_cDir.filePath("ptz.log"));
+    QFile file(sPath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QStringList FakeCameras::ptzLog() const
+{
+    return LinesOf(m_cDir.filePath("ptz.log"));
+}
+
+QStringList FakeCameras::requestLog() const
+{
+    return LinesOf(m_cDir.filePath("requests.log"));
 }
 
 void FakeCameras::silence(int n)

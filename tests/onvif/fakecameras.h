@@ -22,6 +22,8 @@ public:
     QUrl address(int n) const { return m_yAddresses.value(n - 1); }
     // The PTZ commands the cameras received, in order: "cam<n> <Command> [arguments]".
     QStringList ptzLog() const;
+    // Every request the cameras received: "cam<n> <host reached> <Action> <token|digest|basic|none>".
+    QStringList requestLog() const;
     void silence(int n);
 
     static constexpr const char* kUser = "admin";

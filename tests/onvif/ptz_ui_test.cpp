@@ -110,9 +110,13 @@ TEST_F(PtzTest, AHeldKeyOrButtonMovesTheCameraOnceAndStopsItWhenLetGo)
         int nKey; // or 0 for the button
         const char* sButton;
         const char* sMove;
+        bool bRepeatMarked = true; // the window system marks the key's repeats as such
     } cases[] = {
         {Qt::Key_Left, nullptr, "ContinuousMove -0.500 0.000 0.000"},
         {Qt::Key_Up, nullptr, "ContinuousMove 0.000 0.500 0.000"},
+        // Repeats that come as plain releases and presses, as X11 gives them when it misses the pair.
+        {Qt::Key_Right, nullptr, "ContinuousMove 0.500 0.000 0.000", false},
+        {Qt::Key_Down, nullptr, "ContinuousMove 0.000 -0.500 0.000", false},
         {Qt::Key_Plus, nullptr, "ContinuousMove 0.000 0.000 0.500"},
         {Qt::Key_Minus, nullptr, "ContinuousMove 0.000 0.000 -0.500"},
         {0, "BPtzRight", "ContinuousMove 0.500 0.000 0.000"},
@@ -127,8 +131,8 @@ TEST_F(PtzTest, AHeldKeyOrButtonMovesTheCameraOnceAndStopsItWhenLetGo)
             // A held key repeats as press and release pairs, then is let go.
             Key(picture, QEvent::KeyPress, c.nKey);
             for (int i = 0; i < 3; ++i) {
-                Key(picture, QEvent::KeyRelease, c.nKey, true);
-                Key(picture, QEvent::KeyPress, c.nKey, true);
+                Key(picture, QEvent::KeyRelease, c.nKey, c.bRepeatMarked);
+                Key(picture, QEvent::KeyPress, c.nKey, c.bRepeatMarked);
             }
             Key(picture, QEvent::KeyRelease, c.nKey);
         } else {
@@ -184,6 +188,35 @@ TEST_F(PtzTest, AMoveIsStoppedWhenTheFocusTheTabTheConnectionOrTheWindowGoes)
             Key(sheet->VideoPanel(), QEvent::KeyRelease, Qt::Key_Left);
     }
     EXPECT_EQ(Log(), expected);
+}
+
+TEST_F(PtzTest, AStopTheCameraDoesNotAnswerIsSentTwiceMoreThenTold)
+{
+    StartCameras({QStringLiteral("--unanswered=1:Stop")});
+    TTabSheet* sheet = Play(QStringLiteral("Camera 1"));
+    ASSERT_TRUE(sheet && WaitPadShown(sheet));
+    QSignalSpy shown(m_cWindow.get(), &Tfrmzeltoplayer::pictureTextShown);
+    FocusPicture(sheet);
+    Key(sheet->VideoPanel(), QEvent::KeyPress, Qt::Key_Left);
+    Key(sheet->VideoPanel(), QEvent::KeyRelease, Qt::Key_Left);
+    ASSERT_TRUE(WaitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_TRUE(shown.first().first().toString().contains(zelto::onvif::MsgNoAnswer()));
+    EXPECT_EQ(Log().join('\n'), QStringList({kMoveLeft, "cam1 Stop", "cam1 Stop", "cam1 Stop"}).join('\n'));
+}
+
+TEST_F(PtzTest, TheCloseSendsTheStopWithoutWaitingForTheAnswer)
+{
+    StartCameras({QStringLiteral("--unanswered=1:Stop")});
+    TTabSheet* sheet = Play(QStringLiteral("Camera 1"));
+    ASSERT_TRUE(sheet && WaitPadShown(sheet));
+    FocusPicture(sheet);
+    Key(sheet->VideoPanel(), QEvent::KeyPress, Qt::Key_Left);
+    ASSERT_TRUE(WaitLog({kMoveLeft}));
+    // A close that waited for the answer would see the Stop fail and say so on the picture.
+    QSignalSpy shown(m_cWindow.get(), &Tfrmzeltoplayer::pictureTextShown);
+    CloseWindow();
+    EXPECT_EQ(shown.count(), 0);
+    EXPECT_TRUE(WaitLog({kMoveLeft, "cam1 Stop"})) << Log().join('\n').toStdString();
 }
 
 TEST_F(PtzTest, PresetsAreListedAndReached)

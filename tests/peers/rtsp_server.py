@@ -12,11 +12,25 @@ Cameras that make a short probe work harder:
               LATE_AUDIO_SECONDS after the picture's.
 Recordings of other kinds of streams:
   /bframes    640x480 H.264 (Main) with B-frames: decoding order differs from display order;
+  /sharedbframes the same as one stream all clients share, as a camera's is: a client joins it
+              between two key frames;
   /sound      640x480 with an AAC audio track from the start.
 A description with many tracks:
   /manytracks MANY_TRACKS H.264 tracks of one 320x240 picture (one encoder, a payloader each),
               as a recorder that forwards all its cameras in one stream describes them.
-For latency measurements, /flip720 and /flip1080 show a picture that turns
+A camera of another transport: /udponly 640x480 sends RTP over UDP (unicast or multicast) only.
+A camera no player can show: /oddcodec sends its one track in GStreamer's own payload (X-GST).
+A relay's way: /relay/nobase 640x480 answers DESCRIBE without a Content-Base header; /relay is
+another camera of the relay.
+Cameras of the kinds sold, with sound and without, at 640x480 (the sound a 440 Hz tone):
+  /alaw       H.264 with G.711 A-law sound (8 kHz mono), /mulaw the same with mu-law,
+  /opus       H.264 with Opus sound (48 kHz),
+  /l16        H.264 with uncompressed 16-bit sound (8 kHz mono),
+  /mjpeg      Motion JPEG, no sound, /h265 H.265, no sound;
+  /sizes      H.264 whose picture size changes every SIZE_SECONDS, through SIZES in turn, as a
+              camera's does when its settings change.
+For latency measurements, /flip720 and /flip1080 (and /flip720alaw and /flip720aac, with A-law or
+AAC sound beside the picture, a tone while it is white) show a picture that turns
 from black to white and back every FLIP_SECONDS; the peer prints
 "WHITE <seconds>" / "BLACK <seconds>" (CLOCK_MONOTONIC) the moment the first
 frame of the new colour leaves the source.
@@ -68,9 +82,19 @@ MOUNTS = {
     "/fullhd": (1920, 1080),
     "/flip720": (1280, 720),
     "/flip1080": (1920, 1080),
+    "/flip720alaw": (1280, 720),
+    "/flip720aac": (1280, 720),
     "/bframes": (640, 480),
+    "/sharedbframes": (640, 480),
     "/sound": (640, 480),
     "/manytracks": (320, 240),
+    "/alaw": (640, 480),
+    "/mulaw": (640, 480),
+    "/opus": (640, 480),
+    "/mjpeg": (640, 480),
+    "/h265": (640, 480),
+    "/l16": (640, 480),
+    "/sizes": (640, 360),
 }
 INBAND = "/inband"
 LATE_AUDIO = "/lateaudio"
@@ -82,6 +106,26 @@ PATTERN_WHITE = 3
 FRAME_RATE = 25
 ENCODER = f"x264enc tune=zerolatency speed-preset=ultrafast key-int-max={FRAME_RATE}"
 PAYLOADER = "rtph264pay name=pay0 pt=96 config-interval=1"
+# The sound of the camera mounts, after the tone: what encodes and what sends it.
+SOUND_MOUNTS = {
+    "/alaw": "audio/x-raw,rate=8000,channels=1 ! alawenc ! rtppcmapay name=pay1 pt=8",
+    "/mulaw": "audio/x-raw,rate=8000,channels=1 ! mulawenc ! rtppcmupay name=pay1 pt=0",
+    "/opus": "audio/x-raw,rate=48000,channels=1 ! opusenc frame-size=20 ! rtpopuspay name=pay1 pt=97",
+    "/l16": "audio/x-raw,format=S16BE,rate=8000,channels=1 ! rtpL16pay name=pay1 pt=97",
+}
+# Picture encodings other than H.264: the encoder and the payloader.
+VIDEO_MOUNTS = {
+    "/mjpeg": "jpegenc quality=60 ! rtpjpegpay name=pay0 pt=26",
+    "/h265": (f"x265enc tune=zerolatency speed-preset=ultrafast key-int-max={FRAME_RATE} "
+              "! rtph265pay name=pay0 pt=96 config-interval=1"),
+}
+# The flip mounts of cameras with sound.
+FLIP_SOUND = {
+    "/flip720alaw": SOUND_MOUNTS["/alaw"],
+    "/flip720aac": "audio/x-raw,rate=16000,channels=1 ! voaacenc ! rtpmp4gpay name=pay1 pt=97",
+}
+SIZES = ((640, 360), (1920, 1080), (320, 240))
+SIZE_SECONDS = 3
 
 
 def video_branch(width, height, pattern="smpte", name=""):
@@ -94,7 +138,15 @@ def video_branch(width, height, pattern="smpte", name=""):
 
 def launch_line(path, width, height):
     if path.startswith("/flip"):
-        return f"( {video_branch(width, height, 'black', 'name=flipsrc')} )"
+        sound = (f" audiotestsrc name=beepsrc is-live=true wave=sine freq=1000 volume=0 samplesperbuffer=160 "
+                 f"! {FLIP_SOUND[path]}") if path in FLIP_SOUND else ""
+        return f"( {video_branch(width, height, 'black', 'name=flipsrc')}{sound} )"
+    if path == "/sharedbframes":
+        return (
+            f"( videotestsrc is-live=true ! video/x-raw,width={width},height={height},framerate=25/1 "
+            "! x264enc speed-preset=veryfast bframes=2 b-adapt=false key-int-max=25 ! video/x-h264,profile=main "
+            "! rtph264pay name=pay0 pt=96 config-interval=1 )"
+        )
     if path == "/bframes":
         return (
             f"( videotestsrc is-live=true ! video/x-raw,width={width},height={height},framerate=25/1 "
@@ -113,6 +165,15 @@ def launch_line(path, width, height):
             f"( videotestsrc is-live=true ! video/x-raw,width={width},height={height},framerate={FRAME_RATE}/1 "
             f"! {ENCODER} ! tee name=t {tracks} )"
         )
+    if path in SOUND_MOUNTS:
+        tone = "audiotestsrc is-live=true wave=sine volume=0.1"
+        return f"( {video_branch(width, height)} {tone} ! {SOUND_MOUNTS[path]} )"
+    if path in VIDEO_MOUNTS:
+        return (f"( videotestsrc is-live=true ! video/x-raw,format=I420,width={width},height={height},framerate={FRAME_RATE}/1 "
+                f"! {VIDEO_MOUNTS[path]} )")
+    if path == "/sizes":
+        return (f"( videotestsrc is-live=true ! video/x-raw,framerate={FRAME_RATE}/1 ! videoscale "
+                f"! capsfilter name=size caps=video/x-raw,width={width},height={height} ! {ENCODER} ! {PAYLOADER} )")
     if path == LATE_AUDIO:
         audio = (
             "audiotestsrc is-live=true wave=sine volume=0.1 "
@@ -134,8 +195,10 @@ def make_token(role):
 
 
 def start_flipping(_factory, media):
-    """Turns the picture white and black in turn and reports each change."""
+    """Turns the picture white and black in turn and reports each change; a mount with sound
+    sounds a 1 kHz tone while the picture is white, silence while it is black."""
     source = media.get_element().get_by_name("flipsrc")
+    beep = media.get_element().get_by_name("beepsrc")
     state = {"white": False, "announced": True}
 
     def on_buffer(_pad, _info):
@@ -149,10 +212,26 @@ def start_flipping(_factory, media):
         state["white"] = not state["white"]
         state["announced"] = False
         source.set_property("pattern", PATTERN_WHITE if state["white"] else PATTERN_BLACK)
+        if beep:
+            beep.set_property("volume", 1.0 if state["white"] else 0.0)
         return True
 
     source.get_static_pad("src").add_probe(Gst.PadProbeType.BUFFER, on_buffer)
     GLib.timeout_add(FLIP_SECONDS * 1000, flip)
+
+
+def change_sizes(_factory, media):
+    """Gives the picture the next of SIZES every SIZE_SECONDS."""
+    size = media.get_element().get_by_name("size")
+    state = {"next": 1}
+
+    def change():
+        width, height = SIZES[state["next"] % len(SIZES)]
+        state["next"] += 1
+        size.set_property("caps", Gst.Caps.from_string(f"video/x-raw,width={width},height={height}"))
+        return True
+
+    GLib.timeout_add(SIZE_SECONDS * 1000, change)
 
 
 def hold_audio_back(_factory, media):
@@ -246,11 +325,15 @@ def make_factory(path, width, height, loop=None):
     factory.set_launch(loop.launch if loop else launch_line(path, width, height))
     if loop:
         factory.connect("media-configure", loop.configure)
+    if path == "/sharedbframes":
+        factory.set_shared(True)
     if path.startswith("/flip"):
         factory.set_shared(True)
         factory.connect("media-configure", start_flipping)
     if path == LATE_AUDIO:
         factory.connect("media-configure", hold_audio_back)
+    if path == "/sizes":
+        factory.connect("media-configure", change_sizes)
     secure = path == "/secure"
     factory.add_role_from_structure(Gst.Structure.new_from_string(
         f"{VIEWER}, media.factory.access=(boolean)true, media.factory.construct=(boolean)true"))
@@ -277,8 +360,41 @@ def strip_parameter_sets(_client, _context, message):
     message.set_body("\r\n".join(lines).encode())
 
 
+NO_CONTENT_BASE = "/relay/nobase"
+RELAY = "/relay"
+
+
+def strip_content_base(_client, _context, message):
+    """Answers DESCRIBE of the relay-like mount without a Content-Base header: its description's
+    relative controls are then to be resolved against the request address."""
+    result, base = message.get_header(GstRtsp.RTSPHeaderField.CONTENT_BASE, 0)
+    if result == GstRtsp.RTSPResult.OK and base and NO_CONTENT_BASE in base:
+        message.remove_header(GstRtsp.RTSPHeaderField.CONTENT_BASE, -1)
+
+
+def refuse_setup_outside_mount(client):
+    """As a relay does: a SETUP of the mount without Content-Base must name a track below the mount
+    ("/relay/nobase/stream=0"); one that lost the mount ("/relay/stream=0") names another camera of
+    the relay, and is refused."""
+    described = {"path": None}
+
+    def on_describe(_client, ctx):
+        described["path"] = ctx.uri.abspath
+        return GstRtsp.RTSPStatusCode.OK
+
+    def on_setup(_client, ctx):
+        if described["path"] == NO_CONTENT_BASE and not ctx.uri.abspath.startswith(NO_CONTENT_BASE + "/"):
+            return GstRtsp.RTSPStatusCode.BAD_REQUEST
+        return GstRtsp.RTSPStatusCode.OK
+
+    client.connect("pre-describe-request", on_describe)
+    client.connect("pre-setup-request", on_setup)
+
+
 def on_client(_server, client):
     client.connect("send-message", strip_parameter_sets)
+    client.connect("send-message", strip_content_base)
+    refuse_setup_outside_mount(client)
 
 
 REQUESTS = ("options", "describe", "setup", "play", "pause", "teardown", "get-parameter", "set-parameter")
@@ -351,6 +467,19 @@ def main():
         for stream, size in (("main", main_size), ("sub", sub_size)):
             path = f"/cam{number}/{stream}"
             mounts.add_factory(path, make_factory(path, *size, loops.get(size)))
+
+    # A camera that sends RTP over UDP only: it answers 461 to a SETUP asking for TCP.
+    udp_only = make_factory("/udponly", 640, 480)
+    udp_only.set_protocols(GstRtsp.RTSPLowerTrans.UDP | GstRtsp.RTSPLowerTrans.UDP_MCAST)
+    mounts.add_factory("/udponly", udp_only)
+
+    # A camera whose only track is in an encoding no player knows (GStreamer's own payload).
+    odd_codec = make_factory("/oddcodec", 320, 240)
+    odd_codec.set_launch(f"( videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate={FRAME_RATE}/1 "
+                         f"! {ENCODER} ! rtpgstpay name=pay0 pt=96 )")
+    mounts.add_factory("/oddcodec", odd_codec)
+    mounts.add_factory(NO_CONTENT_BASE, make_factory(NO_CONTENT_BASE, 640, 480))
+    mounts.add_factory(RELAY, make_factory(RELAY, 320, 240))
 
     if server.attach(None) == 0:
         print("FAILED to attach", file=sys.stderr, flush=True)

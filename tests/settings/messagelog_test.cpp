@@ -86,6 +86,28 @@ TEST_F(MessageLogTest, EachPartLogsToStandardErrorAndTheFileWithPasswordsMasked)
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "addresses and user names are the owner's business";
 }
 
+TEST(MessageLogLine, ControlAndDirectionCharactersCannotForgeALine)
+{
+    const struct {
+        QString text;
+        QString written;
+    } cases[] = {
+        {QStringLiteral("found Camera\n2027-01-01 warning zelto.app: forged"),
+            QStringLiteral("found Camera\\n2027-01-01 warning zelto.app: forged")},
+        {QStringLiteral("a\r\tb"), QStringLiteral("a\\r\\x09b")},
+        {QString(QChar(0)) + QStringLiteral("x"), QStringLiteral("\\x00x")},
+        {QStringLiteral("cam") + QChar(0x202E) + QStringLiteral("gpj.exe"), QStringLiteral("cam\\u202Egpj.exe")},
+        {QStringLiteral("Камера 1 — вход"), QStringLiteral("Камера 1 — вход")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        const QString line = MessageLog::line(QtWarningMsg, "zelto.onvif", c.text);
+        EXPECT_TRUE(line.endsWith(QStringLiteral("warning zelto.onvif: ") + c.written + QLatin1Char('\n')))
+            << line.toStdString();
+        EXPECT_EQ(line.count(QLatin1Char('\n')), 1);
+    }
+}
+
 TEST_F(MessageLogTest, AFullFileBecomesTheOneOlderFile)
 {
     const QByteArray full(MessageLog::kMaxFileSize - 10, 'a');

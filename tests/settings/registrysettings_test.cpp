@@ -244,6 +244,34 @@ TEST_F(Settings, RtspReaderIsGStreamerUnlessLibmpvIsAskedFor)
     }
 }
 
+// How RTSP streams are sent; a value that names no transport is reported and "auto" stays.
+TEST_F(Settings, RtspTransportIsAutoUnlessOneIsForced)
+{
+    const struct {
+        const char* sLine;
+        const char* sRead;
+        bool bReported;
+    } cases[] = {
+        {"", "auto", false},
+        {"RtspTransport=tcp\n", "tcp", false},
+        {"RtspTransport= UDP \n", "udp", false},
+        {"RtspTransport=multicast\n", "multicast", false},
+        {"RtspTransport=http\n", "auto", true},
+    };
+    for (const auto& c : cases) {
+        writeFile(QByteArray("[General]\n") + c.sLine);
+        QStringList yReported;
+        RegistrySettings settings(path());
+        settings.onBadValue([&](const QString& sError) { yReported << sError; });
+        EXPECT_EQ(settings.ReadRegRtspTransport(), QLatin1String(c.sRead)) << c.sLine;
+        ASSERT_EQ(yReported.size(), c.bReported ? 1 : 0) << c.sLine;
+        if (c.bReported) {
+            EXPECT_TRUE(yReported.first().contains(QStringLiteral("RtspTransport"))) << qPrintable(yReported.first());
+            EXPECT_TRUE(yReported.first().contains(QStringLiteral("http"))) << qPrintable(yReported.first());
+        }
+    }
+}
+
 TEST_F(Settings, RefusedWriteIsAnErrorNamingTheFile)
 {
     writeFile("");

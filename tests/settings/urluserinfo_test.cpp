@@ -132,3 +132,34 @@ TEST(UrlUserInfoText, MasksEveryAddressInALine)
 }
 
 } // namespace
+
+namespace {
+
+// An address edited from its masked form gets its password back only where the mask was left standing.
+TEST(UrlUserInfoMask, AnAddressEditedFromItsMaskedFormKeepsAPasswordLeftMasked)
+{
+    const struct {
+        const char* edited;
+        const char* original;
+        const char* expected;
+    } cases[] = {
+        {"rtsp://u:***@h/1s", "rtsp://u:p@ss@h/1s", "rtsp://u:p@ss@h/1s"},
+        {"rtsp://u:***@other:554/2s", "rtsp://u:p%40ss@h/1s", "rtsp://u:p%40ss@other:554/2s"},
+        {"rtsp://root:***@h/1s", "rtsp://u:pw@h/1s", "rtsp://root:pw@h/1s"},
+        {"rtsp://u:new@h/1s", "rtsp://u:pw@h/1s", "rtsp://u:new@h/1s"},
+        {"rtsp://u:***@h/1s", "rtsp://u@h/1s", "rtsp://u:***@h/1s"},
+        {"rtsp://u:***@h/1s", "", "rtsp://u:***@h/1s"},
+        {"rtsp://h/1s", "rtsp://u:pw@h/1s", "rtsp://h/1s"},
+        {"", "rtsp://u:pw@h/1s", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            UrlUserInfo(QString::fromUtf8(c.edited)).unmasked(QString::fromUtf8(c.original)).toStdString(), c.expected)
+            << c.edited << " from " << c.original;
+        // What the editor shows comes back whole when nothing is changed.
+        const QString original = QString::fromUtf8(c.original);
+        EXPECT_EQ(UrlUserInfo(UrlUserInfo(original).masked()).unmasked(original), original) << c.original;
+    }
+}
+
+} // namespace

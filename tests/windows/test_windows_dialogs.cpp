@@ -255,6 +255,38 @@ TEST_F(CredentialsPrompt, FocusGoesToTheFirstFieldThatIsBlank)
     }
 }
 
+// After a refusal the prompt reads the refused address: a login in it was refused and is named, its
+// password left out; an address without one only asks.
+TEST_F(CredentialsPrompt, ARefusedAddressWithALoginIsSaidAndItsUserNameKept)
+{
+    struct Case {
+        const char* sUrl;
+        bool bRefused;
+        const char* sUser;
+    };
+    const Case yCases[] = {
+        {"rtsp://127.0.0.1/secure", false, ""},
+        {"rtsp://viewer:wrong@127.0.0.1/secure", true, "viewer"},
+        {"rtsp://viewer@127.0.0.1/secure", true, "viewer"},
+        {"rtsp://%D0%BD%D0%B0%3A%40%2F:x@127.0.0.1:8554/secure", true, "на:@/"},
+        {"rtsp://127.0.0.1/a@b", false, ""},
+        {"/home/user/clip.mp4", false, ""},
+    };
+    for (const Case& c : yCases) {
+        SCOPED_TRACE(c.sUrl);
+        TFrmUserPass dialog(&owner);
+        Component<QLineEdit>(&dialog, "EdSSHPass")->setText(QStringLiteral("typed before"));
+        dialog.ShowRefusalOf(QString::fromUtf8(c.sUrl));
+        dialog.show();
+        EXPECT_EQ(Component<QLabel>(&dialog, "LRefused")->isVisible(), c.bRefused);
+        EXPECT_EQ(Component<QLabel>(&dialog, "LRefused")->text(), QStringLiteral("Отказан достъп"));
+        EXPECT_EQ(dialog.UserName().toStdString(), c.sUser);
+        EXPECT_EQ(dialog.Password().isEmpty(), c.bRefused);
+        const QString sFocused = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
+        EXPECT_EQ(sFocused, c.bRefused ? QStringLiteral("EdSSHPass") : QStringLiteral("EdSSHUser"));
+    }
+}
+
 TEST_F(CredentialsPrompt, EveryWayOutGivesOkOrCancel)
 {
     struct Case {
