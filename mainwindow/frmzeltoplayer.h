@@ -19,6 +19,7 @@
 #include "mainwindow/playerkeys.h"
 #include "mainwindow/screenshotnames.h"
 #include "player/mpvplayerstate.h"
+#include "widgets/queuedcalls.h"
 
 class QAction;
 class QIcon;
@@ -129,6 +130,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The players' notices on their way to the UI thread; first, so it outlasts every other member.
+    TQueuedCalls m_cNotices{this};
     std::int32_t MAX_TABS_AT_ONCE = 16; // a batch of addresses opens more new tabs only when the user agrees
     int TabSerial = 0;
     int RecordSegmentSeconds = 600;     // a recording goes on into its next file after so many seconds

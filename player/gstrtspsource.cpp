@@ -71,6 +71,25 @@ const TRecordFormat kRecordFormats[] = {
 
 const std::size_t kMostFramesSinceKey = 600;
 
+// GStreamer hands what it calls back with to its threads, and joins them, under GLib's own locks,
+// which the thread sanitizer does not see. A call from its threads runs inside one of these, on the
+// hand-over count of what it uses: it acquires on entry what its owner released once it was set up,
+// and releases on leaving what the owner acquires once the threads are joined, before it goes.
+class TCallFromGStreamer {
+public:
+    explicit TCallFromGStreamer(std::atomic<unsigned>& nHandOffs) : m_nHandOffs(nHandOffs)
+    {
+        // A load, not an increment: the sanitizer checks an increment before it acquires.
+        m_nHandOffs.load(std::memory_order_acquire);
+    }
+    ~TCallFromGStreamer() { m_nHandOffs.fetch_add(1, std::memory_order_release); }
+    TCallFromGStreamer(const TCallFromGStreamer&) = delete;
+    TCallFromGStreamer& operator=(const TCallFromGStreamer&) = delete;
+
+private:
+    std::atomic<unsigned>& m_nHandOffs;
+};
+
 const guint kFragmentMs = 1000;
 
 // The muxer of a picture the one for its file name does not take.
@@ -252,6 +271,8 @@ guint RtspSrcProtocols(const std::string& sUrl)
 } // namespace
 
 struct TGstRtspSource::TTrackPlan {
+    // Released once its track is set up, acquired by its appsink's calls before they read it.
+    std::atomic<bool> bSetUp{false};
     TGstRtspSource* pSource = nullptr;
     const TCodec* pCodec = nullptr;
     int nTrack = 0;               // in the Matroska stream
@@ -330,6 +351,7 @@ TGstRtspSource::TGstRtspSource(const std::string& sUrl, TNotify fnNotify)
         pBus, reinterpret_cast<GstBusSyncHandler>(reinterpret_cast<void (*)()>(OnBusMessage)), this, nullptr);
     gst_object_unref(pBus);
 
+    m_nHandOffs.fetch_add(1, std::memory_order_release);
     if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         End(edFailed);
     }
@@ -349,6 +371,7 @@ TGstRtspSource::~TGstRtspSource()
     }
     // Waits for GStreamer's threads, which call back into this object, to end.
     gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+    m_nHandOffs.load(std::memory_order_acquire);
     ClearFrames(m_yFramesSinceKey);
     GstBus* pBus = gst_element_get_bus(m_pPipeline);
     gst_bus_set_sync_handler(pBus, nullptr, nullptr, nullptr);
@@ -481,12 +504,25 @@ const char* MissingElement(const TCodec& cCodec)
 
 } // namespace
 
+class TGstRtspSource::TCallback {
+public:
+    explicit TCallback(void* pSelf) : m_cSource(*static_cast<TGstRtspSource*>(pSelf)), m_cHandOff(m_cSource.m_nHandOffs)
+    {
+    }
+
+    TGstRtspSource& m_cSource;
+
+private:
+    const TCallFromGStreamer m_cHandOff;
+};
+
 // Before SETUP: the first picture and the first sound of the description are taken, when this
 // pipeline can hand them on; further ones are left out. A stream whose picture or sound it cannot
 // receive is left to libmpv, which may.
 int TGstRtspSource::OnSelectStream(GstElement*, unsigned, void* pCaps, void* pSelf)
 {
-    auto* pThis = static_cast<TGstRtspSource*>(pSelf);
+    const TCallback cCall(pSelf);
+    TGstRtspSource* pThis = &cCall.m_cSource;
     const GstStructure* pInfo = gst_caps_get_structure(static_cast<GstCaps*>(pCaps), 0);
     const char* sMedia = gst_structure_get_string(pInfo, "media");
     const char* sEncoding = gst_structure_get_string(pInfo, "encoding-name");
@@ -527,7 +563,8 @@ int TGstRtspSource::OnSelectStream(GstElement*, unsigned, void* pCaps, void* pSe
 
 void TGstRtspSource::OnPadAdded(GstElement*, void* pPadArg, void* pSelf)
 {
-    auto* pThis = static_cast<TGstRtspSource*>(pSelf);
+    const TCallback cCall(pSelf);
+    TGstRtspSource* pThis = &cCall.m_cSource;
     auto* pPad = static_cast<GstPad*>(pPadArg);
     GstCaps* pCaps = gst_pad_get_current_caps(pPad);
     const GstStructure* pInfo = pCaps ? gst_caps_get_structure(pCaps, 0) : nullptr;
@@ -583,6 +620,7 @@ bool TGstRtspSource::SetUpTrack(TTrackPlan& cPlan, GstPad* pPad)
     }
     GstAppSinkCallbacks cCallbacks{};
     cCallbacks.new_sample = reinterpret_cast<GstFlowReturn (*)(GstAppSink*, gpointer)>(OnNewSample);
+    cPlan.bSetUp.store(true, std::memory_order_release);
     gst_app_sink_set_callbacks(GST_APP_SINK(pSink), &cCallbacks, &cPlan, nullptr);
 
     bool bLinked = true;
@@ -612,7 +650,8 @@ bool TGstRtspSource::SetUpTrack(TTrackPlan& cPlan, GstPad* pPad)
     gst_pad_add_probe(
         pTeeSink, GST_PAD_PROBE_TYPE_BUFFER,
         [](GstPad*, GstPadProbeInfo* pInfo, gpointer pData) {
-            auto& yFrames = *static_cast<std::vector<GstBuffer*>*>(pData);
+            const TCallback cCall(pData);
+            auto& yFrames = cCall.m_cSource.m_yFramesSinceKey;
             GstBuffer* pBuffer = GST_PAD_PROBE_INFO_BUFFER(pInfo);
             // A camera without key frames for minutes costs no more than this.
             if (!GST_BUFFER_FLAG_IS_SET(pBuffer, GST_BUFFER_FLAG_DELTA_UNIT) || yFrames.size() >= kMostFramesSinceKey) {
@@ -623,7 +662,7 @@ bool TGstRtspSource::SetUpTrack(TTrackPlan& cPlan, GstPad* pPad)
             }
             return GST_PAD_PROBE_OK;
         },
-        &m_yFramesSinceKey, nullptr);
+        this, nullptr);
     gst_object_unref(pTeeSink);
     m_sTimestamper = cCodec.sTimestamper;
     if (!m_sRecordFile.empty()) {
@@ -657,6 +696,8 @@ void CompleteVideoTrack(GstCaps* pCaps, TLiveMatroska::TTrack& cTrack)
 int TGstRtspSource::OnNewSample(void* pSink, void* pPlan)
 {
     auto* pTrackPlan = static_cast<TTrackPlan*>(pPlan);
+    pTrackPlan->bSetUp.load(std::memory_order_acquire);
+    const TCallback cCall(pTrackPlan->pSource);
     GstSample* pSample = gst_app_sink_pull_sample(static_cast<GstAppSink*>(pSink));
     if (!pSample) {
         return GST_FLOW_EOS;
@@ -716,7 +757,8 @@ void TGstRtspSource::TakeFrame(TTrackPlan& cPlan, GstSample* pSample)
 
 int TGstRtspSource::OnBusMessage(void*, void* pMessageArg, void* pSelf)
 {
-    auto* pThis = static_cast<TGstRtspSource*>(pSelf);
+    const TCallback cCall(pSelf);
+    TGstRtspSource* pThis = &cCall.m_cSource;
     auto* pMessage = static_cast<GstMessage*>(pMessageArg);
     switch (GST_MESSAGE_TYPE(pMessage)) {
     case GST_MESSAGE_ERROR: {
@@ -802,7 +844,8 @@ struct TGstRtspSource::TBranch {
     const std::vector<GstBuffer*>* pFramesSinceKey = nullptr;
     std::atomic<bool> bKeySeen{false};
     std::atomic<bool> bFailed{false};
-    std::atomic<int> nWritten{0}; // buffers that reached the file's sink
+    std::atomic<int> nWritten{0};       // buffers that reached the file's sink
+    std::atomic<unsigned> nHandOffs{0}; // its probes' calls (TCallFromGStreamer)
     std::mutex cLock;
     std::condition_variable cChanged;
     bool bEnded = false; // the end of stream reached the file: it is complete
@@ -994,6 +1037,7 @@ void TGstRtspSource::StartBranch()
         pSinkPad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
         [](GstPad*, GstPadProbeInfo* pInfo, gpointer pData) {
             auto* pBranch = static_cast<TBranch*>(pData);
+            const TCallFromGStreamer cCall(pBranch->nHandOffs);
             if (GST_PAD_PROBE_INFO_TYPE(pInfo) & GST_PAD_PROBE_TYPE_BUFFER) {
                 ++pBranch->nWritten;
             } else if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(pInfo)) == GST_EVENT_EOS) {
@@ -1006,12 +1050,15 @@ void TGstRtspSource::StartBranch()
         cBranch.get(), nullptr);
     gst_object_unref(pSinkPad);
 
+    // The tees call the probes below as soon as they have the pads, linked or not.
+    cBranch->nHandOffs.fetch_add(1, std::memory_order_release);
     gst_bin_add(GST_BIN(m_pPipeline), pBin);
     cBranch->cVideo.pTeePad = gst_element_request_pad_simple(m_pTee, "src_%u");
     gst_pad_add_probe(
         cBranch->cVideo.pTeePad, GST_PAD_PROBE_TYPE_BUFFER,
         [](GstPad*, GstPadProbeInfo* pInfo, gpointer pData) {
             auto* pBranch = static_cast<TBranch*>(pData);
+            const TCallFromGStreamer cCall(pBranch->nHandOffs);
             if (pBranch->bFailed.load()) {
                 return GST_PAD_PROBE_DROP;
             }
@@ -1056,6 +1103,7 @@ void TGstRtspSource::StartBranch()
             cBranch->cAudio.pTeePad, GST_PAD_PROBE_TYPE_BUFFER,
             [](GstPad*, GstPadProbeInfo*, gpointer pData) {
                 auto* pBranch = static_cast<TBranch*>(pData);
+                const TCallFromGStreamer cCall(pBranch->nHandOffs);
                 return pBranch->bKeySeen.load() && !pBranch->bFailed.load() ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
             },
             cBranch.get(), nullptr);
@@ -1100,6 +1148,8 @@ void TGstRtspSource::EndBranch()
             pEntry->pTeePad, GST_PAD_PROBE_TYPE_IDLE,
             [](GstPad* pPad, GstPadProbeInfo*, gpointer pData) {
                 auto* pLetGo = static_cast<TLetGo*>(pData);
+                // Acquires only: the lock below orders the rest, and the branch may go once it is let go.
+                pLetGo->pBranch->nHandOffs.load(std::memory_order_acquire);
                 gst_pad_unlink(pPad, pLetGo->pEntry->pPad);
                 std::lock_guard<std::mutex> cGuard(pLetGo->pBranch->cLock);
                 pLetGo->pEntry->bUnlinked = true;
@@ -1131,6 +1181,8 @@ void TGstRtspSource::EndBranch()
             gst_object_unref(pEntry->pTeePad);
         }
     }
+    // Its probes have run their last: the bin is down and the tees let go of the pads between two frames.
+    cBranch->nHandOffs.load(std::memory_order_acquire);
 }
 
 bool TGstRtspSource::BranchFailed(GstMessage* pMessage)

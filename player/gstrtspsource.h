@@ -79,6 +79,8 @@ private:
     static void OnPadAdded(GstElement* pSrc, void* pPad, void* pSelf);
     static int OnNewSample(void* pSink, void* pPlan);
     static int OnBusMessage(void* pBus, void* pMessage, void* pSelf);
+    // Every call from GStreamer's threads into this object runs inside one.
+    class TCallback;
 
     // The track's elements between rtspsrc's pad and its appsink; false when one is missing.
     bool SetUpTrack(TTrackPlan& cPlan, GstPad* pPad);
@@ -97,6 +99,10 @@ private:
 
     std::string m_sUrl;
     TNotify m_fnNotify;
+    // GStreamer hands this object to its threads, and joins them at the teardown, through GLib's
+    // own locks, which the thread sanitizer does not see: the constructor releases here, every
+    // callback acquires on entry and releases on leaving, the destructor acquires after the join.
+    std::atomic<unsigned> m_nHandOffs{0};
     GstElement* m_pPipeline = nullptr;
     // The picture (first) and the sound as the description offers them; only they are set up.
     std::mutex m_cPadLock; // rtspsrc adds pads on several streaming threads at once

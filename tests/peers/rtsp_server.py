@@ -15,6 +15,9 @@ Recordings of other kinds of streams:
   /sharedbframes the same as one stream all clients share, as a camera's is: a client joins it
               between two key frames;
   /sound      640x480 with an AAC audio track from the start.
+A description with many tracks:
+  /manytracks MANY_TRACKS H.264 tracks of one 320x240 picture (one encoder, a payloader each),
+              as a recorder that forwards all its cameras in one stream describes them.
 A camera of another transport: /udponly 640x480 sends RTP over UDP (unicast or multicast) only.
 A camera no player can show: /oddcodec sends its one track in GStreamer's own payload (X-GST).
 A relay's way: /relay/nobase 640x480 answers DESCRIBE without a Content-Base header; /relay is
@@ -88,6 +91,7 @@ MOUNTS = {
     "/bframes": (640, 480),
     "/sharedbframes": (640, 480),
     "/sound": (640, 480),
+    "/manytracks": (320, 240),
     "/alaw": (640, 480),
     "/mulaw": (640, 480),
     "/opus": (640, 480),
@@ -99,6 +103,7 @@ MOUNTS = {
 INBAND = "/inband"
 LATE_AUDIO = "/lateaudio"
 LATE_AUDIO_SECONDS = 20
+MANY_TRACKS = 50
 FLIP_SECONDS = 2
 PATTERN_BLACK = 2
 PATTERN_WHITE = 3
@@ -152,6 +157,12 @@ def launch_line(path, width, height):
             "! voaacenc ! rtpmp4gpay name=pay1 pt=97"
         )
         return f"( {video_branch(width, height)} {audio} )"
+    if path == "/manytracks":
+        tracks = " ".join(f"t. ! queue ! rtph264pay name=pay{n} pt=96 config-interval=1" for n in range(MANY_TRACKS))
+        return (
+            f"( videotestsrc is-live=true ! video/x-raw,width={width},height={height},framerate={FRAME_RATE}/1 "
+            f"! {ENCODER} ! tee name=t {tracks} )"
+        )
     if path in SOUND_MOUNTS:
         tone = "audiotestsrc is-live=true wave=sine volume=0.1"
         return f"( {video_branch(width, height)} {tone} ! {SOUND_MOUNTS[path]} )"

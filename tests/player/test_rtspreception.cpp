@@ -88,7 +88,7 @@ TEST_F(ReceptionTest, GStreamerReceivesAndLibmpvPlays)
         const char* sMount;
         std::int64_t nWidth;
         std::int64_t nHeight;
-    } yCases[] = {{"hd", 1280, 720}, {"fullhd", 1920, 1080}};
+    } yCases[] = {{"hd", 1280, 720}, {"fullhd", 1920, 1080}, {"manytracks", 320, 240}};
     for (const auto& cCase : yCases) {
         SCOPED_TRACE(cCase.sMount);
         ASSERT_EQ(cPlayer->OpenFile(cServer.url(cCase.sMount), true), 0);
