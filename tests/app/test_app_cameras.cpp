@@ -279,13 +279,14 @@ TEST_F(CamerasTest, ARecordingWithG711SoundSaysWhichFormatsKeepIt)
     EXPECT_FALSE(record->isChecked());
 
     const QString sKept = sDir + QStringLiteral("/cam.mkv");
-    {
-        ModalResponder responder(ModalResponder::SaveAs(sKept, "All Files (*)"));
-        record->click();
-        ASSERT_TRUE(WaitUntil([&] { return record->isChecked() && responder.count() > 0; }));
-    }
+    // Answered until the recording is stopped: a failure of it would otherwise wait for a click.
+    ModalResponder responder(ModalResponder::SaveAs(sKept, "All Files (*)"));
+    record->click();
+    ASSERT_TRUE(WaitUntil([&] { return record->isChecked() && responder.count() > 0; }));
     QTest::qWait(3000);
     Component<QToolButton>(w, "SBStopRecording")->click();
+    EXPECT_FALSE(responder.classes().contains(QStringLiteral("QMessageBox")))
+        << responder.texts().join('|').toStdString();
     EXPECT_TRUE(WaitUntil([&] { return CodecsOf(sKept) == QLatin1String("h264,pcm_alaw"); }, kLongWaitMs))
         << CodecsOf(sKept).toStdString();
 }
