@@ -72,7 +72,6 @@ bool TWindowManager::PutsFullScreen(const QWidget* window)
     if (!WindowManagerRuns(connection, root))
         return false;
     const xcb_atom_t fullScreen = Atom(connection, "_NET_WM_STATE_FULLSCREEN");
-    const std::vector<uint32_t> supported =
-        Values(connection, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    const std::vector<uint32_t> supported = Values(connection, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
     return fullScreen != XCB_ATOM_NONE && std::find(supported.begin(), supported.end(), fullScreen) != supported.end();
 }
