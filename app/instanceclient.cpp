@@ -144,7 +144,10 @@ Result<void> InstanceClient::Send(
                                       "not handed over")
                            .arg(answerWait.count() / 1000.0)};
     }
-    if (yAnswer != "OK\n")
+    if (yAnswer == InstanceServer::kRefused)
+        return Failure{QStringLiteral("the running ZELTO Player refused the addresses: each must be a URL or an "
+                                      "absolute path, without control characters")};
+    if (yAnswer != InstanceServer::kTaken)
         return Failure{QStringLiteral("the running ZELTO Player did not take the addresses")};
     return {};
 }

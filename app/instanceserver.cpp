@@ -109,10 +109,13 @@ void InstanceServer::Read(QLocalSocket* socket)
         return;
     }
     QStringList yAddresses;
+    bool bAllPlain = true;
     for (const QByteArray& yLine : yBuffer.split('\n')) {
         const QString sAddress = QString::fromUtf8(yLine);
         if (AddressText::IsPlain(sAddress))
             yAddresses.append(sAddress);
+        else if (!yLine.isEmpty())
+            bAllPlain = false;
     }
     socket->setProperty(kBufferProperty, QByteArray());
     if (peerHasLeft(socket->socketDescriptor())) {
@@ -122,9 +125,11 @@ void InstanceServer::Read(QLocalSocket* socket)
         socket->abort();
         return;
     }
-    socket->write("OK\n");
+    // A message with an address that cannot be played is refused whole: the later start says so, and
+    // none of it plays, rather than some of it without a word.
+    socket->write(bAllPlain ? kTaken : kRefused);
     socket->disconnectFromServer();
-    if (!yAddresses.isEmpty())
+    if (bAllPlain && !yAddresses.isEmpty())
         HandOverLater(yAddresses);
 }
 

@@ -15,7 +15,8 @@ namespace zelto {
 // second start of the same user leaves its addresses. A peer of another user is turned away even
 // if the file modes were to let it in.
 //
-// A message is the addresses, one per line, then an empty line; the answer "OK\n" says they arrived.
+// A message is the addresses, one per line, then an empty line; the answer "OK\n" says they arrived,
+// "REFUSED\n" that one of them is no plain address (AddressText::IsPlain) and none was taken.
 // addressesReceived comes from the event loop, after the socket's own handling has ended. A message
 // whose sender has already hung up is not taken: it gave up waiting and said so.
 class InstanceServer : public QObject {
@@ -30,6 +31,8 @@ public:
     Result<void> Listen(const QString& sFolder);
 
     static constexpr int kMaxMessageBytes = 1 << 20;
+    static constexpr const char* kTaken = "OK\n";
+    static constexpr const char* kRefused = "REFUSED\n";
 
 signals:
     void addressesReceived(const QStringList& yAddresses);

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/commandline.h"
+#include "app/displayloss.h"
 #include "app/instanceclient.h"
 #include "app/instanceserver.h"
 #include "app/signalwatcher.h"
@@ -70,6 +71,9 @@ int main(int argc, char* argv[])
 
     int nQtArgc = 1; // the command line has been read: none of it is Qt's
     zelto::ProgramStart start(nQtArgc, argv, zelto::ProgramStart::NoDisplay::EndWithReason);
+    // Before anything can wait for an answer: a logout while a start-up message box is open ends the
+    // program as it ends at any other time.
+    zelto::WatchTerminationSignals();
     zelto::InstanceServer instanceServer;
     ListenForLaterStarts(instanceServer, instanceLock);
 
@@ -77,6 +81,7 @@ int main(int argc, char* argv[])
     // and the rest of the window; the hidden windows below are made while they connect.
     Tfrmzeltoplayer frmzeltoplayer(commandLine.addresses());
     zelto::CloseOnTerminationSignals(&frmzeltoplayer);
+    zelto::CloseInOrderWhenTheDisplayGoes(&frmzeltoplayer);
     QObject::connect(&instanceServer, &zelto::InstanceServer::addressesReceived, &frmzeltoplayer,
         &Tfrmzeltoplayer::TakeHandedOverAddresses);
     frmzeltoplayer.show();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <utility>
 
 #include "mainwindow/frmzeltoplayer.h"
 
@@ -48,6 +51,46 @@ void CancelModalWindows()
     }
 }
 
+// Once a signal has come with nobody to answer: every modal window is cancelled as it shows.
+class TModalCanceller : public QObject {
+public:
+    explicit TModalCanceller(QObject* parent) : QObject(parent) { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isModal())
+            // From the dialog's own event loop: cancelled while it shows, it would leave that loop waiting.
+            QMetaObject::invokeMethod(qApp, &CancelModalWindows, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QPointer<TSignalWatcher> s_cWatcher;
+QPointer<Tfrmzeltoplayer> s_cWindow;
+bool s_bPending = false; // a signal came before the window was there to close
+
+void CloseUnattended(Tfrmzeltoplayer* window)
+{
+    // Before the dialogs go: a close already under way asks nothing more in its later steps.
+    window->SetUnattended();
+    CancelModalWindows();
+    // Queued, so that a handler whose dialog was just cancelled finishes before the window closes.
+    QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+}
+
+void OnTerminationSignal()
+{
+    if (s_cWindow) {
+        CloseUnattended(s_cWindow);
+        return;
+    }
+    if (!s_bPending)
+        qApp->installEventFilter(new TModalCanceller(qApp));
+    s_bPending = true;
+    CancelModalWindows();
+}
+
 } // namespace
 
 TSignalWatcher::TSignalWatcher(std::initializer_list<int> ySignals, QObject* parent)
@@ -59,8 +102,14 @@ TSignalWatcher::TSignalWatcher(std::initializer_list<int> ySignals, QObject* par
     }
     m_cNotifier = new QSocketNotifier(s_yPipe[0], QSocketNotifier::Read, this);
     connect(m_cNotifier, &QSocketNotifier::activated, this, &TSignalWatcher::ReadPending);
-    for (int nSignal : m_ySignals)
-        SetAction(nSignal, OnSignal);
+    Rearm();
+}
+
+void TSignalWatcher::Rearm()
+{
+    if (m_cNotifier)
+        for (int nSignal : m_ySignals)
+            SetAction(nSignal, OnSignal);
 }
 
 TSignalWatcher::~TSignalWatcher()
@@ -79,16 +128,24 @@ void TSignalWatcher::ReadPending()
 
 namespace zelto {
 
+void WatchTerminationSignals()
+{
+    if (s_cWatcher)
+        return;
+    s_cWatcher = new TSignalWatcher({SIGTERM, SIGINT, SIGHUP}, qApp);
+    QObject::connect(s_cWatcher, &TSignalWatcher::Signalled, qApp, [](int) { OnTerminationSignal(); });
+}
+
 void CloseOnTerminationSignals(Tfrmzeltoplayer* window)
 {
-    auto* watcher = new TSignalWatcher({SIGTERM, SIGINT, SIGHUP}, window);
-    QObject::connect(watcher, &TSignalWatcher::Signalled, window, [window](int) {
-        // Before the dialogs go: a close already under way asks nothing more in its later steps.
-        window->SetUnattended();
-        CancelModalWindows();
-        // Queued, so that a handler whose dialog was just cancelled finishes before the window closes.
-        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
-    });
+    WatchTerminationSignals();
+    s_cWindow = window;
+    if (std::exchange(s_bPending, false)) {
+        CloseUnattended(window);
+        return;
+    }
+    // A window of its own (a test's next one): an earlier signal gave the signals their default back.
+    s_cWatcher->Rearm();
 }
 
 } // namespace zelto

@@ -19,6 +19,8 @@ public:
     ~TSignalWatcher() override;
 
     bool IsWatching() const { return m_cNotifier != nullptr; }
+    // Catches the signals again after one has come (and given them back their default action).
+    void Rearm();
 
 signals:
     void Signalled(int nSignal);
@@ -32,10 +34,16 @@ private:
 
 namespace zelto {
 
+// Catches SIGTERM, SIGINT and SIGHUP from now on, before the main window exists: its start-up may
+// wait in a message box, and the default action would end the process there and then. A signal
+// that comes before the window cancels the dialogs, and any shown after it; the window closes as
+// soon as CloseOnTerminationSignals gives it.
+void WatchTerminationSignals();
+
 // SIGTERM (logout, shutdown), SIGINT and SIGHUP close the window as its exit button does: open
 // dialogs are cancelled first, then the window runs its close (size saved, recordings finished,
 // tabs closed) and the program ends normally. Nobody is there to answer a message box then: what
-// the close cannot save goes to the log.
+// the close cannot save goes to the log. A signal that came while the window was made closes it now.
 void CloseOnTerminationSignals(Tfrmzeltoplayer* window);
 
 } // namespace zelto

@@ -7,9 +7,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "catalogue/cameradatabase.h"
 #include "catalogue/sqlitestatement.h"
@@ -83,17 +90,116 @@ TStoredWall fromJson(const QJsonObject& o)
     return cWall;
 }
 
-QList<TStoredWall> wallsOf(const QJsonValue& value)
+// Entries that are not objects are left out and counted: they are no walls, not empty ones.
+QList<TStoredWall> wallsOf(const QJsonValue& value, int& nSkipped)
 {
     QList<TStoredWall> yWalls;
-    for (const QJsonValue& wall : value.toArray())
-        yWalls.append(fromJson(wall.toObject()));
+    for (const QJsonValue& wall : value.toArray()) {
+        if (wall.isObject())
+            yWalls.append(fromJson(wall.toObject()));
+        else
+            ++nSkipped;
+    }
     return yWalls;
 }
 
-QString tr(const char* sText)
+// Far beyond any real walls file (a wall takes about a kilobyte); what is larger is not one.
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
+// Why walls.json, where it is, cannot be read as walls; empty when it was read, or is missing.
+struct TReadFile {
+    bool bMissing = false;
+    QByteArray data;
+    QString sWhy;
+};
+
+// The system's reason in the user's words for what is common; the system's own text for the rest.
+QString reasonOf(int nErrno)
 {
-    return QCoreApplication::translate("TfrmWall", sText);
+    switch (nErrno) {
+    case EACCES:
+    case EPERM:
+        return WallStore::tr("няма права за достъп");
+    case ENOSPC:
+    case EDQUOT:
+        return WallStore::tr("дискът е пълен");
+    case EROFS:
+        return WallStore::tr("файловата система е само за четене");
+    case EISDIR:
+        return WallStore::tr("на мястото на файла има папка");
+    case ENOENT:
+        return WallStore::tr("папката липсва");
+    default:
+        return WallStore::tr("системна грешка %1 (%2)").arg(nErrno).arg(QString::fromLocal8Bit(std::strerror(nErrno)));
+    }
+}
+
+// Only a regular file is read, whatever stands in its place: a link is not followed (it could lead to
+// /dev/zero or to another program's file), a FIFO would wait for a writer that never comes.
+TReadFile readRegularFile(const QString& sPath)
+{
+    TReadFile cRead;
+    const int fd = ::open(QFile::encodeName(sPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        cRead.bMissing = errno == ENOENT;
+        cRead.sWhy = errno == ELOOP ? WallStore::tr("символна връзка е, а не файл") : reasonOf(errno);
+        return cRead;
+    }
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        cRead.sWhy = WallStore::tr("не е обикновен файл");
+    else if (st.st_size > kMaxFileBytes)
+        cRead.sWhy = WallStore::tr("по-голям е от %1 MB").arg(kMaxFileBytes / (1024 * 1024));
+    else {
+        cRead.data.resize(st.st_size);
+        qint64 nRead = 0;
+        ssize_t n = 0;
+        while (nRead < st.st_size && (n = ::read(fd, cRead.data.data() + nRead, size_t(st.st_size - nRead))) > 0)
+            nRead += n;
+        if (n < 0)
+            cRead.sWhy = reasonOf(errno);
+        cRead.data.truncate(nRead);
+    }
+    ::close(fd);
+    return cRead;
+}
+
+bool anythingAt(const QString& sPath)
+{
+    struct stat st { };
+    return ::lstat(QFile::encodeName(sPath).constData(), &st) == 0;
+}
+
+// A name of its own, so no copy kept earlier is replaced.
+QString asidePath(const QString& sPath)
+{
+    const QString sFirst =
+        sPath + QStringLiteral(".broken-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString sAside = sFirst;
+    for (int n = 2; anythingAt(sAside); ++n)
+        sAside = sFirst + QLatin1Char('-') + QString::number(n);
+    return sAside;
+}
+
+// Kept for whoever wants to look at it, under a name of its own; the next save starts a new file.
+Failure moveAside(const QString& sPath, const QString& sWhy)
+{
+    const QString sAside = asidePath(sPath);
+    const bool bMoved = std::rename(QFile::encodeName(sPath).constData(), QFile::encodeName(sAside).constData()) == 0;
+    return Failure{bMoved ? WallStore::tr("Файлът със стените „%1“ е повреден (%2) и е преместен в „%3“. Стените "
+                                          "започват празни.")
+                                .arg(sPath, sWhy, sAside)
+                          : WallStore::tr("Файлът със стените „%1“ е повреден (%2).").arg(sPath, sWhy)};
+}
+
+// A copy of a file that is kept though part of it was left out, made as the new file would be.
+bool writeNew(const QString& sPath, const QByteArray& data)
+{
+    const int fd = ::open(QFile::encodeName(sPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool bWritten = ::write(fd, data.constData(), size_t(data.size())) == data.size();
+    return ::close(fd) == 0 && bWritten;
 }
 
 } // namespace
@@ -184,32 +290,39 @@ QString WallStore::path()
     return DataPaths::file(QStringLiteral("walls.json"));
 }
 
-Result<TWallFile> WallStore::load(const QString& sPath)
+Result<TWallFile> WallStore::load(const QString& sPath, QString* pNotice)
 {
-    QFile cFile(sPath);
-    if (!cFile.exists())
+    const TReadFile cRead = readRegularFile(sPath);
+    if (cRead.bMissing)
         return TWallFile();
-    if (!cFile.open(QIODevice::ReadOnly))
-        return Failure{tr("Стените не бяха прочетени от „%1“: %2").arg(sPath, cFile.errorString())};
+    if (!cRead.sWhy.isEmpty())
+        return moveAside(sPath, cRead.sWhy);
     QJsonParseError cError;
-    const QJsonDocument cDoc = QJsonDocument::fromJson(cFile.readAll(), &cError);
-    cFile.close();
-    if (cError.error != QJsonParseError::NoError || !cDoc.isObject()) {
-        // Kept for whoever wants to look at it; the next save starts a new file.
-        const QString sAside = sPath + QStringLiteral(".broken-") +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-        const bool bMoved = QFile::rename(sPath, sAside);
-        const QString sWhy =
-            cError.error != QJsonParseError::NoError ? cError.errorString() : tr("не е описание на стени");
-        return Failure{bMoved ? tr("Файлът със стените „%1“ е повреден (%2) и е преместен в „%3“. Стените започват "
-                                   "празни.")
-                                    .arg(sPath, sWhy, sAside)
-                              : tr("Файлът със стените „%1“ е повреден (%2).").arg(sPath, sWhy)};
-    }
+    const QJsonDocument cDoc = QJsonDocument::fromJson(cRead.data, &cError);
+    if (cError.error != QJsonParseError::NoError)
+        return moveAside(sPath, cError.errorString());
+    if (!cDoc.isObject())
+        return moveAside(sPath, tr("не е описание на стени"));
     const QJsonObject o = cDoc.object();
-    return TWallFile{wallsOf(o.value(QLatin1String(kOpen))), wallsOf(o.value(QLatin1String(kNamed)))};
+    int nSkipped = 0;
+    TWallFile cWalls{
+        wallsOf(o.value(QLatin1String(kOpen)), nSkipped), wallsOf(o.value(QLatin1String(kNamed)), nSkipped)};
+    if (nSkipped > 0 && pNotice) {
+        // The next save leaves them out: the file as it was is kept beside it.
+        const QString sAside = asidePath(sPath);
+        const QString sCount = QString::number(nSkipped);
+        *pNotice = writeNew(sAside, cRead.data)
+            ? tr("Във файла със стените „%1“ има записи, които не са стени (%2), и те са пропуснати; файлът е "
+                 "запазен като „%3“.")
+                  .arg(sPath, sCount, sAside)
+            : tr("Във файла със стените „%1“ има записи, които не са стени (%2), и те са пропуснати.")
+                  .arg(sPath, sCount);
+    }
+    return cWalls;
 }
 
+// Through a new file (mode 0600, like the catalogue and the history) renamed into place: a crash never
+// leaves half a file, and a link put where the file was is replaced, never followed to what it names.
 Result<void> WallStore::save(const QString& sPath, const TWallFile& cWalls)
 {
     QJsonArray yOpen, yNamed;
@@ -219,9 +332,17 @@ Result<void> WallStore::save(const QString& sPath, const TWallFile& cWalls)
         yNamed.append(toJson(wall));
     const QByteArray data =
         QJsonDocument(QJsonObject{{QLatin1String(kOpen), yOpen}, {QLatin1String(kNamed), yNamed}}).toJson();
-    QSaveFile cFile(sPath);
-    if (!cFile.open(QIODevice::WriteOnly) || cFile.write(data) != data.size() || !cFile.commit())
-        return Failure{tr("Стените не бяха записани в „%1“: %2").arg(sPath, cFile.errorString())};
+    auto failed = [&](const QString& sWhy) {
+        return Failure{tr("Стените не бяха записани в „%1“: %2").arg(sPath, sWhy)};
+    };
+    QTemporaryFile cFile(sPath + QStringLiteral(".XXXXXX"));
+    errno = 0;
+    if (!cFile.open() || cFile.write(data) != data.size() || !cFile.flush() || ::fsync(int(cFile.handle())) != 0)
+        return failed(errno != 0 ? reasonOf(errno) : cFile.errorString());
+    cFile.close();
+    if (std::rename(QFile::encodeName(cFile.fileName()).constData(), QFile::encodeName(sPath).constData()) != 0)
+        return failed(reasonOf(errno));
+    cFile.setAutoRemove(false);
     return {};
 }
 
@@ -244,7 +365,7 @@ QList<quint64> DecodeCameras(const QByteArray& data)
 Result<QHash<qint64, QString>> CameraNamesById(TCameraDatabase& cDb)
 {
     if (!cDb.isOpen())
-        return Failure{tr("Каталогът не е отворен")};
+        return Failure{WallStore::tr("Каталогът не е отворен")};
     SqliteStatement cSelect(cDb.handle(), QStringLiteral("select rowid, NAME from zelto"));
     if (!cSelect.isPrepared())
         return Failure{cDb.aboutFile(cSelect.errorMessage())};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QRect>
@@ -69,12 +70,16 @@ struct TWallFile {
 
 // The walls are kept in a file of their own in the data folder ("walls.json").
 class WallStore {
+    Q_DECLARE_TR_FUNCTIONS(zelto::WallStore)
 public:
     static QString path();
-    // A missing file is an empty one. A file that cannot be read as walls is moved aside (its
-    // new name in the message) so nothing is written over it, and the walls start empty.
-    static Result<TWallFile> load(const QString& sPath);
-    // Written whole or not at all.
+    // A missing file is an empty one. Only a regular file of a few megabytes is read: anything else
+    // in its place (a link, a FIFO, a folder, a larger file) or a file that cannot be read as walls
+    // is moved aside (its new name in the message) so nothing is written over it, and the walls start
+    // empty. Entries that are not walls are left out; pNotice then says so and names the copy of the
+    // file as it was, kept beside it.
+    static Result<TWallFile> load(const QString& sPath, QString* pNotice = nullptr);
+    // Written whole or not at all, mode 0600; a link in the file's place is replaced by the file.
     static Result<void> save(const QString& sPath, const TWallFile& cFile);
 };
 

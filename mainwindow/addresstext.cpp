@@ -47,6 +47,9 @@ Result<QString> AddressText::Normalize(const QString& sText, const QString& sWor
         if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
             return sText; // its escapes stay as the user wrote them
         sPath = url.toLocalFile();
+        // "%09" and the like stand for control characters only once decoded.
+        if (hasControlCharacter(sPath))
+            return Failure{QStringLiteral("an empty address, or one with control characters, cannot be played")};
     }
     const QFileInfo file(QDir(sWorkingFolder).absoluteFilePath(sPath));
     if (!file.isFile())

@@ -37,6 +37,7 @@
 #include "catalogue/ui/wallkeeper.h"
 #include "live/connectionstate.h"
 #include "live/loginrefusals.h"
+#include "live/recording.h"
 #include "mainwindow/cataloguehandles.h"
 #include "mainwindow/ptzcontrol.h"
 #include "mainwindow/tabdroptarget.h"
@@ -697,6 +698,18 @@ void Tfrmzeltoplayer::FormClose()
     fnRun([this] { WriteRegWindowState(); });
     fnRun([this] { Close1Click(); });
     fnRun([this] { CloseCatalogue(); });
+}
+
+void Tfrmzeltoplayer::KeepAllWithoutTheDisplay()
+{
+    SetUnattended();
+    TZeltoApplication::RunUnattended([this] { WriteRegWindowState(); });
+    for (TTabSheet* sheet : AllTabs())
+        if (sheet->Data && sheet->Data->Recording)
+            TZeltoApplication::RunUnattended([sheet] { sheet->Data->Recording->Stop(); });
+    if (m_cWalls)
+        TZeltoApplication::RunUnattended([this] { m_cWalls->SaveNow(); });
+    TZeltoApplication::RunUnattended([this] { CloseCatalogue(); });
 }
 
 void Tfrmzeltoplayer::FormDestroy()

@@ -19,6 +19,7 @@
 #include "mainwindow/playerkeys.h"
 #include "mainwindow/screenshotnames.h"
 #include "player/mpvplayerstate.h"
+#include "widgets/queuedcalls.h"
 
 class QAction;
 class QIcon;
@@ -75,6 +76,10 @@ public:
     // From a termination signal on nobody answers a message box: what the close cannot save
     // goes to the log only.
     void SetUnattended() { m_bUnattended = true; }
+    // The X server has gone away: what the close keeps is kept (the window's settings, the
+    // recordings finished, the walls, the catalogue closed), asking nobody, but the players are left
+    // to the end of the process: their X11 outputs cannot end on a broken connection.
+    void KeepAllWithoutTheDisplay();
     // False while the catalogue is not open: it failed at start-up and has not opened since.
     bool DatabaseOpen() const { return m_bDatabaseOpen; }
     static QString CatalogueRetryCaption(); // the button that tries to open the catalogue again
@@ -125,6 +130,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The players' notices on their way to the UI thread; first, so it outlasts every other member.
+    TQueuedCalls m_cNotices{this};
     std::int32_t MAX_TABS_AT_ONCE = 16; // a batch of addresses opens more new tabs only when the user agrees
     int TabSerial = 0;
     int RecordSegmentSeconds = 600;     // a recording goes on into its next file after so many seconds

@@ -94,7 +94,7 @@ void Tfrmzeltoplayer::PostNotice(std::function<void()> fnNotice)
         fnNotice();
         return;
     }
-    QMetaObject::invokeMethod(this, std::move(fnNotice), Qt::QueuedConnection);
+    m_cNotices.Post(std::move(fnNotice));
 }
 
 TTabSheet* Tfrmzeltoplayer::TabOfPlayer(std::uint64_t nId) const

@@ -17,22 +17,44 @@
 
 namespace {
 
-// The elements that turn one encoding's RTP packets into whole frames for the muxer, and the one
-// that gives a recording's frames their decoding times.
+// What reception makes of one RTP encoding: the elements that turn its packets into whole frames,
+// what those become for libmpv's Matroska stream, and what a recording needs of them.
 struct TCodec {
-    const char* sEncoding;
+    const char* sEncoding; // RTP's name
+    bool bVideo;
     const char* sDepayloader;
-    const char* sParser;
-    const char* sTimestamper;
+    const char* sParser;      // nullptr: the depayloader's frames go on as they are
+    const char* sLiveCaps;    // what libmpv is handed; nullptr: as it comes
+    const char* sLiveDecoder; // nullptr: libmpv decodes it; else what it becomes first (G.711 to PCM)
+    const char* sMatroskaId;
+    const char* sTimestamper; // the decoding times of a recording's pictures; nullptr: none needed
+    const char* sDecoder;     // sound: what decodes it for a container that cannot hold it
 };
 
-const TCodec kVideoCodecs[] = {
-    {"H264", "rtph264depay", "h264parse", "h264timestamper"},
-    {"H265", "rtph265depay", "h265parse", "h265timestamper"},
+const TCodec kCodecs[] = {
+    {"H264", true, "rtph264depay", "h264parse", "video/x-h264,stream-format=avc,alignment=au", nullptr,
+        "V_MPEG4/ISO/AVC", "h264timestamper", nullptr},
+    {"H265", true, "rtph265depay", "h265parse", "video/x-h265,stream-format=hvc1,alignment=au", nullptr,
+        "V_MPEGH/ISO/HEVC", "h265timestamper", nullptr},
+    {"JPEG", true, "rtpjpegdepay", nullptr, nullptr, nullptr, "V_MJPEG", nullptr, nullptr},
+    {"PCMA", false, "rtppcmadepay", nullptr, "audio/x-raw,format=S16LE", "alawdec", "A_PCM/INT/LIT", nullptr,
+        "alawdec"},
+    {"PCMU", false, "rtppcmudepay", nullptr, "audio/x-raw,format=S16LE", "mulawdec", "A_PCM/INT/LIT", nullptr,
+        "mulawdec"},
+    {"MPEG4-GENERIC", false, "rtpmp4gdepay", "aacparse", nullptr, nullptr, "A_AAC", nullptr, "avdec_aac"},
+    {"MP4A-LATM", false, "rtpmp4adepay", "aacparse", nullptr, nullptr, "A_AAC", nullptr, "avdec_aac"},
+    {"OPUS", false, "rtpopusdepay", nullptr, nullptr, nullptr, "A_OPUS", nullptr, "opusdec"},
 };
+
+// What H.264 reception cannot do without; the other codecs' elements are asked for by their streams.
+const char* const kH264Elements[] = {"rtph264depay", "h264parse", "h264timestamper"};
+
+// Sound a container cannot hold as it comes is recorded as AAC, by the first of these there is.
+const char* const kSoundEncoders[] = {"avenc_aac", "voaacenc"};
+const char* const kSoundConverters[] = {"audioconvert", "audioresample"};
 
 const char* const kPipelineElements[] = {
-    "rtspsrc", "matroskamux", "appsink", "tee", "queue", "mp4mux", "qtmux", "filesink"};
+    "rtspsrc", "appsink", "tee", "queue", "matroskamux", "mp4mux", "qtmux", "filesink"};
 
 // The formats a recording is made in by GStreamer, by the file name's extension (lower case).
 struct TRecordFormat {
@@ -49,6 +71,30 @@ const TRecordFormat kRecordFormats[] = {
 
 const std::size_t kMostFramesSinceKey = 600;
 
+// GStreamer hands what it calls back with to its threads, and joins them, under GLib's own locks,
+// which the thread sanitizer does not see. A call from its threads runs inside one of these, on the
+// hand-over count of what it uses: it acquires on entry what its owner released once it was set up,
+// and releases on leaving what the owner acquires once the threads are joined, before it goes.
+class TCallFromGStreamer {
+public:
+    explicit TCallFromGStreamer(std::atomic<unsigned>& nHandOffs) : m_nHandOffs(nHandOffs)
+    {
+        // A load, not an increment: the sanitizer checks an increment before it acquires.
+        m_nHandOffs.load(std::memory_order_acquire);
+    }
+    ~TCallFromGStreamer() { m_nHandOffs.fetch_add(1, std::memory_order_release); }
+    TCallFromGStreamer(const TCallFromGStreamer&) = delete;
+    TCallFromGStreamer& operator=(const TCallFromGStreamer&) = delete;
+
+private:
+    std::atomic<unsigned>& m_nHandOffs;
+};
+
+const guint kFragmentMs = 1000;
+
+// The muxer of a picture the one for its file name does not take.
+const char* const kWiderMuxer = "qtmux";
+
 void ClearFrames(std::vector<GstBuffer*>& yFrames)
 {
     for (GstBuffer* pBuffer : yFrames) {
@@ -64,14 +110,55 @@ const char* const kBranchKey = "zelto-branch";
 // is told from a refused transport.
 const char* const kStreamTakenKey = "zelto-stream-taken";
 
-const TCodec* VideoCodec(const char* sEncoding)
+const TCodec* CodecOf(const char* sMedia, const char* sEncoding)
 {
-    for (const TCodec& cCodec : kVideoCodecs) {
-        if (sEncoding && g_ascii_strcasecmp(sEncoding, cCodec.sEncoding) == 0) {
+    const bool bVideo = sMedia && std::strcmp(sMedia, "video") == 0;
+    for (const TCodec& cCodec : kCodecs) {
+        if (sEncoding && cCodec.bVideo == bVideo && g_ascii_strcasecmp(sEncoding, cCodec.sEncoding) == 0) {
             return &cCodec;
         }
     }
     return nullptr;
+}
+
+std::string FromHex(const char* sHex)
+{
+    std::string sBytes;
+    for (std::size_t i = 0; sHex && g_ascii_isxdigit(sHex[i]) && g_ascii_isxdigit(sHex[i + 1]); i += 2) {
+        sBytes.push_back(static_cast<char>(g_ascii_xdigit_value(sHex[i]) * 16 + g_ascii_xdigit_value(sHex[i + 1])));
+    }
+    return sBytes;
+}
+
+// The AAC decoder's configuration in a LATM stream's description: the StreamMuxConfig's
+// AudioSpecificConfig, which begins at its 16th bit (version 0, one program, one layer); its usual
+// two bytes are taken.
+std::string LatmAudioConfig(const std::string& sMuxConfig)
+{
+    if (sMuxConfig.size() < 4 || (static_cast<unsigned char>(sMuxConfig[0]) & 0x80) != 0) {
+        return {};
+    }
+    std::uint32_t nBits = 0;
+    for (int i = 0; i < 4; ++i) {
+        nBits = (nBits << 8) | static_cast<unsigned char>(sMuxConfig[static_cast<std::size_t>(i)]);
+    }
+    const auto nConfig = static_cast<std::uint16_t>(nBits >> (32 - 15 - 16));
+    return {static_cast<char>(nConfig >> 8), static_cast<char>(nConfig & 0xFF)};
+}
+
+// Opus's identification header, which Matroska carries as the track's configuration.
+std::string OpusHead(int nChannels, int nSampleRate)
+{
+    std::string sHead = "OpusHead";
+    sHead.push_back(1); // version
+    sHead.push_back(static_cast<char>(nChannels));
+    sHead.append(2, '\0'); // no samples to skip
+    for (int i = 0; i < 4; ++i) {
+        sHead.push_back(static_cast<char>((static_cast<std::uint32_t>(nSampleRate) >> (8 * i)) & 0xFF));
+    }
+    sHead.append(2, '\0'); // no gain
+    sHead.push_back(0);    // mono or stereo, no mapping table
+    return sHead;
 }
 
 bool HasElement(const char* sName)
@@ -183,6 +270,15 @@ guint RtspSrcProtocols(const std::string& sUrl)
 
 } // namespace
 
+struct TGstRtspSource::TTrackPlan {
+    // Released once its track is set up, acquired by its appsink's calls before they read it.
+    std::atomic<bool> bSetUp{false};
+    TGstRtspSource* pSource = nullptr;
+    const TCodec* pCodec = nullptr;
+    int nTrack = 0;               // in the Matroska stream
+    TLiveMatroska::TTrack cTrack; // the picture's is completed from its first key frame's caps
+};
+
 std::string TGstRtspSource::Missing()
 {
     std::string sWhy;
@@ -194,11 +290,9 @@ std::string TGstRtspSource::Missing()
             return std::string("the GStreamer element ") + sName + " is not installed";
         }
     }
-    for (const TCodec& cCodec : kVideoCodecs) {
-        for (const char* sName : {cCodec.sDepayloader, cCodec.sParser, cCodec.sTimestamper}) {
-            if (!HasElement(sName)) {
-                return std::string("the GStreamer element ") + sName + " is not installed";
-            }
+    for (const char* sName : kH264Elements) {
+        if (!HasElement(sName)) {
+            return std::string("the GStreamer element ") + sName + " is not installed";
         }
     }
     return {};
@@ -215,10 +309,12 @@ void TGstRtspSource::Prepare()
         for (const char* sName : kPipelineElements) {
             LoadElement(sName);
         }
-        for (const TCodec& cCodec : kVideoCodecs) {
-            LoadElement(cCodec.sDepayloader);
-            LoadElement(cCodec.sParser);
-            LoadElement(cCodec.sTimestamper);
+        for (const TCodec& cCodec : kCodecs) {
+            for (const char* sName : {cCodec.sDepayloader, cCodec.sParser, cCodec.sLiveDecoder, cCodec.sTimestamper}) {
+                if (sName) {
+                    LoadElement(sName);
+                }
+            }
         }
     });
 }
@@ -233,16 +329,8 @@ TGstRtspSource::TGstRtspSource(const std::string& sUrl, TNotify fnNotify)
     }
     m_pPipeline = gst_pipeline_new(nullptr);
     GstElement* pSrc = gst_element_factory_make("rtspsrc", nullptr);
-    m_pMux = gst_element_factory_make("matroskamux", nullptr);
-    GstElement* pSink = gst_element_factory_make("appsink", nullptr);
-    if (!pSrc || !m_pMux || !pSink) {
-        for (GstElement* pElement : {pSrc, m_pMux, pSink}) {
-            if (pElement) {
-                gst_object_unref(pElement);
-            }
-        }
-        m_pMux = nullptr;
-        Fallback("GStreamer lacks rtspsrc, matroskamux or appsink");
+    if (!pSrc) {
+        Fallback("GStreamer lacks rtspsrc");
         return;
     }
     // No jitter delay: each frame goes on as soon as its packets are in. Within the same time as
@@ -253,22 +341,17 @@ TGstRtspSource::TGstRtspSource(const std::string& sUrl, TNotify fnNotify)
         static_cast<guint64>(TLiveProfile::kConnectTimeoutSeconds) * G_USEC_PER_SEC, "tls-validation-flags",
         G_TLS_CERTIFICATE_NO_FLAGS, nullptr);
     g_object_set(pSrc, "protocols", RtspSrcProtocols(sUrl), nullptr);
-    g_object_set(m_pMux, "streamable", TRUE, nullptr);
-    g_object_set(pSink, "sync", FALSE, "enable-last-sample", FALSE, nullptr);
-    gst_bin_add_many(GST_BIN(m_pPipeline), pSrc, m_pMux, pSink, nullptr);
-    gst_element_link(m_pMux, pSink);
+    gst_bin_add(GST_BIN(m_pPipeline), pSrc);
 
     TRtspLogin::SendWhereGStreamerCannot(pSrc, sUrl);
     g_signal_connect(pSrc, "select-stream", G_CALLBACK(OnSelectStream), this);
     g_signal_connect(pSrc, "pad-added", G_CALLBACK(OnPadAdded), this);
-    GstAppSinkCallbacks cCallbacks{};
-    cCallbacks.new_sample = reinterpret_cast<GstFlowReturn (*)(GstAppSink*, gpointer)>(OnNewSample);
-    gst_app_sink_set_callbacks(GST_APP_SINK(pSink), &cCallbacks, this, nullptr);
     GstBus* pBus = gst_element_get_bus(m_pPipeline);
     gst_bus_set_sync_handler(
         pBus, reinterpret_cast<GstBusSyncHandler>(reinterpret_cast<void (*)()>(OnBusMessage)), this, nullptr);
     gst_object_unref(pBus);
 
+    m_nHandOffs.fetch_add(1, std::memory_order_release);
     if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         End(edFailed);
     }
@@ -288,6 +371,7 @@ TGstRtspSource::~TGstRtspSource()
     }
     // Waits for GStreamer's threads, which call back into this object, to end.
     gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+    m_nHandOffs.load(std::memory_order_acquire);
     ClearFrames(m_yFramesSinceKey);
     GstBus* pBus = gst_element_get_bus(m_pPipeline);
     gst_bus_set_sync_handler(pBus, nullptr, nullptr, nullptr);
@@ -371,135 +455,310 @@ void TGstRtspSource::Fallback(const std::string& sWhy)
     Notify(TNotice::nkFallback, {}, sWhy);
 }
 
-// Before SETUP: only streams whose every track this pipeline can hand on are taken.
+namespace {
+
+int IntField(const GstStructure* pInfo, const char* sName, int nDefault)
+{
+    int nValue = 0;
+    if (gst_structure_get_int(pInfo, sName, &nValue) && nValue > 0) {
+        return nValue;
+    }
+    const char* sValue = gst_structure_get_string(pInfo, sName);
+    return sValue && std::atoi(sValue) > 0 ? std::atoi(sValue) : nDefault;
+}
+
+// The Matroska track of a sound stream as its description gives it; false when it lacks what the
+// decoder needs.
+bool SoundTrack(const TCodec& cCodec, const GstStructure* pInfo, TLiveMatroska::TTrack& cTrack)
+{
+    cTrack.bVideo = false;
+    cTrack.sCodecId = cCodec.sMatroskaId;
+    cTrack.nSampleRate = IntField(pInfo, "clock-rate", 8000);
+    cTrack.nChannels = IntField(pInfo, "encoding-params", 1);
+    const std::string sEncoding = cCodec.sEncoding;
+    if (cCodec.sLiveDecoder) {
+        cTrack.nBitDepth = 16;
+    } else if (sEncoding == "MPEG4-GENERIC") {
+        cTrack.sCodecPrivate = FromHex(gst_structure_get_string(pInfo, "config"));
+    } else if (sEncoding == "MP4A-LATM") {
+        cTrack.sCodecPrivate = LatmAudioConfig(FromHex(gst_structure_get_string(pInfo, "config")));
+    } else if (sEncoding == "OPUS") {
+        // Opus is always described as 48 kHz stereo; a mono stream decodes as stereo.
+        cTrack.nSampleRate = 48000;
+        cTrack.nChannels = 2;
+        cTrack.sCodecPrivate = OpusHead(cTrack.nChannels, cTrack.nSampleRate);
+    }
+    return cCodec.sLiveDecoder || !cTrack.sCodecPrivate.empty();
+}
+
+// The first element of cCodec's that is not installed; nullptr when none is missing.
+const char* MissingElement(const TCodec& cCodec)
+{
+    for (const char* sName : {cCodec.sDepayloader, cCodec.sParser, cCodec.sLiveDecoder, cCodec.sTimestamper}) {
+        if (sName && !HasElement(sName)) {
+            return sName;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TGstRtspSource::TCallback {
+public:
+    explicit TCallback(void* pSelf) : m_cSource(*static_cast<TGstRtspSource*>(pSelf)), m_cHandOff(m_cSource.m_nHandOffs)
+    {
+    }
+
+    TGstRtspSource& m_cSource;
+
+private:
+    const TCallFromGStreamer m_cHandOff;
+};
+
+// Before SETUP: the first picture and the first sound of the description are taken, when this
+// pipeline can hand them on; further ones are left out. A stream whose picture or sound it cannot
+// receive is left to libmpv, which may.
 int TGstRtspSource::OnSelectStream(GstElement*, unsigned, void* pCaps, void* pSelf)
 {
-    auto* pThis = static_cast<TGstRtspSource*>(pSelf);
+    const TCallback cCall(pSelf);
+    TGstRtspSource* pThis = &cCall.m_cSource;
     const GstStructure* pInfo = gst_caps_get_structure(static_cast<GstCaps*>(pCaps), 0);
     const char* sMedia = gst_structure_get_string(pInfo, "media");
     const char* sEncoding = gst_structure_get_string(pInfo, "encoding-name");
     const std::string sMediaText = sMedia ? sMedia : "?";
-    if (sMediaText == "video") {
-        if (VideoCodec(sEncoding)) {
-            g_object_set_data(G_OBJECT(pThis->m_pPipeline), kStreamTakenKey, pThis);
-            return TRUE;
-        }
-        pThis->Fallback(std::string("no GStreamer reception for video in ") + (sEncoding ? sEncoding : "?"));
+    const std::string sEncodingText = sEncoding ? sEncoding : "?";
+    if (sMediaText != "video" && sMediaText != "audio") {
+        return FALSE; // metadata and the like: libmpv would not show them either
+    }
+    const bool bVideo = sMediaText == "video";
+    std::lock_guard<std::mutex> cGuard(pThis->m_cPadLock);
+    std::unique_ptr<TTrackPlan>& cPlan = bVideo ? pThis->m_cVideo : pThis->m_cAudio;
+    if (cPlan) {
         return FALSE;
     }
-    if (sMediaText == "audio") {
-        // The muxer waits for every track; sound that comes late would hold the picture back.
-        pThis->Fallback(std::string("the stream carries sound (") + (sEncoding ? sEncoding : "?") + ")");
+    const TCodec* pCodec = CodecOf(sMedia, sEncoding);
+    if (!pCodec) {
+        pThis->Fallback(
+            std::string("no GStreamer reception for ") + (bVideo ? "video" : "sound") + " in " + sEncodingText);
         return FALSE;
     }
-    // Metadata and the like: libmpv would not show them either.
-    return FALSE;
+    if (const char* sMissing = MissingElement(*pCodec)) {
+        pThis->Fallback(std::string("the GStreamer element ") + sMissing + " is not installed");
+        return FALSE;
+    }
+    auto cNew = std::make_unique<TTrackPlan>();
+    cNew->pSource = pThis;
+    cNew->pCodec = pCodec;
+    cNew->nTrack = bVideo ? 1 : 2;
+    cNew->cTrack.sCodecId = pCodec->sMatroskaId;
+    if (!bVideo && !SoundTrack(*pCodec, pInfo, cNew->cTrack)) {
+        pThis->Fallback("the description lacks the configuration of its sound (" + sEncodingText + ")");
+        return FALSE;
+    }
+    cPlan = std::move(cNew);
+    g_object_set_data(G_OBJECT(pThis->m_pPipeline), kStreamTakenKey, pThis);
+    return TRUE;
 }
 
 void TGstRtspSource::OnPadAdded(GstElement*, void* pPadArg, void* pSelf)
 {
-    auto* pThis = static_cast<TGstRtspSource*>(pSelf);
+    const TCallback cCall(pSelf);
+    TGstRtspSource* pThis = &cCall.m_cSource;
     auto* pPad = static_cast<GstPad*>(pPadArg);
     GstCaps* pCaps = gst_pad_get_current_caps(pPad);
-    const char* sEncoding =
-        pCaps ? gst_structure_get_string(gst_caps_get_structure(pCaps, 0), "encoding-name") : nullptr;
-    const TCodec* pCodec = VideoCodec(sEncoding);
+    const GstStructure* pInfo = pCaps ? gst_caps_get_structure(pCaps, 0) : nullptr;
+    const char* sMedia = pInfo ? gst_structure_get_string(pInfo, "media") : nullptr;
+    const char* sEncoding = pInfo ? gst_structure_get_string(pInfo, "encoding-name") : nullptr;
+    const TCodec* pCodec = CodecOf(sMedia, sEncoding);
     if (pCaps) {
         gst_caps_unref(pCaps);
     }
-    if (!pCodec) {
+    std::lock_guard<std::mutex> cGuard(pThis->m_cPadLock);
+    TTrackPlan* pPlan = pCodec && pCodec->bVideo ? pThis->m_cVideo.get() : pThis->m_cAudio.get();
+    if (!pCodec || !pPlan || pPlan->pCodec != pCodec) {
         return;
     }
-    GstElement* pDepay = gst_element_factory_make(pCodec->sDepayloader, nullptr);
-    GstElement* pParse = gst_element_factory_make(pCodec->sParser, nullptr);
-    // The picture's branch is the tee's first: it gets each frame before a recording does.
-    GstElement* pTee = gst_element_factory_make("tee", nullptr);
-    GstPad* pMuxPad = gst_element_request_pad_simple(pThis->m_pMux, "video_%u");
-    bool bLinked = false;
-    if (pDepay && pParse && pTee && pMuxPad) {
-        g_object_set(pTee, "allow-not-linked", TRUE, nullptr);
-        gst_bin_add_many(GST_BIN(pThis->m_pPipeline), pDepay, pParse, pTee, nullptr);
-        GstPad* pDepaySink = gst_element_get_static_pad(pDepay, "sink");
-        GstPad* pTeeSrc = gst_element_request_pad_simple(pTee, "src_%u");
-        bLinked = gst_element_link_many(pDepay, pParse, pTee, nullptr) &&
-            gst_pad_link(pTeeSrc, pMuxPad) == GST_PAD_LINK_OK && gst_element_sync_state_with_parent(pTee) &&
-            gst_element_sync_state_with_parent(pParse) && gst_element_sync_state_with_parent(pDepay) &&
-            gst_pad_link(pPad, pDepaySink) == GST_PAD_LINK_OK;
-        gst_object_unref(pDepaySink);
-        gst_object_unref(pTeeSrc);
-    } else {
-        for (GstElement* pElement : {pDepay, pParse, pTee}) {
-            if (pElement) {
-                gst_object_unref(pElement);
-            }
-        }
-    }
-    if (pMuxPad) {
-        gst_object_unref(pMuxPad);
-    }
-    if (bLinked) {
-        std::lock_guard<std::recursive_mutex> cGuard(pThis->m_cRecordLock);
-        if (!pThis->m_pTee) {
-            pThis->m_pTee = pTee;
-            GstPad* pTeeSink = gst_element_get_static_pad(pTee, "sink");
-            gst_pad_add_probe(
-                pTeeSink, GST_PAD_PROBE_TYPE_BUFFER,
-                [](GstPad*, GstPadProbeInfo* pInfo, gpointer pData) {
-                    auto& yFrames = *static_cast<std::vector<GstBuffer*>*>(pData);
-                    GstBuffer* pBuffer = GST_PAD_PROBE_INFO_BUFFER(pInfo);
-                    // A camera without key frames for minutes costs no more than this.
-                    if (!GST_BUFFER_FLAG_IS_SET(pBuffer, GST_BUFFER_FLAG_DELTA_UNIT) ||
-                        yFrames.size() >= kMostFramesSinceKey) {
-                        ClearFrames(yFrames);
-                    }
-                    if (!yFrames.empty() || !GST_BUFFER_FLAG_IS_SET(pBuffer, GST_BUFFER_FLAG_DELTA_UNIT)) {
-                        yFrames.push_back(gst_buffer_ref(pBuffer));
-                    }
-                    return GST_PAD_PROBE_OK;
-                },
-                &pThis->m_yFramesSinceKey, nullptr);
-            gst_object_unref(pTeeSink);
-            pThis->m_sTimestamper = pCodec->sTimestamper;
-            if (!pThis->m_sRecordFile.empty()) {
-                pThis->StartBranch();
-            }
-        }
-    }
-    if (!bLinked) {
-        pThis->Fallback(std::string("GStreamer could not set up ") + pCodec->sDepayloader + " and " + pCodec->sParser);
+    if (!pThis->SetUpTrack(*pPlan, pPad)) {
+        pThis->Fallback(std::string("GStreamer could not set up ") + pCodec->sDepayloader);
     }
 }
 
-int TGstRtspSource::OnNewSample(void* pSink, void* pSelf)
+bool TGstRtspSource::SetUpTrack(TTrackPlan& cPlan, GstPad* pPad)
 {
-    auto* pThis = static_cast<TGstRtspSource*>(pSelf);
+    const TCodec& cCodec = *cPlan.pCodec;
+    std::vector<GstElement*> yChain;
+    bool bMade = true;
+    for (const char* sName : {cCodec.sDepayloader, cCodec.sParser, "tee", cCodec.sLiveDecoder, "appsink"}) {
+        if (sName) {
+            GstElement* pElement = gst_element_factory_make(sName, nullptr);
+            bMade = bMade && pElement;
+            if (pElement) {
+                yChain.push_back(pElement);
+            }
+        }
+    }
+    if (!bMade) {
+        for (GstElement* pElement : yChain) {
+            gst_object_unref(pElement);
+        }
+        return false;
+    }
+    GstElement* pTee = yChain[cCodec.sParser ? 2 : 1];
+    GstElement* pSink = yChain.back();
+    if (cCodec.sParser && g_object_class_find_property(G_OBJECT_GET_CLASS(yChain[1]), "config-interval")) {
+        // The parameter sets with every key frame: a picture that changes its size decodes on.
+        g_object_set(yChain[1], "config-interval", -1, nullptr);
+    }
+    // The live branch is the tee's first: it gets each frame before a recording does.
+    g_object_set(pTee, "allow-not-linked", TRUE, nullptr);
+    g_object_set(pSink, "sync", FALSE, "enable-last-sample", FALSE, nullptr);
+    if (cCodec.sLiveCaps) {
+        GstCaps* pLiveCaps = gst_caps_from_string(cCodec.sLiveCaps);
+        g_object_set(pSink, "caps", pLiveCaps, nullptr);
+        gst_caps_unref(pLiveCaps);
+    }
+    GstAppSinkCallbacks cCallbacks{};
+    cCallbacks.new_sample = reinterpret_cast<GstFlowReturn (*)(GstAppSink*, gpointer)>(OnNewSample);
+    cPlan.bSetUp.store(true, std::memory_order_release);
+    gst_app_sink_set_callbacks(GST_APP_SINK(pSink), &cCallbacks, &cPlan, nullptr);
+
+    bool bLinked = true;
+    for (GstElement* pElement : yChain) {
+        gst_bin_add(GST_BIN(m_pPipeline), pElement);
+    }
+    for (std::size_t i = 0; i + 1 < yChain.size(); ++i) {
+        bLinked = bLinked && gst_element_link(yChain[i], yChain[i + 1]);
+    }
+    for (auto it = yChain.rbegin(); it != yChain.rend(); ++it) {
+        bLinked = bLinked && gst_element_sync_state_with_parent(*it);
+    }
+    GstPad* pEntry = gst_element_get_static_pad(yChain.front(), "sink");
+    bLinked = bLinked && gst_pad_link(pPad, pEntry) == GST_PAD_LINK_OK;
+    gst_object_unref(pEntry);
+    if (!bLinked) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> cGuard(m_cRecordLock);
+    if (!cCodec.bVideo) {
+        m_pAudioTee = pTee;
+        m_sSoundDecoder = cCodec.sDecoder;
+        return true;
+    }
+    m_pTee = pTee;
+    GstPad* pTeeSink = gst_element_get_static_pad(pTee, "sink");
+    gst_pad_add_probe(
+        pTeeSink, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad*, GstPadProbeInfo* pInfo, gpointer pData) {
+            const TCallback cCall(pData);
+            auto& yFrames = cCall.m_cSource.m_yFramesSinceKey;
+            GstBuffer* pBuffer = GST_PAD_PROBE_INFO_BUFFER(pInfo);
+            // A camera without key frames for minutes costs no more than this.
+            if (!GST_BUFFER_FLAG_IS_SET(pBuffer, GST_BUFFER_FLAG_DELTA_UNIT) || yFrames.size() >= kMostFramesSinceKey) {
+                ClearFrames(yFrames);
+            }
+            if (!yFrames.empty() || !GST_BUFFER_FLAG_IS_SET(pBuffer, GST_BUFFER_FLAG_DELTA_UNIT)) {
+                yFrames.push_back(gst_buffer_ref(pBuffer));
+            }
+            return GST_PAD_PROBE_OK;
+        },
+        this, nullptr);
+    gst_object_unref(pTeeSink);
+    m_sTimestamper = cCodec.sTimestamper;
+    if (!m_sRecordFile.empty()) {
+        StartBranch();
+    }
+    return true;
+}
+
+namespace {
+
+// The picture's track as its first key frame's caps give it.
+void CompleteVideoTrack(GstCaps* pCaps, TLiveMatroska::TTrack& cTrack)
+{
+    const GstStructure* pInfo = pCaps ? gst_caps_get_structure(pCaps, 0) : nullptr;
+    if (!pInfo) {
+        return;
+    }
+    gst_structure_get_int(pInfo, "width", &cTrack.nWidth);
+    gst_structure_get_int(pInfo, "height", &cTrack.nHeight);
+    const GValue* pValue = gst_structure_get_value(pInfo, "codec_data");
+    GstBuffer* pConfig = pValue && GST_VALUE_HOLDS_BUFFER(pValue) ? gst_value_get_buffer(pValue) : nullptr;
+    GstMapInfo cMap;
+    if (pConfig && gst_buffer_map(pConfig, &cMap, GST_MAP_READ)) {
+        cTrack.sCodecPrivate.assign(reinterpret_cast<const char*>(cMap.data), cMap.size);
+        gst_buffer_unmap(pConfig, &cMap);
+    }
+}
+
+} // namespace
+
+int TGstRtspSource::OnNewSample(void* pSink, void* pPlan)
+{
+    auto* pTrackPlan = static_cast<TTrackPlan*>(pPlan);
+    pTrackPlan->bSetUp.load(std::memory_order_acquire);
+    const TCallback cCall(pTrackPlan->pSource);
     GstSample* pSample = gst_app_sink_pull_sample(static_cast<GstAppSink*>(pSink));
     if (!pSample) {
         return GST_FLOW_EOS;
     }
-    GstBuffer* pBuffer = gst_sample_get_buffer(pSample);
-    GstMapInfo cMap;
-    if (pBuffer && gst_buffer_map(pBuffer, &cMap, GST_MAP_READ)) {
-        bool bFirst = false;
-        {
-            std::lock_guard<std::mutex> cGuard(pThis->m_cLock);
-            pThis->m_sData.append(reinterpret_cast<const char*>(cMap.data), cMap.size);
-            bFirst = !pThis->m_bReceived;
-            pThis->m_bReceived = true;
-        }
-        gst_buffer_unmap(pBuffer, &cMap);
-        pThis->m_cArrived.notify_all();
-        if (bFirst) {
-            pThis->Notify(TNotice::nkReceiving, {}, {});
-        }
-    }
+    pTrackPlan->pSource->TakeFrame(*pTrackPlan, pSample);
     gst_sample_unref(pSample);
     return GST_FLOW_OK;
 }
 
+void TGstRtspSource::TakeFrame(TTrackPlan& cPlan, GstSample* pSample)
+{
+    GstBuffer* pBuffer = gst_sample_get_buffer(pSample);
+    const GstSegment* pSegment = gst_sample_get_segment(pSample);
+    if (!pBuffer || !pSegment || !GST_BUFFER_PTS_IS_VALID(pBuffer)) {
+        return;
+    }
+    const GstClockTime nRunning = gst_segment_to_running_time(pSegment, GST_FORMAT_TIME, GST_BUFFER_PTS(pBuffer));
+    const bool bKey = !GST_BUFFER_FLAG_IS_SET(pBuffer, GST_BUFFER_FLAG_DELTA_UNIT);
+    if (!GST_CLOCK_TIME_IS_VALID(nRunning)) {
+        return;
+    }
+    GstMapInfo cMap;
+    if (!gst_buffer_map(pBuffer, &cMap, GST_MAP_READ)) {
+        return;
+    }
+    // The stream begins with the picture's first key frame, its header with the tracks as the
+    // description gave them: sound that has not come yet is announced all the same.
+    std::vector<TLiveMatroska::TTrack> yTracks;
+    if (cPlan.pCodec->bVideo && bKey) {
+        std::lock_guard<std::mutex> cPadGuard(m_cPadLock);
+        yTracks.push_back(cPlan.cTrack);
+        if (m_cAudio) {
+            yTracks.push_back(m_cAudio->cTrack);
+        }
+    }
+    bool bFirst = false;
+    {
+        std::lock_guard<std::mutex> cGuard(m_cLock);
+        if (m_nStartNs < 0 && !yTracks.empty()) {
+            CompleteVideoTrack(gst_sample_get_caps(pSample), yTracks.front());
+            m_sData += m_cMatroska.Header(yTracks);
+            m_nStartNs = static_cast<std::int64_t>(nRunning);
+            bFirst = true;
+            m_bReceived = true;
+        }
+        const std::int64_t nSince = static_cast<std::int64_t>(nRunning) - m_nStartNs;
+        if (m_nStartNs >= 0 && (cPlan.pCodec->bVideo || nSince >= 0)) {
+            m_sData += m_cMatroska.Frame(cPlan.nTrack, nSince / 1000, bKey, cMap.data, cMap.size);
+        }
+    }
+    gst_buffer_unmap(pBuffer, &cMap);
+    m_cArrived.notify_all();
+    if (bFirst) {
+        Notify(TNotice::nkReceiving, {}, {});
+    }
+}
+
 int TGstRtspSource::OnBusMessage(void*, void* pMessageArg, void* pSelf)
 {
-    auto* pThis = static_cast<TGstRtspSource*>(pSelf);
+    const TCallback cCall(pSelf);
+    TGstRtspSource* pThis = &cCall.m_cSource;
     auto* pMessage = static_cast<GstMessage*>(pMessageArg);
     switch (GST_MESSAGE_TYPE(pMessage)) {
     case GST_MESSAGE_ERROR: {
@@ -572,16 +831,23 @@ void TGstRtspSource::HandleError(void* pErrorArg)
 // Recording: tee ! queue ! <codec>timestamper ! <muxer> ! filesink, one bin per file.
 
 struct TGstRtspSource::TBranch {
+    // One track's way from its tee into the bin.
+    struct TEntry {
+        GstElement* pTee = nullptr;
+        GstPad* pTeePad = nullptr; // the tee's pad it hangs on
+        GstPad* pPad = nullptr;    // the bin's own sink pad
+        bool bUnlinked = false;
+    };
     GstElement* pBin = nullptr;
-    GstPad* pTeePad = nullptr; // the tee's pad it hangs on
-    GstPad* pEntry = nullptr;  // its own sink pad
+    TEntry cVideo;
+    TEntry cAudio; // pTee null: the recording has no sound
     const std::vector<GstBuffer*>* pFramesSinceKey = nullptr;
     std::atomic<bool> bKeySeen{false};
     std::atomic<bool> bFailed{false};
-    std::atomic<int> nWritten{0}; // buffers that reached the file's sink
+    std::atomic<int> nWritten{0};       // buffers that reached the file's sink
+    std::atomic<unsigned> nHandOffs{0}; // its probes' calls (TCallFromGStreamer)
     std::mutex cLock;
     std::condition_variable cChanged;
-    bool bUnlinked = false;
     bool bEnded = false; // the end of stream reached the file: it is complete
 };
 
@@ -623,41 +889,145 @@ void TGstRtspSource::Record(const std::string& sFile, std::uint64_t nChoice)
     }
 }
 
+namespace {
+
+GstElement* FirstElement(std::initializer_list<const char*> ySNames)
+{
+    for (const char* sName : ySNames) {
+        if (GstElement* pElement = gst_element_factory_make(sName, nullptr)) {
+            return pElement;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the muxer takes what the tee carries as it is, on a pad of sTemplate.
+bool MuxerTakes(GstElement* pMux, GstElement* pTee, const char* sTemplate)
+{
+    GstPad* pTeeSink = gst_element_get_static_pad(pTee, "sink");
+    GstCaps* pCaps = gst_pad_get_current_caps(pTeeSink);
+    gst_object_unref(pTeeSink);
+    GstPadTemplate* pTemplate = gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(pMux), sTemplate);
+    GstCaps* pTaken = pTemplate ? gst_pad_template_get_caps(pTemplate) : nullptr;
+    const bool bTakes = pCaps && pTaken && gst_caps_can_intersect(pCaps, pTaken);
+    for (GstCaps* p : {pCaps, pTaken}) {
+        if (p) {
+            gst_caps_unref(p);
+        }
+    }
+    return bTakes;
+}
+
+// Adds yChain to pBin linked in a row, the last into a pad of pMux's sName_%u (a queue's caps would
+// fit any); the row's first sink pad as the bin's sName.
+GstPad* AddRow(GstElement* pBin, const std::vector<GstElement*>& yChain, GstElement* pMux, const std::string& sName)
+{
+    for (GstElement* pElement : yChain) {
+        gst_bin_add(GST_BIN(pBin), pElement);
+    }
+    for (std::size_t i = 0; i + 1 < yChain.size(); ++i) {
+        gst_element_link(yChain[i], yChain[i + 1]);
+    }
+    GstPad* pLast = gst_element_get_static_pad(yChain.back(), "src");
+    GstPad* pMuxPad = gst_element_request_pad_simple(pMux, (sName + "_%u").c_str());
+    if (pMuxPad) {
+        gst_pad_link(pLast, pMuxPad);
+        gst_object_unref(pMuxPad);
+    }
+    gst_object_unref(pLast);
+    GstPad* pFirst = gst_element_get_static_pad(yChain.front(), "sink");
+    GstPad* pEntry = gst_ghost_pad_new(sName.c_str(), pFirst);
+    gst_object_unref(pFirst);
+    gst_element_add_pad(pBin, pEntry);
+    return pEntry;
+}
+
+// A queue that costs a slow disk frames, never the picture.
+GstElement* LeakyQueue()
+{
+    GstElement* pQueue = gst_element_factory_make("queue", nullptr);
+    if (pQueue) {
+        g_object_set(pQueue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time",
+            static_cast<guint64>(5 * GST_SECOND), "leaky", 2, nullptr);
+    }
+    return pQueue;
+}
+
+bool AllMade(const std::vector<GstElement*>& yElements)
+{
+    return std::all_of(yElements.begin(), yElements.end(), [](GstElement* p) { return p != nullptr; });
+}
+
+void FreeAll(const std::vector<GstElement*>& yElements)
+{
+    for (GstElement* pElement : yElements) {
+        if (pElement) {
+            gst_object_unref(pElement);
+        }
+    }
+}
+
+} // namespace
+
 void TGstRtspSource::StartBranch()
 {
     const char* sMuxer = Muxer(m_sRecordFile);
     auto cBranch = std::make_unique<TBranch>();
-    GstElement* pBin = gst_bin_new(kBranchName);
-    GstElement* pQueue = gst_element_factory_make("queue", nullptr);
-    GstElement* pStamper = gst_element_factory_make(m_sTimestamper, nullptr);
     GstElement* pMux = sMuxer ? gst_element_factory_make(sMuxer, nullptr) : nullptr;
+    if (pMux && !MuxerTakes(pMux, m_pTee, "video_%u")) {
+        // Motion JPEG, which the MP4 muxer does not take: the QuickTime one writes what MP4 readers read.
+        gst_object_unref(pMux);
+        pMux = gst_element_factory_make(kWiderMuxer, nullptr);
+    }
     GstElement* pSink = gst_element_factory_make("filesink", nullptr);
-    if (!pQueue || !pStamper || !pMux || !pSink) {
-        for (GstElement* pElement : {pQueue, pStamper, pMux, pSink}) {
-            if (pElement) {
-                gst_object_unref(pElement);
+    std::vector<GstElement*> yVideo{LeakyQueue()};
+    if (m_sTimestamper) {
+        yVideo.push_back(gst_element_factory_make(m_sTimestamper, nullptr));
+    }
+    // Sound that has come; recorded as it is where the container holds it, else as AAC.
+    std::vector<GstElement*> yAudio;
+    if (m_pAudioTee && pMux) {
+        GstPad* pTeeSink = gst_element_get_static_pad(m_pAudioTee, "sink");
+        const bool bFlowing = gst_pad_has_current_caps(pTeeSink);
+        gst_object_unref(pTeeSink);
+        if (bFlowing) {
+            yAudio.push_back(LeakyQueue());
+            if (!MuxerTakes(pMux, m_pAudioTee, "audio_%u")) {
+                yAudio.push_back(m_sSoundDecoder ? gst_element_factory_make(m_sSoundDecoder, nullptr) : nullptr);
+                for (const char* sName : kSoundConverters) {
+                    yAudio.push_back(gst_element_factory_make(sName, nullptr));
+                }
+                yAudio.push_back(FirstElement({kSoundEncoders[0], kSoundEncoders[1]}));
             }
         }
-        gst_object_unref(pBin);
+    }
+    if (!pMux || !pSink || !AllMade(yVideo) || !AllMade(yAudio)) {
+        FreeAll({pMux, pSink});
+        FreeAll(yVideo);
+        FreeAll(yAudio);
         Notify(TNotice::nkLog, {}, "rtsp: GStreamer lacks what a recording into " + m_sRecordFile + " needs");
         RecordFailed(mpvname::kRecordOpenFailedLine, true);
         m_sRecordFile.clear();
         return;
     }
-    // A slow disk costs the recording frames, never the picture.
-    g_object_set(pQueue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time",
-        static_cast<guint64>(5 * GST_SECOND), "leaky", 2, nullptr);
+    GstElement* pBin = gst_bin_new(kBranchName);
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(pMux), "offset-to-zero")) {
         g_object_set(pMux, "offset-to-zero", TRUE, nullptr);
     }
+    // An MP4 file in fragments of a second: one cut off (a crash, a power loss) plays to its last.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(pMux), "fragment-duration")) {
+        g_object_set(pMux, "fragment-duration", kFragmentMs, nullptr);
+    }
     // Unbuffered, so a disk that takes nothing fails at the header, as libmpv's recorder would tell.
     g_object_set(pSink, "location", m_sRecordFile.c_str(), "sync", FALSE, "async", FALSE, "buffer-mode", 2, nullptr);
-    gst_bin_add_many(GST_BIN(pBin), pQueue, pStamper, pMux, pSink, nullptr);
-    gst_element_link_many(pQueue, pStamper, pMux, pSink, nullptr);
-    GstPad* pQueueSink = gst_element_get_static_pad(pQueue, "sink");
-    cBranch->pEntry = gst_ghost_pad_new("sink", pQueueSink);
-    gst_object_unref(pQueueSink);
-    gst_element_add_pad(pBin, cBranch->pEntry);
+    gst_bin_add_many(GST_BIN(pBin), pMux, pSink, nullptr);
+    gst_element_link(pMux, pSink);
+    cBranch->cVideo.pTee = m_pTee;
+    cBranch->cVideo.pPad = AddRow(pBin, yVideo, pMux, "video");
+    if (!yAudio.empty()) {
+        cBranch->cAudio.pTee = m_pAudioTee;
+        cBranch->cAudio.pPad = AddRow(pBin, yAudio, pMux, "audio");
+    }
     cBranch->pBin = pBin;
     cBranch->pFramesSinceKey = &m_yFramesSinceKey;
     g_object_set_data(G_OBJECT(pBin), kBranchKey, cBranch.get());
@@ -667,6 +1037,7 @@ void TGstRtspSource::StartBranch()
         pSinkPad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
         [](GstPad*, GstPadProbeInfo* pInfo, gpointer pData) {
             auto* pBranch = static_cast<TBranch*>(pData);
+            const TCallFromGStreamer cCall(pBranch->nHandOffs);
             if (GST_PAD_PROBE_INFO_TYPE(pInfo) & GST_PAD_PROBE_TYPE_BUFFER) {
                 ++pBranch->nWritten;
             } else if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(pInfo)) == GST_EVENT_EOS) {
@@ -679,12 +1050,15 @@ void TGstRtspSource::StartBranch()
         cBranch.get(), nullptr);
     gst_object_unref(pSinkPad);
 
+    // The tees call the probes below as soon as they have the pads, linked or not.
+    cBranch->nHandOffs.fetch_add(1, std::memory_order_release);
     gst_bin_add(GST_BIN(m_pPipeline), pBin);
-    cBranch->pTeePad = gst_element_request_pad_simple(m_pTee, "src_%u");
+    cBranch->cVideo.pTeePad = gst_element_request_pad_simple(m_pTee, "src_%u");
     gst_pad_add_probe(
-        cBranch->pTeePad, GST_PAD_PROBE_TYPE_BUFFER,
+        cBranch->cVideo.pTeePad, GST_PAD_PROBE_TYPE_BUFFER,
         [](GstPad*, GstPadProbeInfo* pInfo, gpointer pData) {
             auto* pBranch = static_cast<TBranch*>(pData);
+            const TCallFromGStreamer cCall(pBranch->nHandOffs);
             if (pBranch->bFailed.load()) {
                 return GST_PAD_PROBE_DROP;
             }
@@ -697,17 +1071,51 @@ void TGstRtspSource::StartBranch()
                     return GST_PAD_PROBE_DROP;
                 }
                 for (std::size_t i = 0; i + 1 < yFrames.size(); ++i) {
-                    gst_pad_chain(pBranch->pEntry, gst_buffer_ref(yFrames[i]));
+                    gst_pad_chain(pBranch->cVideo.pPad, gst_buffer_ref(yFrames[i]));
                 }
                 pBranch->bKeySeen.store(true);
             }
             return GST_PAD_PROBE_OK;
         },
         cBranch.get(), nullptr);
+    {
+        // Neither the Matroska muxer nor a fragmented MP4 takes new caps: a picture of a new size
+        // goes on in the parameter sets each key frame carries.
+        gst_pad_add_probe(
+            cBranch->cVideo.pTeePad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
+            [](GstPad* pPad, GstPadProbeInfo* pInfo, gpointer) {
+                if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(pInfo)) != GST_EVENT_CAPS) {
+                    return GST_PAD_PROBE_OK;
+                }
+                GstPad* pPeer = gst_pad_get_peer(pPad);
+                const bool bHasCaps = pPeer && gst_pad_has_current_caps(pPeer);
+                if (pPeer) {
+                    gst_object_unref(pPeer);
+                }
+                return bHasCaps ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+            },
+            nullptr, nullptr);
+    }
+    if (cBranch->cAudio.pTee) {
+        // The sound from the picture's first frame in the file on.
+        cBranch->cAudio.pTeePad = gst_element_request_pad_simple(m_pAudioTee, "src_%u");
+        gst_pad_add_probe(
+            cBranch->cAudio.pTeePad, GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo*, gpointer pData) {
+                auto* pBranch = static_cast<TBranch*>(pData);
+                const TCallFromGStreamer cCall(pBranch->nHandOffs);
+                return pBranch->bKeySeen.load() && !pBranch->bFailed.load() ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+            },
+            cBranch.get(), nullptr);
+    }
     m_cBranch = std::move(cBranch);
     // A file that cannot be made fails here, on the bus, before the first frame.
     if (gst_element_sync_state_with_parent(pBin)) {
-        gst_pad_link(m_cBranch->pTeePad, m_cBranch->pEntry);
+        for (TBranch::TEntry* pEntry : {&m_cBranch->cVideo, &m_cBranch->cAudio}) {
+            if (pEntry->pTeePad) {
+                gst_pad_link(pEntry->pTeePad, pEntry->pPad);
+            }
+        }
     } else if (!m_cBranch->bFailed.load()) {
         m_cBranch->bFailed.store(true);
         RecordFailed(mpvname::kRecordOpenFailedLine, true);
@@ -721,33 +1129,60 @@ void TGstRtspSource::EndBranch()
         return;
     }
     using namespace std::chrono_literals;
-    if (gst_pad_is_linked(cBranch->pTeePad)) {
+    std::vector<TBranch::TEntry*> yLinked;
+    for (TBranch::TEntry* pEntry : {&cBranch->cVideo, &cBranch->cAudio}) {
+        if (pEntry->pTeePad && gst_pad_is_linked(pEntry->pTeePad)) {
+            yLinked.push_back(pEntry);
+        }
+    }
+    struct TLetGo {
+        TBranch* pBranch;
+        TBranch::TEntry* pEntry;
+    };
+    std::vector<TLetGo> yLetGo;
+    yLetGo.reserve(yLinked.size());
+    for (TBranch::TEntry* pEntry : yLinked) {
+        yLetGo.push_back(TLetGo{cBranch.get(), pEntry});
         // Let go of the tee between two frames, then let the muxer finish the file.
         gst_pad_add_probe(
-            cBranch->pTeePad, GST_PAD_PROBE_TYPE_IDLE,
+            pEntry->pTeePad, GST_PAD_PROBE_TYPE_IDLE,
             [](GstPad* pPad, GstPadProbeInfo*, gpointer pData) {
-                auto* pBranch = static_cast<TBranch*>(pData);
-                gst_pad_unlink(pPad, pBranch->pEntry);
-                std::lock_guard<std::mutex> cGuard(pBranch->cLock);
-                pBranch->bUnlinked = true;
-                pBranch->cChanged.notify_all();
+                auto* pLetGo = static_cast<TLetGo*>(pData);
+                // Acquires only: the lock below orders the rest, and the branch may go once it is let go.
+                pLetGo->pBranch->nHandOffs.load(std::memory_order_acquire);
+                gst_pad_unlink(pPad, pLetGo->pEntry->pPad);
+                std::lock_guard<std::mutex> cGuard(pLetGo->pBranch->cLock);
+                pLetGo->pEntry->bUnlinked = true;
+                pLetGo->pBranch->cChanged.notify_all();
                 return GST_PAD_PROBE_REMOVE;
             },
-            cBranch.get(), nullptr);
+            &yLetGo.back(), nullptr);
+    }
+    if (!yLinked.empty()) {
         std::unique_lock<std::mutex> cGuard(cBranch->cLock);
+        const bool bUnlinked = cBranch->cChanged.wait_for(cGuard, 2s, [&] {
+            return std::all_of(yLinked.begin(), yLinked.end(), [](TBranch::TEntry* p) { return p->bUnlinked; });
+        });
         // A file that got no frame is left as it is, empty.
-        if (cBranch->cChanged.wait_for(cGuard, 2s, [&] { return cBranch->bUnlinked; }) && !cBranch->bFailed.load() &&
-            cBranch->bKeySeen.load()) {
+        if (bUnlinked && !cBranch->bFailed.load() && cBranch->bKeySeen.load()) {
             cGuard.unlock();
-            gst_pad_send_event(cBranch->pEntry, gst_event_new_eos());
+            for (TBranch::TEntry* pEntry : yLinked) {
+                gst_pad_send_event(pEntry->pPad, gst_event_new_eos());
+            }
             cGuard.lock();
             cBranch->cChanged.wait_for(cGuard, 5s, [&] { return cBranch->bEnded || cBranch->bFailed.load(); });
         }
     }
     gst_element_set_state(cBranch->pBin, GST_STATE_NULL);
     gst_bin_remove(GST_BIN(m_pPipeline), cBranch->pBin);
-    gst_element_release_request_pad(m_pTee, cBranch->pTeePad);
-    gst_object_unref(cBranch->pTeePad);
+    for (TBranch::TEntry* pEntry : {&cBranch->cVideo, &cBranch->cAudio}) {
+        if (pEntry->pTeePad) {
+            gst_element_release_request_pad(pEntry->pTee, pEntry->pTeePad);
+            gst_object_unref(pEntry->pTeePad);
+        }
+    }
+    // Its probes have run their last: the bin is down and the tees let go of the pads between two frames.
+    cBranch->nHandOffs.load(std::memory_order_acquire);
 }
 
 bool TGstRtspSource::BranchFailed(GstMessage* pMessage)

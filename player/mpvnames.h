@@ -79,7 +79,7 @@ constexpr const char* kVdLavcThreads = "vd-lavc-threads";
 constexpr const char* kInterpolation = "interpolation";
 constexpr const char* kVideoLatencyHacks = "video-latency-hacks";
 constexpr const char* kUntimed = "untimed";
-// Per-file options of a stream received by GStreamer: the muxer's output is read by libmpv's own
+// Per-file options of a stream received by GStreamer: the live Matroska stream is read by libmpv's own
 // Matroska reader, which needs no probe; the stream starts at its first frame.
 constexpr const char* kDemuxer = "demuxer";
 constexpr const char* kDemuxerMkv = "mkv";

@@ -10,11 +10,19 @@
 //    one reads the locale's compose table through Xlib's locale code, which is not safe to run on
 //    several threads at once. Sixteen panes starting together aborted the process in Xlib now and
 //    then, always with other outputs' threads inside it. Here they open and close one at a time.
-// Both are done by defining the Xlib functions in the program, which every library finds before
-// libX11's own.
+//  - the end of a connection: when the X server goes away, Xlib's handler (and Qt's, which calls
+//    it) ends the process from whichever thread meets the break, libmpv's outputs' threads among
+//    them, while the others run on. Here a broken connection ends nothing, on every connection
+//    opened, and its later calls fail at once; the program ends in order on its main thread.
+//  - libXext's list of the connections that take X extensions through it: each output's connection
+//    goes on it as it starts, and the list is freed, without a lock, as the last one closes, while
+//    another output's thread may be adding its own to it. Here a connection of the guard's own stays
+//    on the list for the life of the process, so the list is never freed.
+// All but the last are done by defining the Xlib functions in the program, which every library finds
+// before libX11's own.
 class TXlibGuard {
 public:
-    // Sets the passing error handler now.
+    // Sets the passing error handler now and keeps libXext's list; before the first player.
     static void Install();
     // X errors passed over since the process started.
     static long PassedOver();

@@ -16,12 +16,25 @@ namespace zelto {
 
 namespace {
 
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
 // A file with a byte-order mark other than UTF-8's is decoded whole; false when it is not text.
 bool decodeWhole(const QByteArray& bytes, QStringConverter::Encoding eEncoding, QString& sText)
 {
     QStringDecoder decoder(eEncoding);
     sText = decoder(bytes);
     return !decoder.hasError() && !sText.contains(QChar(0));
+}
+
+// U+FEFF before a line's text is a byte-order mark left by an editor or by files put together, not
+// part of the line (a decoder drops one before the first character of what it decodes): all of them
+// go, so that the line written back reads as it read, a header as a header.
+QString withoutLeadingMarks(const QString& sLine)
+{
+    qsizetype n = 0;
+    while (n < sLine.size() && sLine.at(n) == QChar(0xFEFF))
+        ++n;
+    return sLine.mid(n);
 }
 
 QString writeFailure(const QString& sPath, const QString& sReason)
@@ -55,28 +68,30 @@ void IniFile::load()
         QString sText;
         m_bDamaged = !decodeWhole(bytes, *eBom, sText);
         if (!m_bDamaged)
-            addLines(sText.remove(QLatin1Char('\r')).split(QLatin1Char('\n')));
+            addDecodedLines(sText.remove(QLatin1Char('\r')).split(QLatin1Char('\n')));
         return;
     }
     if (bytes.contains('\0')) {
         m_bDamaged = true;
         return;
     }
-    loadUtf8Lines(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    loadUtf8Lines(bytes.startsWith(kUtf8Bom) ? bytes.mid(3) : bytes);
 }
 
-void IniFile::addLines(QStringList lines)
+// A UTF-16 (or UTF-32) file's text. A half of a surrogate pair alone stands for no character: UTF-8
+// has no way to write it back, so its line goes as a line of bad bytes goes in a UTF-8 file.
+void IniFile::addDecodedLines(QStringList lines)
 {
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     m_lines.reserve(lines.size());
+    QString sSection;
     for (const QString& sLine : lines)
-        m_lines.push_back(parse(sLine));
+        addLine(parse(withoutLeadingMarks(sLine)), sLine.isValidUtf16(), sSection);
 }
 
-// Line by line, so one bad byte costs only its own line: a key line that is not UTF-8 is left out
-// and remembered as undecodable (the file is set aside whole before it is rewritten). A section
-// header that is not UTF-8 stays, read byte for byte, so the keys under it stay in their own section.
+// Line by line, so one bad byte costs only its own line (the file is set aside whole before it is
+// rewritten). A section header that is not UTF-8 is read byte for byte.
 void IniFile::loadUtf8Lines(const QByteArray& bytes)
 {
     QList<QByteArray> rawLines = bytes.split('\n');
@@ -89,18 +104,24 @@ void IniFile::loadUtf8Lines(const QByteArray& bytes)
         QStringDecoder decoder(QStringConverter::Utf8);
         const QString sLine = decoder(raw);
         const bool bClean = !decoder.hasError();
-        const Line line = parse(bClean ? sLine : QString::fromLatin1(raw));
-        if (line.eKind == Line::Kind::Header)
-            sSection = line.sName;
-        if (!bClean) {
-            m_bDamaged = true;
-            if (line.eKind == Line::Kind::Key)
-                m_undecodable.insert(lowerKey(sSection, line.sName));
-            if (line.eKind != Line::Kind::Header)
-                continue;
-        }
-        m_lines.push_back(line);
+        addLine(parse(bClean ? withoutLeadingMarks(sLine) : QString::fromLatin1(raw)), bClean, sSection);
     }
+}
+
+// A line that is not clean text marks the file damaged; a key line of it is left out and remembered
+// as undecodable, a section header stays, so the keys under it stay in their own section.
+void IniFile::addLine(const Line& line, bool bClean, QString& sSection)
+{
+    if (line.eKind == Line::Kind::Header)
+        sSection = line.sName;
+    if (!bClean) {
+        m_bDamaged = true;
+        if (line.eKind == Line::Kind::Key)
+            m_undecodable.insert(lowerKey(sSection, line.sName));
+        if (line.eKind != Line::Kind::Header)
+            return;
+    }
+    m_lines.push_back(line);
 }
 
 bool IniFile::isUndecodable(const QString& sSection, const QString& sKey) const

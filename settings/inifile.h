@@ -15,7 +15,8 @@ namespace zelto {
 // to letter case; lines it does not understand are kept as they are. Text is UTF-8 (a UTF-16 file
 // with a byte-order mark is read too), of any size and with values of any length. A missing file
 // reads as empty; so does a damaged one (not text, or not readable). A key line that is not UTF-8
-// is left out and reported by isUndecodable(); every other line reads as usual. A file that was not
+// (or, in a UTF-16 file, holds half a surrogate pair) is left out and reported by isUndecodable();
+// every other line reads as usual, and reads the same from the file written back. A file that was not
 // clean UTF-8 is moved aside to "<name>.damaged" (or the first free "<name>.damaged.N") before the
 // first write replaces it, so nothing of it is lost; setAsideNotice() then says so.
 class IniFile {
@@ -68,8 +69,9 @@ private:
     };
 
     void load();
-    void addLines(QStringList lines);
+    void addDecodedLines(QStringList lines);
     void loadUtf8Lines(const QByteArray& bytes);
+    void addLine(const Line& line, bool bClean, QString& sSection);
     void save();
     void setAsideDamagedFile();
     QString freeAsidePath() const;

@@ -1152,13 +1152,6 @@ Press again, or “Stop recording”, to stop.</translation>
     </message>
 </context>
 <context>
-    <name>zelto</name>
-    <message>
-        <source>Каталогът не е отворен</source>
-        <translation>The catalogue is not open</translation>
-    </message>
-</context>
-<context>
     <name>zelto::TCameraQuery</name>
     <message>
         <source>Не сте въвели Име.</source>
@@ -1192,10 +1185,6 @@ Press again, or “Stop recording”, to stop.</translation>
 <context>
     <name>zelto::WallStore</name>
     <message>
-        <source>Стените не бяха прочетени от „%1“: %2</source>
-        <translation>The walls could not be read from “%1”: %2</translation>
-    </message>
-    <message>
         <source>не е описание на стени</source>
         <translation>it does not describe walls</translation>
     </message>
@@ -1210,6 +1199,54 @@ Press again, or “Stop recording”, to stop.</translation>
     <message>
         <source>Стените не бяха записани в „%1“: %2</source>
         <translation>The walls could not be saved to “%1”: %2</translation>
+    </message>
+    <message>
+        <source>няма права за достъп</source>
+        <translation>no permission</translation>
+    </message>
+    <message>
+        <source>дискът е пълен</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>файловата система е само за четене</source>
+        <translation>the file system is read-only</translation>
+    </message>
+    <message>
+        <source>на мястото на файла има папка</source>
+        <translation>a folder stands in the file’s place</translation>
+    </message>
+    <message>
+        <source>папката липсва</source>
+        <translation>the folder is missing</translation>
+    </message>
+    <message>
+        <source>системна грешка %1 (%2)</source>
+        <translation>system error %1 (%2)</translation>
+    </message>
+    <message>
+        <source>символна връзка е, а не файл</source>
+        <translation>it is a symbolic link, not a file</translation>
+    </message>
+    <message>
+        <source>не е обикновен файл</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>по-голям е от %1 MB</source>
+        <translation>it is larger than %1 MB</translation>
+    </message>
+    <message>
+        <source>Във файла със стените „%1“ има записи, които не са стени (%2), и те са пропуснати; файлът е запазен като „%3“.</source>
+        <translation>The walls file “%1” has entries that are not walls (%2); they were left out and the file was kept as “%3”.</translation>
+    </message>
+    <message>
+        <source>Във файла със стените „%1“ има записи, които не са стени (%2), и те са пропуснати.</source>
+        <translation>The walls file “%1” has entries that are not walls (%2); they were left out.</translation>
+    </message>
+    <message>
+        <source>Каталогът не е отворен</source>
+        <translation>The catalogue is not open</translation>
     </message>
 </context>
 </TS>

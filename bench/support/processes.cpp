@@ -7,6 +7,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "player/liveprofile.h"
 
@@ -14,7 +15,7 @@ extern char** environ;
 
 namespace zelto::bench {
 
-External::External(std::vector<std::string> yArgs, bool bOwnGroup) : m_bOwnGroup(bOwnGroup)
+pid_t Spawn(std::vector<std::string> yArgs, int nStdout, bool bOwnGroup)
 {
     std::vector<char*> yArgv;
     for (std::string& sArg : yArgs)
@@ -22,16 +23,26 @@ External::External(std::vector<std::string> yArgs, bool bOwnGroup) : m_bOwnGroup
     yArgv.push_back(nullptr);
     posix_spawn_file_actions_t cActions;
     posix_spawn_file_actions_init(&cActions);
-    posix_spawn_file_actions_addopen(&cActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (nStdout < 0)
+        posix_spawn_file_actions_addopen(&cActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&cActions, nStdout, STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&cActions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t cAttr;
     posix_spawnattr_init(&cAttr);
     if (bOwnGroup)
         posix_spawnattr_setflags(&cAttr, POSIX_SPAWN_SETPGROUP);
-    if (posix_spawnp(&m_nPid, yArgv[0], &cActions, &cAttr, yArgv.data(), environ) != 0)
-        m_nPid = -1;
+    pid_t nPid = -1;
+    if (posix_spawnp(&nPid, yArgv[0], &cActions, &cAttr, yArgv.data(), environ) != 0)
+        nPid = -1;
     posix_spawnattr_destroy(&cAttr);
     posix_spawn_file_actions_destroy(&cActions);
+    return nPid;
+}
+
+External::External(std::vector<std::string> yArgs, bool bOwnGroup)
+    : m_nPid(Spawn(std::move(yArgs), -1, bOwnGroup)), m_bOwnGroup(bOwnGroup)
+{
 }
 
 External::~External()

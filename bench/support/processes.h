@@ -6,6 +6,10 @@
 
 namespace zelto::bench {
 
+// Starts yArgs (found on PATH) with its output to nStdout, or thrown away when it is -1, and its
+// errors thrown away; with bOwnGroup in a process group of its own. -1 when it did not start.
+pid_t Spawn(std::vector<std::string> yArgs, int nStdout = -1, bool bOwnGroup = false);
+
 // An outside process with its output thrown away, ended (SIGTERM) when this object goes; with
 // bOwnGroup in a process group of its own, so that a shell pipeline ends as a whole.
 class External {

@@ -24,6 +24,10 @@ namespace zelto::bench {
 
 namespace {
 
+// Seconds between two flips of the peer to the same colour, less a margin: a screen later than that
+// could be showing the next one.
+const double kFlipsApart = 3.5;
+
 EShade Classify(unsigned long nPixel)
 {
     const int r = static_cast<int>(nPixel >> 16 & 0xff);
@@ -129,27 +133,38 @@ void ScreenWatch::Run()
     XCloseDisplay(pDisplay);
 }
 
-std::vector<double> FlipDelays(RtspTestServer& cPeer, ScreenWatch& cWatch, int nFlips, double fGiveUp)
+std::vector<Flip> WatchFlips(
+    RtspTestServer& cPeer, ScreenWatch& cWatch, int nFlips, double fGiveUp, const std::string& sMount)
 {
     std::string sLine;
     while (cPeer.NextLine(sLine, 0)) { }
     const double fWatchedSince = Now() + 0.1;
-    std::vector<std::pair<double, EShade>> yFlips;
+    std::vector<Flip> yFlips;
     while (static_cast<int>(yFlips.size()) < nFlips && Now() < fGiveUp) {
         Pump(0.005);
         char sColour[16] = {};
+        char sPath[128] = {};
         double fAt = 0;
-        if (cPeer.NextLine(sLine, 5) && std::sscanf(sLine.c_str(), "%15s %lf", sColour, &fAt) == 2 &&
-            fAt > fWatchedSince)
-            yFlips.emplace_back(fAt, std::string(sColour) == "WHITE" ? EShade::White : EShade::Black);
+        if (cPeer.NextLine(sLine, 5) && std::sscanf(sLine.c_str(), "%15s %lf %127s", sColour, &fAt, sPath) >= 2 &&
+            fAt > fWatchedSince && (sMount.empty() || "/" + sMount == sPath))
+            yFlips.push_back({fAt, std::string(sColour) == "WHITE" ? EShade::White : EShade::Black, NAN});
     }
-    Pump(1.0); // the last flips reach the screen
+    Pump(kFlipsApart); // the last flips reach the screen
+    for (Flip& cFlip : yFlips) {
+        const double fShown = cWatch.FirstAfter(cFlip.eShade, cFlip.fAt);
+        if (fShown - cFlip.fAt < kFlipsApart)
+            cFlip.fShown = fShown;
+    }
+    return yFlips;
+}
+
+std::vector<double> FlipDelays(
+    RtspTestServer& cPeer, ScreenWatch& cWatch, int nFlips, double fGiveUp, const std::string& sMount)
+{
     std::vector<double> yDelays;
-    for (const auto& [fAt, eShade] : yFlips) {
-        const double fShown = cWatch.FirstAfter(eShade, fAt);
-        if (!std::isnan(fShown) && fShown - fAt < 1.5)
-            yDelays.push_back(fShown - fAt);
-    }
+    for (const Flip& cFlip : WatchFlips(cPeer, cWatch, nFlips, fGiveUp, sMount))
+        if (cFlip.fShown - cFlip.fAt < 1.5)
+            yDelays.push_back(cFlip.fShown - cFlip.fAt);
     return yDelays;
 }
 

@@ -52,9 +52,24 @@ private:
     std::thread m_cThread;
 };
 
-// Seconds from each flip of the peer's flip mounts to cWatch seeing it, for up to nFlips flips or
-// until fGiveUp; only flips after the watch began count, and a flip never seen is left out.
-std::vector<double> FlipDelays(RtspTestServer& cPeer, ScreenWatch& cWatch, int nFlips, double fGiveUp);
+// One flip of the peer's flip mounts: when the new colour left the peer and when cWatch saw it (NAN
+// if it did not before the same colour's next flip could be mistaken for it).
+struct Flip {
+    double fAt;
+    EShade eShade;
+    double fShown;
+};
+
+// The flips of the peer's mount sMount (any of its flip mounts when empty), up to nFlips or until
+// fGiveUp; only flips after the watch began count. A stream whose session the peer still keeps
+// after its player ended goes on flipping; naming the mount leaves it out.
+std::vector<Flip> WatchFlips(
+    RtspTestServer& cPeer, ScreenWatch& cWatch, int nFlips, double fGiveUp, const std::string& sMount = {});
+
+// Seconds from each flip to cWatch seeing it, as WatchFlips finds them; a flip not seen within 1.5 s
+// is left out.
+std::vector<double> FlipDelays(
+    RtspTestServer& cPeer, ScreenWatch& cWatch, int nFlips, double fGiveUp, const std::string& sMount = {});
 
 // An outside program in a process group of its own (a shell pipeline ends as a whole), its output
 // thrown away; ended when this object goes.

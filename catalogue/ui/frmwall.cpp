@@ -567,8 +567,7 @@ void TfrmWall::StartPlayer(const TWallPane::TStream& stream)
         // An abandoned one ends here, its panel still there to draw into.
         player.reset();
         const std::uint64_t nStarted = raw->Id;
-        QMetaObject::invokeMethod(
-            this, [this, nStarted] { OnPlayerStarted(nStarted); }, Qt::QueuedConnection);
+        m_cNotices.Post([this, nStarted] { OnPlayerStarted(nStarted); });
     });
     m_yStarts.push_back(std::move(start));
 }
@@ -897,7 +896,7 @@ void TfrmWall::PostNotice(std::function<void()> fnNotice)
         fnNotice();
         return;
     }
-    QMetaObject::invokeMethod(this, std::move(fnNotice), Qt::QueuedConnection);
+    m_cNotices.Post(std::move(fnNotice));
 }
 
 void TfrmWall::OnAddressFailed(const QString& sEndpoint, const QString& sMsg)

@@ -16,6 +16,7 @@
 
 #include "catalogue/cameraquery.h"
 #include "catalogue/wall.h"
+#include "widgets/queuedcalls.h"
 
 class QMenu;
 class QMimeData;
@@ -211,6 +212,7 @@ private:
     QTimer m_cNextStreams; // the panes' streams not opened in this turn of the event loop
     QStringList m_yNamedLayouts;
     std::vector<std::shared_ptr<TWallPlayerStart>> m_yStarts; // started and not yet handed over
+    TQueuedCalls m_cNotices{this}; // the players' notices and starts on their way to the UI thread
 
 public:
     // The saved layouts the menu offers to load.

@@ -33,11 +33,14 @@ TWallKeeper::TWallKeeper(TCatalogueHost* owner)
     : QObject(owner->HostWindow()), m_cOwner(owner), m_sPath(zelto::WallStore::path())
 {
     setObjectName(QStringLiteral("WallKeeper"));
-    const zelto::Result<zelto::TWallFile> loaded = zelto::WallStore::load(m_sPath);
+    QString sNotice;
+    const zelto::Result<zelto::TWallFile> loaded = zelto::WallStore::load(m_sPath, &sNotice);
     if (loaded.ok())
         m_cFile = loaded.value();
     else
-        Report(loaded.error());
+        Tell(loaded.error());
+    if (!sNotice.isEmpty())
+        Tell(sNotice);
     m_cSaveSoon.setSingleShot(true);
     m_cSaveSoon.setInterval(kSaveDelayMs);
     connect(&m_cSaveSoon, &QTimer::timeout, this, &TWallKeeper::SaveNow);
@@ -73,14 +76,22 @@ TWallKeeper::~TWallKeeper()
         delete wall;
 }
 
-void TWallKeeper::Report(const QString& sMessage)
+void TWallKeeper::Tell(const QString& sMessage)
 {
     zelto::logFailure(zelto::lcCatalogue(), sMessage);
-    // Once a run: a folder that cannot be written would otherwise ask after every move of a wall.
-    if (m_bReported)
-        return;
-    m_bReported = true;
     QMessageBox::warning(m_cOwner->HostWindow(), tr("Стена"), sMessage);
+}
+
+void TWallKeeper::ReportSaveFailure(const QString& sMessage)
+{
+    // Once a run, whatever was said about reading the file: a folder that cannot be written would
+    // otherwise ask after every move of a wall.
+    if (m_bSaveFailureTold) {
+        zelto::logFailure(zelto::lcCatalogue(), sMessage);
+        return;
+    }
+    m_bSaveFailureTold = true;
+    Tell(sMessage);
 }
 
 QHash<QString, qint64> TWallKeeper::IdsOfNames() const
@@ -226,7 +237,7 @@ void TWallKeeper::SaveNow()
     for (TfrmWall* wall : Walls())
         m_cFile.yOpen.append(wall->Stored(hIds));
     if (const zelto::Result<void> saved = zelto::WallStore::save(m_sPath, m_cFile); !saved.ok())
-        Report(saved.error());
+        ReportSaveFailure(saved.error());
 }
 
 QStringList TWallKeeper::NamedLayouts() const

@@ -49,7 +49,8 @@ private:
     // wider side of the camera list, so that cameras can be dragged from the list onto it.
     QRect PlaceBesideList(const TfrmWall* wall) const;
     void AskSaveAs(TfrmWall* wall);
-    void Report(const QString& sMessage);
+    void Tell(const QString& sMessage);
+    void ReportSaveFailure(const QString& sMessage);
     QHash<QString, qint64> IdsOfNames() const;
     QHash<qint64, QString> NamesOfIds() const;
 
@@ -60,5 +61,5 @@ private:
     QList<std::pair<QPointer<TfrmWall>, bool>> m_yToShow; // restored, not yet shown; full screen or not
     QTimer m_cSaveSoon;
     bool m_bQuitting = false;
-    bool m_bReported = false;
+    bool m_bSaveFailureTold = false;
 };

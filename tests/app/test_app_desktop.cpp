@@ -88,15 +88,17 @@ bool DoubleClickTitleBar(const QWidget* w, const std::function<bool()>& done)
     return false;
 }
 
-// Starts the program itself and waits until its main window is on the screen; false when it ended first.
-bool StartProgramUntilItsWindowShows(QProcess& program)
+// Starts the program (by default the build's) and waits until a window of that title is on the screen;
+// false when it ended first.
+bool StartProgramUntilItsWindowShows(QProcess& program, const QString& sTitle = QStringLiteral("ZELTO Player"),
+    const QString& sExecutable = QStringLiteral(ZELTO_EXECUTABLE))
 {
-    program.start(QStringLiteral(ZELTO_EXECUTABLE), {});
+    program.start(sExecutable, {});
     if (!program.waitForStarted())
         return false;
     QProcess search;
     WaitUntil([&] {
-        search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^ZELTO Player$"});
+        search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^" + sTitle + "$"});
         search.waitForFinished();
         return search.exitCode() == 0 || program.state() != QProcess::Running;
     });
@@ -329,6 +331,33 @@ TEST_F(MainWindowTest, TerminationSignalsCloseTheProgramInOrder)
         EXPECT_EQ(Stored("WindowState").toString(), QStringLiteral("0")) << "signal " << nSignal;
         EXPECT_EQ(StoredSize(), QSize(1000, 600)) << "signal " << nSignal;
     }
+}
+
+// A logout while the start-up waits in a message box (here: the walls file is garbled) ends the program
+// as at any other time, not by the signal's default action: the box goes, the window closes in order.
+TEST_F(MainWindowTest, TerminationSignalDuringAStartUpMessageEndsTheProgramInOrder)
+{
+    // A copy of the program in a folder of its own: that folder, writable, is its data folder.
+    TempDir folder("zelto-startup-signal");
+    const QString sProgram = QString::fromStdString(folder.file("zelto"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZELTO_EXECUTABLE), sProgram));
+    QFile cWalls(QString::fromStdString(folder.file("walls.json")));
+    ASSERT_TRUE(cWalls.open(QIODevice::WriteOnly));
+    cWalls.write("{\"open\": [");
+    cWalls.close();
+    QSettings store(QStringLiteral("Tavo Software"), QStringLiteral("zelto"));
+    store.clear();
+    store.sync();
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    ASSERT_TRUE(StartProgramUntilItsWindowShows(program, QStringLiteral("Стена"), sProgram));
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(Stored("WindowState").toString(), QStringLiteral("0")) << "the close ran";
+    EXPECT_EQ(QDir(QString::fromStdString(folder.path())).entryList({QStringLiteral("walls.json.broken-*")}).size(), 1);
 }
 
 TEST_F(MainWindowTest, TerminationSignalFinishesTheRecording)

@@ -276,6 +276,7 @@ TEST(CommandLine, ReadsOptionsAndAddresses)
     const QString sFolder = QString::fromStdString(folder.path());
     WriteFile(folder.file("clip.mkv"), "x");
     WriteFile(folder.file("-dash.mkv"), "x");
+    WriteFile(folder.file("tab\tname.mkv"), "x");
     const QString sRtsp = QStringLiteral("rtsp://viewer:p%40ss@127.0.0.1:8554/a%20b");
     const CommandLineCase cases[] = {
         {{QStringLiteral("--help")}, Action::Help, {}},
@@ -290,6 +291,8 @@ TEST(CommandLine, ReadsOptionsAndAddresses)
             sFolder + QStringLiteral("/clip.mkv")},
         {{QStringLiteral("--"), QStringLiteral("-dash.mkv")}, Action::Run, sFolder + QStringLiteral("/-dash.mkv")},
         {{QStringLiteral("rtsp://cam/\x1b[2J")}, Action::Error, QStringLiteral("control characters")},
+        {{QStringLiteral("file://") + sFolder + QStringLiteral("/tab%09name.mkv")}, Action::Error,
+            QStringLiteral("control characters")},
         {{QString()}, Action::Error, QStringLiteral("empty address")},
     };
     for (const CommandLineCase& c : cases) {
@@ -594,6 +597,38 @@ TEST(HandOver, AddressesThatCameTooLateAreNotPlayed)
     retry.join();
     EXPECT_TRUE(Succeeded(taken));
     EXPECT_EQ(yReceived.join(QLatin1Char('\n')).toStdString(), "rtsp://127.0.0.1:9/late");
+}
+
+// Whatever another client sends: a message with one address the running copy cannot play is refused
+// as a whole, and the start that sent it hears so instead of "OK".
+TEST(HandOver, AMessageWithAnAddressThatCannotPlayIsRefused)
+{
+    TempDir folder("zelto-refused");
+    const QString sFolder = QString::fromStdString(folder.path());
+    zelto::InstanceServer server;
+    ASSERT_TRUE(Succeeded(server.Listen(sFolder)));
+    QStringList yReceived;
+    QObject::connect(&server, &zelto::InstanceServer::addressesReceived,
+        [&](const QStringList& yAddresses) { yReceived.append(yAddresses); });
+    const QStringList yRefused[] = {
+        {QStringLiteral("rtsp://127.0.0.1:9/a"), QStringLiteral("/tmp/tab\tname.mkv")},
+        {QStringLiteral("relative/clip.mkv")},
+    };
+    for (const QStringList& yAddresses : yRefused) {
+        SCOPED_TRACE(yAddresses.join(QLatin1Char(' ')).toStdString());
+        zelto::Result<void> sent = zelto::Failure{QStringLiteral("not tried")};
+        std::atomic<bool> bDone{false};
+        std::thread sender([&] {
+            sent = zelto::InstanceClient::Send(sFolder, yAddresses);
+            bDone = true;
+        });
+        EXPECT_TRUE(WaitUntil([&] { return bDone.load(); }, 60000));
+        sender.join();
+        ASSERT_FALSE(sent.ok());
+        EXPECT_TRUE(sent.error().contains(QStringLiteral("refused"))) << sent.error().toStdString();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(yReceived.isEmpty()) << yReceived.join(QLatin1Char(' ')).toStdString();
 }
 
 // Drops ---------------------------------------------------------------------------------------------------

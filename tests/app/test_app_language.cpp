@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include "app/startup/programstart.h"
+#include "catalogue/cameradatabase.h"
 #include "catalogue/ui/frmcamerasettings.h"
+#include "catalogue/wall.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "settings/datapaths.h"
 #include "settings/uilanguage.h"
@@ -49,6 +51,8 @@ QMap<QString, QString> TextsShown(Tfrmzeltoplayer* window)
     yTexts.insert("settings search", Component<QLabel>(settings, "Label1")->text());
     QDialogButtonBox buttons(QDialogButtonBox::Cancel);
     yTexts.insert("qt cancel", buttons.button(QDialogButtonBox::Cancel)->text());
+    zelto::TCameraDatabase closed;
+    yTexts.insert("walls store", zelto::CameraNamesById(closed).error());
     return yTexts;
 }
 
@@ -93,6 +97,7 @@ const QMap<QString, QString> kEnglish = {
     {"settings search", "Search:"},
     {"help page", "zelto_en.html"},
     {"qt cancel", "Cancel"},
+    {"walls store", "The catalogue is not open"},
 };
 const QMap<QString, QString> kBulgarian = {
     {"play", "Възпроизвеждане"},
@@ -102,6 +107,7 @@ const QMap<QString, QString> kBulgarian = {
     {"settings search", "Търсене:"},
     {"help page", "zelto.html"},
     {"qt cancel", "Отказ"},
+    {"walls store", "Каталогът не е отворен"},
 };
 
 } // namespace

@@ -5,6 +5,11 @@
 
 #include <QDir>
 #include <QSet>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using zelto::EWallLayout;
 using zelto::EWallStream;
@@ -120,6 +125,137 @@ TEST_F(WallStoreTest, WallsComeBackAsStoredAndAGarbledFileIsKeptAside)
     EXPECT_TRUE(garbled.error().contains(yAside[0]));
     ASSERT_TRUE(Succeeded(zelto::WallStore::save(sPath, cWalls)));
     EXPECT_EQ(zelto::WallStore::load(sPath).valueOr({}), cWalls);
+}
+
+namespace {
+
+const zelto::TWallFile kSomeWalls{{{QString(), EWallLayout::Grid3, {{2, QStringLiteral("Портал")}},
+                                      QStringLiteral("HDMI-1"), QRect(0, 0, 900, 600), false}},
+    {}};
+
+QStringList AsideCopies(const QString& sPath)
+{
+    return QDir(QFileInfo(sPath).path())
+        .entryList({QStringLiteral("walls.json.broken-*")}, QDir::System | QDir::AllEntries);
+}
+
+std::string Bytes(const QString& sPath)
+{
+    QFile cFile(sPath);
+    return cFile.open(QIODevice::ReadOnly) ? cFile.readAll().toStdString() : std::string("<unreadable>");
+}
+
+} // namespace
+
+// Whatever stands where walls.json should be, the start neither waits, nor reads without end, nor follows
+// it elsewhere: it is moved aside with a message, and the walls start empty.
+TEST_F(WallStoreTest, AnythingButAModestRegularFileIsMovedAsideUnread)
+{
+    QTemporaryDir cElsewhere;
+    ASSERT_TRUE(cElsewhere.isValid());
+    const QString sOtherJson = cElsewhere.filePath(QStringLiteral("other.json"));
+    {
+        QFile cOther(sOtherJson);
+        ASSERT_TRUE(cOther.open(QIODevice::WriteOnly));
+        cOther.write("{\"open\": [], \"named\": []}");
+    }
+    struct Case {
+        const char* sWhat;
+        std::function<bool(const QString&)> fnMake;
+    };
+    const std::vector<Case> cases = {
+        {"a link to /dev/zero", [](const QString& s) { return QFile::link(QStringLiteral("/dev/zero"), s); }},
+        {"a link to a walls file elsewhere", [&](const QString& s) { return QFile::link(sOtherJson, s); }},
+        {"a dangling link", [&](const QString& s) { return QFile::link(cElsewhere.filePath("none.json"), s); }},
+        {"a FIFO", [](const QString& s) { return ::mkfifo(QFile::encodeName(s).constData(), 0600) == 0; }},
+        {"a folder", [](const QString& s) { return QDir().mkdir(s); }},
+        {"a file of 5 MB",
+            [](const QString& s) {
+                QFile cFile(s);
+                return cFile.open(QIODevice::WriteOnly) &&
+                    cFile.write("{\"open\": [], \"named\": []}" + QByteArray(5 * 1024 * 1024, ' ')) > 0;
+            }},
+    };
+    const QString sPath = zelto::WallStore::path();
+    for (const Case& c : cases) {
+        for (const QString& sAside : AsideCopies(sPath))
+            ASSERT_TRUE(QFile::remove(QFileInfo(sPath).dir().filePath(sAside)) ||
+                QDir(QFileInfo(sPath).dir().filePath(sAside)).removeRecursively());
+        ASSERT_TRUE(c.fnMake(sPath)) << c.sWhat;
+        const auto loaded = zelto::WallStore::load(sPath);
+        ASSERT_FALSE(loaded.ok()) << c.sWhat;
+        EXPECT_TRUE(loaded.error().contains(sPath)) << c.sWhat << ": " << loaded.error().toStdString();
+        const QStringList yAside = AsideCopies(sPath);
+        ASSERT_EQ(yAside.size(), 1) << c.sWhat;
+        EXPECT_TRUE(loaded.error().contains(yAside[0])) << c.sWhat << ": " << loaded.error().toStdString();
+        EXPECT_FALSE(QFileInfo(sPath).exists() || QFileInfo(sPath).isSymLink()) << c.sWhat;
+        ASSERT_TRUE(Succeeded(zelto::WallStore::save(sPath, kSomeWalls))) << c.sWhat;
+        EXPECT_EQ(zelto::WallStore::load(sPath).valueOr({}), kSomeWalls) << c.sWhat;
+        ASSERT_TRUE(QFile::remove(sPath));
+    }
+    EXPECT_EQ(Bytes(sOtherJson), "{\"open\": [], \"named\": []}") << "the link's target is left as it was";
+    EXPECT_FALSE(QFile::exists(cElsewhere.filePath("none.json"))) << "a dangling link's target is not made";
+}
+
+// A link put in the file's place while the program runs is replaced by the file, not written through.
+TEST_F(WallStoreTest, ASaveWritesAPrivateFileInPlaceOfALink)
+{
+    QTemporaryDir cElsewhere;
+    ASSERT_TRUE(cElsewhere.isValid());
+    const QString sTarget = cElsewhere.filePath(QStringLiteral("target.json"));
+    const QString sPath = zelto::WallStore::path();
+    const mode_t nOldMask = ::umask(022);
+    for (const bool bTargetExists : {true, false}) {
+        if (bTargetExists) {
+            QFile cTarget(sTarget);
+            ASSERT_TRUE(cTarget.open(QIODevice::WriteOnly));
+            cTarget.write("{}");
+        }
+        ASSERT_TRUE(QFile::link(sTarget, sPath));
+        ASSERT_TRUE(Succeeded(zelto::WallStore::save(sPath, kSomeWalls)));
+        EXPECT_FALSE(QFileInfo(sPath).isSymLink()) << "target there: " << bTargetExists;
+        EXPECT_EQ(QFile::exists(sTarget), bTargetExists);
+        if (bTargetExists) {
+            EXPECT_EQ(Bytes(sTarget), "{}");
+        }
+        struct stat st { };
+        ASSERT_EQ(::stat(QFile::encodeName(sPath).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << "target there: " << bTargetExists;
+        EXPECT_EQ(zelto::WallStore::load(sPath).valueOr({}), kSomeWalls);
+        ASSERT_TRUE(QFile::remove(sPath));
+        QFile::remove(sTarget);
+    }
+    ::umask(nOldMask);
+    EXPECT_TRUE(QDir(QFileInfo(sPath).path()).entryList({QStringLiteral("walls.json.*")}, QDir::Files).isEmpty())
+        << "no temporary file is left behind";
+}
+
+// Entries of the lists that are not objects open no empty walls; the file as it was is kept beside.
+TEST_F(WallStoreTest, EntriesThatAreNotWallsAreLeftOutAndTheFileKept)
+{
+    const QString sPath = zelto::WallStore::path();
+    const QByteArray data = "{\"open\": [1, \"x\", null, {\"layout\": \"3x3\", \"panes\": [{\"camera\": 2, "
+                            "\"name\": \"Портал\"}], \"screen\": \"HDMI-1\", \"geometry\": [0, 0, 900, 600]}], "
+                            "\"named\": [[], true]}";
+    QFile cFile(sPath);
+    ASSERT_TRUE(cFile.open(QIODevice::WriteOnly));
+    cFile.write(data);
+    cFile.close();
+    QString sNotice;
+    const auto loaded = zelto::WallStore::load(sPath, &sNotice);
+    ASSERT_TRUE(Succeeded(loaded));
+    EXPECT_EQ(loaded.value(), kSomeWalls);
+    EXPECT_TRUE(sNotice.contains(sPath)) << sNotice.toStdString();
+    EXPECT_TRUE(sNotice.contains(QStringLiteral("(5)"))) << sNotice.toStdString();
+    const QStringList yAside = AsideCopies(sPath);
+    ASSERT_EQ(yAside.size(), 1);
+    EXPECT_TRUE(sNotice.contains(yAside[0])) << sNotice.toStdString();
+    EXPECT_EQ(Bytes(QFileInfo(sPath).dir().filePath(yAside[0])), data.toStdString());
+
+    sNotice.clear();
+    ASSERT_TRUE(Succeeded(zelto::WallStore::save(sPath, loaded.value())));
+    EXPECT_EQ(zelto::WallStore::load(sPath, &sNotice).valueOr({}), kSomeWalls);
+    EXPECT_TRUE(sNotice.isEmpty()) << "a clean file says nothing: " << sNotice.toStdString();
 }
 
 TEST_F(WallStoreTest, ACameraKeepsItsIdentityWhenRenamed)

@@ -659,3 +659,32 @@ TEST_F(WallTest, WallsOpenAtExitComeBackAtStartAndACameraGoneLeavesItsPaneStruck
     QCoreApplication::processEvents();
     EXPECT_EQ(responder.count(), 0) << "a camera gone is no error to answer";
 }
+
+// A walls file that could not be read is told at start; a save that then fails is told as well (once),
+// or the walls opened since would be lost at exit without a word.
+TEST_F(WallTest, ASaveThatFailsIsToldEvenAfterTheFileCouldNotBeRead)
+{
+    const QString sWalls = DataFile(QStringLiteral("walls.json"));
+    {
+        QFile cFile(sWalls);
+        ASSERT_TRUE(cFile.open(QIODevice::WriteOnly));
+        cFile.write("{\"open\": [");
+    }
+    ModalResponder responder(ModalResponder::Accept);
+    StartWith({Cam("A", 1)});
+    ASSERT_TRUE(WaitUntil([&] { return MessageTexts(responder).size() == 1; }));
+    EXPECT_TRUE(MessageTexts(responder)[0].contains(sWalls)) << MessageTexts(responder)[0].toStdString();
+
+    // A folder in the file's place: no file can be renamed over it.
+    ASSERT_TRUE(QDir().mkpath(sWalls + QStringLiteral("/kept")));
+    Mark({0});
+    OpenWall();
+    TWallKeeper* keeper = m_cWindow->Walls();
+    keeper->SaveNow();
+    ASSERT_TRUE(WaitUntil([&] { return MessageTexts(responder).size() == 2; }));
+    EXPECT_TRUE(MessageTexts(responder)[1].contains(sWalls)) << MessageTexts(responder)[1].toStdString();
+    keeper->SaveNow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MessageTexts(responder).size(), 2) << "told once a run";
+    ASSERT_TRUE(QDir(sWalls).removeRecursively());
+}

@@ -12,15 +12,30 @@ Cameras that make a short probe work harder:
               LATE_AUDIO_SECONDS after the picture's.
 Recordings of other kinds of streams:
   /bframes    640x480 H.264 (Main) with B-frames: decoding order differs from display order;
+  /sharedbframes the same as one stream all clients share, as a camera's is: a client joins it
+              between two key frames;
   /sound      640x480 with an AAC audio track from the start.
+A description with many tracks:
+  /manytracks MANY_TRACKS H.264 tracks of one 320x240 picture (one encoder, a payloader each),
+              as a recorder that forwards all its cameras in one stream describes them.
 A camera of another transport: /udponly 640x480 sends RTP over UDP (unicast or multicast) only.
 A camera no player can show: /oddcodec sends its one track in GStreamer's own payload (X-GST).
 A relay's way: /relay/nobase 640x480 answers DESCRIBE without a Content-Base header; /relay is
 another camera of the relay.
+Cameras of the kinds sold, with sound and without, at 640x480 (the sound a 440 Hz tone):
+  /alaw       H.264 with G.711 A-law sound (8 kHz mono), /mulaw the same with mu-law,
+  /opus       H.264 with Opus sound (48 kHz),
+  /l16        H.264 with uncompressed 16-bit sound (8 kHz mono),
+  /mjpeg      Motion JPEG, no sound, /h265 H.265, no sound;
+  /sizes      H.264 whose picture size changes every SIZE_SECONDS, through SIZES in turn, as a
+              camera's does when its settings change.
 For latency measurements, /flip720 and /flip1080 show a picture that turns
 from black to white and back every FLIP_SECONDS; the peer prints
-"WHITE <seconds>" / "BLACK <seconds>" (CLOCK_MONOTONIC) the moment the first
-frame of the new colour leaves the source.
+"WHITE <seconds> <mount>" / "BLACK <seconds> <mount>" (CLOCK_MONOTONIC) the
+moment the first frame of the new colour leaves the source. /flip720alaw, /flip720aac,
+/flip1080alaw and /flip1080aac do the same with a sound track (A-law, or AAC as mpeg4-generic)
+that is silent while the picture is black and a 1 kHz tone while it is white, from the first
+white frame's moment on.
 
 With --cameras=N it also serves N cameras with two streams each, as cameras that offer a
 low-resolution stream beside the main one do: /cam1/main ... /camN/main at --main=WxH
@@ -69,18 +84,48 @@ MOUNTS = {
     "/fullhd": (1920, 1080),
     "/flip720": (1280, 720),
     "/flip1080": (1920, 1080),
+    "/flip720alaw": (1280, 720),
+    "/flip720aac": (1280, 720),
+    "/flip1080alaw": (1920, 1080),
+    "/flip1080aac": (1920, 1080),
     "/bframes": (640, 480),
+    "/sharedbframes": (640, 480),
     "/sound": (640, 480),
+    "/manytracks": (320, 240),
+    "/alaw": (640, 480),
+    "/mulaw": (640, 480),
+    "/opus": (640, 480),
+    "/mjpeg": (640, 480),
+    "/h265": (640, 480),
+    "/l16": (640, 480),
+    "/sizes": (640, 360),
 }
 INBAND = "/inband"
 LATE_AUDIO = "/lateaudio"
 LATE_AUDIO_SECONDS = 20
+MANY_TRACKS = 50
 FLIP_SECONDS = 2
 PATTERN_BLACK = 2
 PATTERN_WHITE = 3
 FRAME_RATE = 25
 ENCODER = f"x264enc tune=zerolatency speed-preset=ultrafast key-int-max={FRAME_RATE}"
 PAYLOADER = "rtph264pay name=pay0 pt=96 config-interval=1"
+# The sound of the camera mounts, after the tone: what encodes and what sends it.
+SOUND_MOUNTS = {
+    "/alaw": "audio/x-raw,rate=8000,channels=1 ! alawenc ! rtppcmapay name=pay1 pt=8",
+    "/mulaw": "audio/x-raw,rate=8000,channels=1 ! mulawenc ! rtppcmupay name=pay1 pt=0",
+    "/opus": "audio/x-raw,rate=48000,channels=1 ! opusenc frame-size=20 ! rtpopuspay name=pay1 pt=97",
+    "/l16": "audio/x-raw,format=S16BE,rate=8000,channels=1 ! rtpL16pay name=pay1 pt=97",
+}
+# Picture encodings other than H.264: the encoder and the payloader.
+VIDEO_MOUNTS = {
+    "/mjpeg": "jpegenc quality=60 ! rtpjpegpay name=pay0 pt=26",
+    "/h265": (f"x265enc tune=zerolatency speed-preset=ultrafast key-int-max={FRAME_RATE} "
+              "! rtph265pay name=pay0 pt=96 config-interval=1"),
+}
+
+SIZES = ((640, 360), (1920, 1080), (320, 240))
+SIZE_SECONDS = 3
 
 
 def video_branch(width, height, pattern="smpte", name=""):
@@ -93,7 +138,13 @@ def video_branch(width, height, pattern="smpte", name=""):
 
 def launch_line(path, width, height):
     if path.startswith("/flip"):
-        return f"( {video_branch(width, height, 'black', 'name=flipsrc')} )"
+        return f"( {video_branch(width, height, 'black', 'name=flipsrc')}{beep_branch(path)} )"
+    if path == "/sharedbframes":
+        return (
+            f"( videotestsrc is-live=true ! video/x-raw,width={width},height={height},framerate=25/1 "
+            "! x264enc speed-preset=veryfast bframes=2 b-adapt=false key-int-max=25 ! video/x-h264,profile=main "
+            "! rtph264pay name=pay0 pt=96 config-interval=1 )"
+        )
     if path == "/bframes":
         return (
             f"( videotestsrc is-live=true ! video/x-raw,width={width},height={height},framerate=25/1 "
@@ -106,6 +157,21 @@ def launch_line(path, width, height):
             "! voaacenc ! rtpmp4gpay name=pay1 pt=97"
         )
         return f"( {video_branch(width, height)} {audio} )"
+    if path == "/manytracks":
+        tracks = " ".join(f"t. ! queue ! rtph264pay name=pay{n} pt=96 config-interval=1" for n in range(MANY_TRACKS))
+        return (
+            f"( videotestsrc is-live=true ! video/x-raw,width={width},height={height},framerate={FRAME_RATE}/1 "
+            f"! {ENCODER} ! tee name=t {tracks} )"
+        )
+    if path in SOUND_MOUNTS:
+        tone = "audiotestsrc is-live=true wave=sine volume=0.1"
+        return f"( {video_branch(width, height)} {tone} ! {SOUND_MOUNTS[path]} )"
+    if path in VIDEO_MOUNTS:
+        return (f"( videotestsrc is-live=true ! video/x-raw,format=I420,width={width},height={height},framerate={FRAME_RATE}/1 "
+                f"! {VIDEO_MOUNTS[path]} )")
+    if path == "/sizes":
+        return (f"( videotestsrc is-live=true ! video/x-raw,framerate={FRAME_RATE}/1 ! videoscale "
+                f"! capsfilter name=size caps=video/x-raw,width={width},height={height} ! {ENCODER} ! {PAYLOADER} )")
     if path == LATE_AUDIO:
         audio = (
             "audiotestsrc is-live=true wave=sine volume=0.1 "
@@ -126,26 +192,50 @@ def make_token(role):
     return token
 
 
-def start_flipping(_factory, media):
-    """Turns the picture white and black in turn and reports each change."""
+def start_flipping(_factory, media, path):
+    """Turns the picture white and black in turn and reports each change. The source makes its next
+    frame as soon as it has sent one and then waits for that frame's time, so a colour set at any
+    moment would first show on the frame after the one about to leave: the colour is set as a frame
+    leaves instead, and the next frame, the first of the new colour, is known by its timestamp."""
     source = media.get_element().get_by_name("flipsrc")
-    state = {"white": False, "announced": True}
+    state = {"white": False, "due": False, "first": None}
+    switches = []  # (timestamp of the first frame of a colour, white), for the sound that follows it
 
-    def on_buffer(_pad, _info):
-        if not state["announced"]:
-            state["announced"] = True
-            print(f"{'WHITE' if state['white'] else 'BLACK'} {time.clock_gettime(time.CLOCK_MONOTONIC):.6f}",
+    def on_buffer(_pad, info):
+        buffer = info.get_buffer()
+        if state["first"] is not None and buffer.pts >= state["first"]:
+            state["first"] = None
+            print(f"{'WHITE' if state['white'] else 'BLACK'} {time.clock_gettime(time.CLOCK_MONOTONIC):.6f} {path}",
                   flush=True)
+        if state["due"]:
+            state["due"] = False
+            state["white"] = not state["white"]
+            source.set_property("pattern", PATTERN_WHITE if state["white"] else PATTERN_BLACK)
+            state["first"] = buffer.pts + buffer.duration
+            switches.append((state["first"], state["white"]))
         return Gst.PadProbeReturn.OK
 
     def flip():
-        state["white"] = not state["white"]
-        state["announced"] = False
-        source.set_property("pattern", PATTERN_WHITE if state["white"] else PATTERN_BLACK)
+        state["due"] = True
         return True
 
     source.get_static_pad("src").add_probe(Gst.PadProbeType.BUFFER, on_buffer)
     GLib.timeout_add(FLIP_SECONDS * 1000, flip)
+    beep_with_white(media, switches)
+
+
+def change_sizes(_factory, media):
+    """Gives the picture the next of SIZES every SIZE_SECONDS."""
+    size = media.get_element().get_by_name("size")
+    state = {"next": 1}
+
+    def change():
+        width, height = SIZES[state["next"] % len(SIZES)]
+        state["next"] += 1
+        size.set_property("caps", Gst.Caps.from_string(f"video/x-raw,width={width},height={height}"))
+        return True
+
+    GLib.timeout_add(SIZE_SECONDS * 1000, change)
 
 
 def hold_audio_back(_factory, media):
@@ -239,11 +329,15 @@ def make_factory(path, width, height, loop=None):
     factory.set_launch(loop.launch if loop else launch_line(path, width, height))
     if loop:
         factory.connect("media-configure", loop.configure)
+    if path == "/sharedbframes":
+        factory.set_shared(True)
     if path.startswith("/flip"):
         factory.set_shared(True)
-        factory.connect("media-configure", start_flipping)
+        factory.connect("media-configure", start_flipping, path)
     if path == LATE_AUDIO:
         factory.connect("media-configure", hold_audio_back)
+    if path == "/sizes":
+        factory.connect("media-configure", change_sizes)
     secure = path == "/secure"
     factory.add_role_from_structure(Gst.Structure.new_from_string(
         f"{VIEWER}, media.factory.access=(boolean)true, media.factory.construct=(boolean)true"))
@@ -338,6 +432,48 @@ def log_requests(server, path):
         client.connect("closed", on_closed)
 
     server.connect("client-connected", on_client)
+
+
+# The flip mounts of cameras with sound: the sound follows the picture, silent on black and a tone on
+# white, so a receiver's lag of the sound behind the picture can be measured. The tone starts with
+# the first audio block (BEEP_BLOCK_SECONDS) whose timestamp is at or after the first white frame's.
+# As cameras send them: A-law at 8 kHz in 20 ms packets, AAC at 16 kHz; each its rate and encoder.
+FLIP_SOUND = {
+    "/flip720alaw": (8000, "alawenc ! rtppcmapay name=pay1 pt=8 min-ptime=20000000 max-ptime=20000000"),
+    "/flip720aac": (16000, "voaacenc ! rtpmp4gpay name=pay1 pt=97"),
+}
+FLIP_SOUND["/flip1080alaw"] = FLIP_SOUND["/flip720alaw"]
+FLIP_SOUND["/flip1080aac"] = FLIP_SOUND["/flip720aac"]
+BEEP_BLOCK_SECONDS = 0.005
+
+
+def beep_branch(path):
+    if path not in FLIP_SOUND:
+        return ""
+    rate, encoder = FLIP_SOUND[path]
+    return (
+        f" audiotestsrc is-live=true name=beepsrc wave=sine freq=1000 volume=0.5 "
+        f"samplesperbuffer={int(rate * BEEP_BLOCK_SECONDS)} ! audio/x-raw,rate={rate},channels=1 "
+        f"! volume name=beep volume=0 ! audioconvert ! {encoder}"
+    )
+
+
+def beep_with_white(media, switches):
+    """Sets the tone on or off for each audio block as it leaves its source, by the colour of the
+    picture at the block's timestamp; the colour of a frame is known one frame before it leaves."""
+    source = media.get_element().get_by_name("beepsrc")
+    if source is None:
+        return
+    beep = media.get_element().get_by_name("beep")
+
+    def on_buffer(_pad, info):
+        at = info.get_buffer().pts
+        white = next((w for first, w in reversed(switches) if first <= at), False)
+        beep.set_property("volume", 1.0 if white else 0.0)
+        del switches[:-2]
+        return Gst.PadProbeReturn.OK
+
+    source.get_static_pad("src").add_probe(Gst.PadProbeType.BUFFER, on_buffer)
 
 
 def main():

@@ -88,7 +88,7 @@ TEST_F(ReceptionTest, GStreamerReceivesAndLibmpvPlays)
         const char* sMount;
         std::int64_t nWidth;
         std::int64_t nHeight;
-    } yCases[] = {{"hd", 1280, 720}, {"fullhd", 1920, 1080}};
+    } yCases[] = {{"hd", 1280, 720}, {"fullhd", 1920, 1080}, {"manytracks", 320, 240}};
     for (const auto& cCase : yCases) {
         SCOPED_TRACE(cCase.sMount);
         ASSERT_EQ(cPlayer->OpenFile(cServer.url(cCase.sMount), true), 0);
@@ -200,7 +200,7 @@ Probed Probe(const std::string& sFile)
     }
     std::istringstream cDecoded(Output("ffmpeg -v error -i '" + sFile + "' -map 0:v -f null - 2>&1"));
     for (std::string sLine; std::getline(cDecoded, sLine);)
-        if (sLine.rfind("[h264", 0) == 0)
+        if (sLine.rfind("[h264", 0) == 0 || sLine.rfind("[hevc", 0) == 0 || sLine.rfind("[mjpeg", 0) == 0)
             cProbed.yFaults.push_back(sLine);
     return cProbed;
 }
@@ -210,7 +210,8 @@ Probed Probe(const std::string& sFile)
 // What is recorded from an RTSP stream is a file libmpv plays back, with its picture (and its sound),
 // as long as the recording ran and with decoding times that only grow: with B-frames too, whose
 // decoding order is not the order they are shown in, and after the recording went on into a second
-// file. GStreamer records what it receives; a stream with sound is read and recorded by libmpv.
+// file. GStreamer records what it receives, picture and sound: sound the container cannot hold as
+// it comes (G.711 in MP4) is encoded for it.
 TEST_F(ReceptionTest, RecordingIsAPlayableFileOfTheRightLength)
 {
     TempDir cDir("zelto-gstrecord");
@@ -218,7 +219,8 @@ TEST_F(ReceptionTest, RecordingIsAPlayableFileOfTheRightLength)
         const char* sMount;
         bool bGStreamer;
         bool bAudio;
-    } yStreams[] = {{"vga", true, false}, {"bframes", true, false}, {"sound", false, true}};
+    } yStreams[] = {{"vga", true, false}, {"bframes", true, false}, {"sound", true, true}, {"alaw", true, true},
+        {"mulaw", true, true}, {"opus", true, true}, {"mjpeg", true, false}, {"h265", true, false}};
     const double kSeconds = 3.0;
     // Without a sound card libmpv would drop the sound track, and its recorder with it.
     ASSERT_EQ(cPlayer->SetPropertyString("ao", "null"), 0);
@@ -281,7 +283,7 @@ TEST_F(ReceptionTest, LibmpvReadsWhatGStreamerDoesNot)
         const char* sLogged; // nullptr: nothing said about RTSP
     } yCases[] = {
         {sClip, false, nullptr},
-        {cServer.url("lateaudio"), false, "the stream carries sound (PCMU)"},
+        {cServer.url("l16"), false, "no GStreamer reception for sound in L16"},
         {cServer.url("vga"), true, nullptr},
     };
     for (const auto& cCase : yCases) {
@@ -302,5 +304,145 @@ TEST_F(ReceptionTest, LibmpvReadsWhatGStreamerDoesNot)
         }
         EXPECT_EQ(nSaid, cCase.sLogged ? 1 : 0);
         StopAndWait();
+    }
+}
+
+namespace {
+
+// The codec of libmpv's first track of sType ("video", "audio"); empty when it has none.
+std::string TrackCodec(LoggingPlayer& cPlayer, const std::string& sType)
+{
+    std::int64_t nCount = 0;
+    cPlayer.GetPropertyInt64("track-list/count", nCount, false);
+    for (std::int64_t i = 0; i < nCount; ++i) {
+        const std::string sTrack = "track-list/" + std::to_string(i) + "/";
+        std::string sValue;
+        cPlayer.GetPropertyString(sTrack + "type", sValue, false);
+        if (sValue == sType) {
+            cPlayer.GetPropertyString(sTrack + "codec", sValue, false);
+            return sValue;
+        }
+    }
+    return {};
+}
+
+struct CameraKind {
+    const char* sMount;
+    const char* sVideoCodec;
+    const char* sAudioCodec; // nullptr: no sound
+    std::int64_t nWidth;
+    std::int64_t nHeight;
+};
+
+// The cameras as they are sold: H.264 with every sound cameras send, Motion JPEG, H.265, B-frames,
+// and sound that comes long after the picture.
+const CameraKind kCameraKinds[] = {
+    {"vga", "h264", nullptr, 640, 480},
+    {"alaw", "h264", "pcm_s16le", 640, 480},
+    {"mulaw", "h264", "pcm_s16le", 640, 480},
+    {"sound", "h264", "aac", 640, 480},
+    {"opus", "h264", "opus", 640, 480},
+    {"mjpeg", "mjpeg", nullptr, 640, 480},
+    {"h265", "hevc", nullptr, 640, 480},
+    {"bframes", "h264", nullptr, 640, 480},
+    {"lateaudio", "h264", "pcm_s16le", 640, 480},
+};
+
+} // namespace
+
+// Every kind of camera is received by GStreamer and played, its sound beside its picture; a camera
+// whose sound comes late shows its picture before any sound has come.
+TEST_F(ReceptionTest, GStreamerReceivesEveryKindOfCamera)
+{
+    ASSERT_EQ(cPlayer->SetPropertyString("ao", "null"), 0);
+    for (const CameraKind& cKind : kCameraKinds) {
+        SCOPED_TRACE(cKind.sMount);
+        ASSERT_EQ(cPlayer->OpenFile(cServer.url(cKind.sMount), true), 0);
+        ASSERT_TRUE(WaitForPicture());
+        EXPECT_EQ(Text(mpvname::kPath).rfind(kGStreamerPath, 0), 0u) << Text(mpvname::kPath);
+        EXPECT_EQ(cPlayer->VideoWidth(), cKind.nWidth);
+        EXPECT_EQ(cPlayer->VideoHeight(), cKind.nHeight);
+        EXPECT_EQ(TrackCodec(*cPlayer, "video"), cKind.sVideoCodec);
+        EXPECT_EQ(TrackCodec(*cPlayer, "audio"), cKind.sAudioCodec ? cKind.sAudioCodec : "");
+        if (std::string(cKind.sMount) == "lateaudio") {
+            EXPECT_EQ(Text("audio-pts"), "") << "the picture waited for the sound";
+        } else if (cKind.sAudioCodec) {
+            EXPECT_TRUE(cRecorder.WaitFor([&] { return !Text("audio-pts").empty(); })) << "no sound played";
+        }
+        StopAndWait();
+    }
+    EXPECT_EQ(cPlayer->ErrorLines(), std::vector<std::string>{});
+}
+
+// A camera with B-frames plays at the first connection, every time: one whose every client gets a
+// stream of its own, and one whose stream is shared, which a client joins between two key frames.
+TEST_F(ReceptionTest, BFrameCameraPlaysAtEveryConnection)
+{
+    for (int i = 0; i < 20; ++i) {
+        const char* sMount = i % 2 ? "bframes" : "sharedbframes";
+        SCOPED_TRACE(std::string(sMount) + ", connection " + std::to_string(i + 1));
+        ASSERT_EQ(cPlayer->OpenFile(cServer.url(sMount), true), 0);
+        ASSERT_TRUE(WaitForPicture());
+        EXPECT_EQ(Text(mpvname::kPath).rfind(kGStreamerPath, 0), 0u) << Text(mpvname::kPath);
+        StopAndWait();
+    }
+    EXPECT_EQ(cPlayer->ErrorLines(), std::vector<std::string>{});
+}
+
+// A camera that changes its picture size goes on without a reconnect, each new size shown; a
+// recording made across the changes holds the pictures of every size.
+TEST_F(ReceptionTest, PictureSizeChangesWithoutAReconnect)
+{
+    TempDir cDir("zelto-gstsizes");
+    for (const char* sExtension : {".mkv", ".mp4"}) {
+        SCOPED_TRACE(sExtension);
+        const std::string sFile = cDir.path() + "/sizes" + sExtension;
+        ASSERT_EQ(cPlayer->OpenFile(cServer.url("sizes"), true), 0);
+        ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->VideoWidth() == 640 && cPlayer->CurrentSeconds() > 0; }));
+        const int nOpened = cRecorder.FileOpenCount();
+        ASSERT_EQ(cPlayer->SetPropertyString(mpvname::kStreamRecord, sFile), 0);
+        for (const std::int64_t nWidth : {1920, 320}) {
+            ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->VideoWidth() == nWidth; })) << nWidth;
+        }
+        ASSERT_EQ(cPlayer->SetPropertyString(mpvname::kStreamRecord, ""), 0);
+        EXPECT_EQ(cRecorder.FileOpenCount(), nOpened);
+        EXPECT_EQ(Text(mpvname::kPath).rfind(kGStreamerPath, 0), 0u) << Text(mpvname::kPath);
+        StopAndWait();
+
+        std::istringstream cSizes(
+            Output("ffprobe -v error -select_streams v -show_entries frame=width -of default=nw=1:nk=1 '" + sFile +
+                "' | grep . | uniq"));
+        std::vector<std::string> ySizes;
+        for (std::string sLine; std::getline(cSizes, sLine);)
+            ySizes.push_back(sLine);
+        EXPECT_EQ(ySizes, (std::vector<std::string>{"640", "1920", "320"}));
+        EXPECT_EQ(Probe(sFile).yFaults, std::vector<std::string>{});
+    }
+    EXPECT_EQ(cPlayer->ErrorLines(), std::vector<std::string>{});
+}
+
+// A recording cut off while it is written (the program killed, the power gone) plays to what it
+// holds: a copy taken mid-way has its picture and sound.
+TEST_F(ReceptionTest, RecordingCutOffMidwayPlays)
+{
+    TempDir cDir("zelto-gstcut");
+    ASSERT_EQ(cPlayer->SetPropertyString("ao", "null"), 0);
+    for (const char* sExtension : {".mp4", ".mkv"}) {
+        SCOPED_TRACE(sExtension);
+        const std::string sFile = cDir.path() + "/alaw" + sExtension;
+        const std::string sCut = cDir.path() + "/cut" + sExtension;
+        cPlayer->OpenFile(cServer.url("alaw"), true);
+        ASSERT_TRUE(WaitForPicture());
+        ASSERT_EQ(cPlayer->SetPropertyString(mpvname::kStreamRecord, sFile), 0);
+        const double fFrom = cPlayer->CurrentSeconds();
+        ASSERT_TRUE(cRecorder.WaitFor([&] { return cPlayer->CurrentSeconds() >= fFrom + 3.5; }));
+        std::filesystem::copy_file(sFile, sCut);
+        ASSERT_EQ(cPlayer->SetPropertyString(mpvname::kStreamRecord, ""), 0);
+        StopAndWait();
+
+        const Probed cProbed = Probe(sCut);
+        EXPECT_TRUE(cProbed.bAudio);
+        EXPECT_GE(cProbed.nFrames, 25) << "not a second of pictures";
+        EXPECT_EQ(cProbed.yFaults, std::vector<std::string>{});
     }
 }

@@ -227,6 +227,17 @@ void PrintTo(const BrokenFileCase& c, std::ostream* pOut)
 
 const char kJunk[] = "\x00\xff\xfe\x01[History]\nCount=3\x00\x80\x81";
 
+// The text as a UTF-16 file with its byte-order mark; \uXXXX escapes may stand for halves of pairs.
+QByteArray Utf16File(const char16_t* sText, bool bBigEndian = false)
+{
+    QByteArray bytes(bBigEndian ? "\xfe\xff" : "\xff\xfe");
+    for (const char16_t* p = sText; *p; ++p) {
+        const char cHigh = char(*p >> 8), cLow = char(*p & 0xff);
+        bytes.append(bBigEndian ? cHigh : cLow).append(bBigEndian ? cLow : cHigh);
+    }
+    return bytes;
+}
+
 const BrokenFileCase kBrokenFiles[] = {
     {"not text", QByteArray(kJunk, sizeof kJunk - 1), 0, true},
     {"8-bit text, not UTF-8", "[History]\nCount=1\nItem0_Title=\xca\xe0\xec\xe5\xf0\xe0\nItem0_URL=rtsp://a\n", 0,
@@ -252,6 +263,22 @@ const BrokenFileCase kBrokenFiles[] = {
     {"one far entry under a negative Count", "[History]\nCount=-1\nItem99999_URL=rtsp://x/\n", 1, false},
     {"an index beyond any int", "[History]\nCount=-1\nItem0_URL=rtsp://a\nItem2147483648_URL=rtsp://x/\n", 1, false},
     {"an index with leading zeros", "[History]\nCount=2\nItem0_URL=rtsp://a\nItem01_URL=rtsp://x/\n", 1, false},
+    {"UTF-16, read whole",
+        Utf16File(
+            u"[History]\nCount=2\nItem0_Title=Вход\nItem0_URL=rtsp://a\nItem1_Title=B\nItem1_URL=rtsp://b\n", true),
+        2, false},
+    {"UTF-16 with half a surrogate pair in a title",
+        Utf16File(u"[History]\nCount=2\nItem0_Title=A\xd800\nItem0_URL=rtsp://a\nItem1_Title=B\nItem1_URL=rtsp://b\n"),
+        1, true},
+    {"UTF-16 with half a surrogate pair in a protected password",
+        Utf16File(u"[History]\nCount=1\nItem0_Title=A\nItem0_URL=rtsp://u:\xdc01@a/\n"), 0, true},
+    // A byte-order mark before a line is none of its text, however many there are.
+    {"UTF-16 whose first line starts with U+FEFF",
+        Utf16File(u"\xfeff[History]\nCount=1\nItem0_Title=A\nItem0_URL=rtsp://a\n"), 1, false},
+    {"UTF-8 whose first line starts with marks",
+        "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[History]\nCount=1\nItem0_Title=A\n", 1, false},
+    {"UTF-8 with two marks before a later header",
+        "[Other]\nk=1\n\xEF\xBB\xBF\xEF\xBB\xBF[History]\nCount=1\nItem0_Title=A\n", 1, false},
     {"no section", "Count=2\nItem0_Title=A\n", 0, false},
     {"empty file", "", 0, false},
 };
