@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libqt6svg6 qt6-webengine-dev libqt6webenginecore6-bin
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
-  libmpv-dev mpv libx11-dev libxv-dev libegl-dev libxext-dev
+  libmpv-dev mpv libx11-dev libxv-dev libegl-dev libxext-dev libxcb1-dev
   libsqlite3-dev libsodium-dev libsecret-1-dev libjpeg62-turbo-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-x

@@ -33,6 +33,7 @@
 #include "settings/logcategories.h"
 #include "widgets/screenfit.h"
 #include "widgets/videopanel.h"
+#include "widgets/windowmanager.h"
 #include "windows/frmuserpass.h"
 
 using zelto::EWallLayout;
@@ -792,9 +793,12 @@ void TfrmWall::SetFullScreen(bool bOn)
     if (isVisible() && isFullScreen() == bOn)
         setWindowState(windowState() ^ Qt::WindowFullScreen);
     if (bOn) {
-        // The whole of the screen the wall is on, also where no window manager does it. Asked for
-        // after full screen, that place would be taken by a window manager as the framed window's.
-        if (QScreen* current = screen())
+        // A window manager puts the wall over its screen itself, and keeps its place for the way back.
+        // Asked for by hand as well, the screen's place would first be given to the framed window, and
+        // the full screen after it, at the same place, would leave Qt with the frame it had. Bare X puts
+        // it nowhere: there the place is asked for, before full screen, as a window manager that comes
+        // later would take a place asked for after it as the framed window's.
+        if (QScreen* current = screen(); current && !TWindowManager::PutsFullScreen(this))
             setGeometry(current->geometry());
         showFullScreen();
     } else {
