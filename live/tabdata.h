@@ -22,6 +22,7 @@ public:
     QString Title;
     QString DefaultAspect; // empty until the picture-shape probe has run
     QString ChosenAspect;  // the aspect menu's caption chosen for this tab; empty while the default is in force
+    QString FileFailure;   // why the local file cannot be played, as shown; empty while nothing failed
     // What the player records; goes before the player.
     std::unique_ptr<TRecording> Recording;
     // Never reused within the run, unlike an address: queued player notices find their tab by it.

@@ -347,6 +347,8 @@ private:
     void OnStateNotice(std::uint64_t nId, TMPVPlayerState eState);
     void OnErrorNotice(std::uint64_t nId, const QString& sPrefix, const QString& sMsg);
     void RefuseLogin(std::uint64_t nId);
+    // A local file that cannot be played says why on its picture and in the footer; empty: no cause named.
+    void ShowFileFailure(TTabSheet* sheet, const QString& sReason);
     // FFmpeg could not reach sEndpoint: the reason of every tab trying to reach it.
     void AddressFailed(const QString& sEndpoint, const QString& sMsg);
     void LoginRefused(TTabSheet* sheet);

@@ -84,6 +84,8 @@ void Tfrmzeltoplayer::ShowConnectionText()
     // A paused player says so whatever its connection does; resumed, the connection speaks again.
     if (sheet && sheet->Data && sheet->Data->Player.get() == cPlayer && ActivePlayerPaused())
         LConnection->setText(tr("Пауза"));
+    else if (sheet && sheet->Data && !sheet->Data->FileFailure.isEmpty())
+        LConnection->setText(sheet->Data->FileFailure);
     else
         LConnection->setText(bCamera ? sheet->Data->Connection->Text() : QString());
 }

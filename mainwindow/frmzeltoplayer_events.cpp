@@ -16,8 +16,10 @@
 
 #include "live/connectionstate.h"
 #include "live/loginrefusals.h"
+#include "mainwindow/filefailure.h"
 #include "player/mpvbaseplayer.h"
 #include "player/mpvnames.h"
+#include "settings/logcategories.h"
 #include "widgets/ratiolabel.h"
 #include "widgets/tabsheet.h"
 #include "widgets/togglegroup.h"
@@ -27,6 +29,7 @@ namespace {
 
 const int kCaptionShowMs = 4000;
 const int kPauseNoticeMs = 2000;
+const int kFileFailureShowMs = 24 * 60 * 60 * 1000;
 
 QString withoutAmpersands(QString sText)
 {
@@ -135,8 +138,25 @@ void Tfrmzeltoplayer::OnErrorNotice(std::uint64_t nId, const QString& sPrefix, c
             return;
         if (sheet->Data->Connection)
             sheet->Data->Connection->ReportError(sMsg);
+        if (sheet->Data->Connection && !sheet->Data->Connection->IsLive())
+            ShowFileFailure(sheet, FileFailureReason(sMsg));
         ApplyPlayerStateError(sheet->Data->Player.get(), sMsg);
     }
+}
+
+void Tfrmzeltoplayer::ShowFileFailure(TTabSheet* sheet, const QString& sReason)
+{
+    // The first line that names the cause wins; libmpv follows it with general ones.
+    if (sReason.isEmpty() || !sheet->Data->FileFailure.isEmpty())
+        return;
+    const QString sText = tr("Файлът не може да бъде възпроизведен: %1").arg(sReason);
+    sheet->Data->FileFailure = sText;
+    zelto::logFailure(zelto::lcPlayer(), sText);
+    // It stays on the picture instead of libmpv's idle screen until the tab plays something else.
+    sheet->Data->Player->ShowText(sText.toStdString(), kFileFailureShowMs);
+    emit pictureTextShown(sText);
+    if (sheet == ActiveTab())
+        ShowConnectionText();
 }
 
 void Tfrmzeltoplayer::RefuseLogin(std::uint64_t nId)

@@ -128,6 +128,7 @@ void Tfrmzeltoplayer::ReuseActiveTab(const QString& url, const QString& Title)
     TTabData* data = sheet->Data.get();
     data->Filename = url;
     data->Title = Title;
+    data->FileFailure.clear();
     TMPVBasePlayer* player = data->Player.get();
     if (HardwareDecoding != QLatin1String("no"))
         player->SetHardwareDecoding(HardwareDecoding.toStdString());

@@ -1047,7 +1047,7 @@ int TMPVBasePlayer::OpenFile(const std::string& sFullName, bool bReset)
     // when the next file starts. ("replace" is also libmpv's default without the flag.)
     std::string sLiveOptions = TLiveProfile::FileOptions(sFullName);
     m_bLive.store(!sLiveOptions.empty());
-    ShowIdleScreen(sLiveOptions.empty());
+    HideIdleScreen();
     int nResult = 0;
     std::string sWhy;
     {
@@ -1129,16 +1129,15 @@ void TMPVBasePlayer::TakeReceptionNotices()
     }
 }
 
-// libmpv's idle screen invites to drop files; a camera that is connecting or has failed
-// shows its own state text instead.
-void TMPVBasePlayer::ShowIdleScreen(bool bShow)
+// libmpv's idle screen invites, in English, to drop files; a camera that is connecting or has failed
+// and a file that cannot be played show their own text instead.
+void TMPVBasePlayer::HideIdleScreen()
 {
-    if (bShow == m_bIdleScreen) {
+    if (!m_bIdleScreen) {
         return;
     }
-    m_bIdleScreen = bShow;
-    Command({mpvname::kChangeList, mpvname::kScriptOpts, mpvname::kAppend,
-        bShow ? mpvname::kOscIdleScreenOn : mpvname::kOscIdleScreenOff});
+    m_bIdleScreen = false;
+    Command({mpvname::kChangeList, mpvname::kScriptOpts, mpvname::kAppend, mpvname::kOscIdleScreenOff});
 }
 
 int TMPVBasePlayer::Pause()

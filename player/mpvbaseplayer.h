@@ -242,7 +242,7 @@ private:
     void ApplyTrackList(mpv_event_property* pProp);
     void NotifyPropertyChanged(std::uint64_t nID, mpv_event_property* pProp);
     void ReadFileName();
-    void ShowIdleScreen(bool bShow);
+    void HideIdleScreen();
     void TakeReceptionNotices();
     void LogPath(const std::string& sText);
     // libmpv's own recorder set to sFile, unless it already records that.

@@ -103,7 +103,6 @@ constexpr const char* kScriptOpts = "script-opts";
 constexpr const char* kChangeList = "change-list";
 constexpr const char* kAppend = "append";
 constexpr const char* kOscIdleScreenOff = "osc-idlescreen=no";
-constexpr const char* kOscIdleScreenOn = "osc-idlescreen=yes";
 // Properties a live tab watches.
 constexpr const char* kEofReached = "eof-reached";
 constexpr const char* kIdleActive = "idle-active";

@@ -56,6 +56,25 @@
     </message>
 </context>
 <context>
+    <name>FileFailure</name>
+    <message>
+        <source>файлът не съществува</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <source>няма право за четене на файла</source>
+        <translation>no permission to read the file</translation>
+    </message>
+    <message>
+        <source>непознат формат</source>
+        <translation>unknown format</translation>
+    </message>
+    <message>
+        <source>файлът не може да бъде отворен</source>
+        <translation>the file cannot be opened</translation>
+    </message>
+</context>
+<context>
     <name>HardwareDecoding</name>
     <message>
         <source>без, само процесорът</source>
@@ -1079,6 +1098,10 @@ Press again, or “Stop recording”, to stop.</translation>
     <message>
         <source>Дискът има място: записът продължава в %1.</source>
         <translation>The disk has room: the recording goes on in %1.</translation>
+    </message>
+    <message>
+        <source>Файлът не може да бъде възпроизведен: %1</source>
+        <translation>The file cannot be played: %1</translation>
     </message>
 </context>
 <context>
