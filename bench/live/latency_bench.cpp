@@ -58,6 +58,9 @@ using zelto::bench::SoundWatch;
 
 const int kFlipsPerTurn = 6;
 const double kSettleSeconds = 3;
+// No player shows the picture much sooner than the bare receiver: a ratio under this means the watcher
+// saw something other than the played picture.
+const double kBelowFloor = 0.8;
 
 struct Contender {
     const char* sName;
@@ -163,6 +166,9 @@ void SoundLag(Contender& cProgram, RtspTestServer& cPeer, SoundWatch& cSound)
             yShown.empty() ? NAN : Median(yShown) * 1000, yHeard.empty() ? NAN : Median(yHeard) * 1000, nOnsets);
         std::fflush(stdout);
     }
+    std::printf("  (heard = the tone's first 5 ms block on the null sink's monitor, so libmpv's sound buffer and "
+                "PulseAudio's are in it and up to 5 ms of the reader's block; a sound card's own delay is not; "
+                "a negative lag is sound ahead of the picture)\n");
 }
 
 auto OutsideMpv(const std::string& sVo)
@@ -260,7 +266,9 @@ int main(int argc, char* argv[])
         for (std::size_t n = 0; n < nCount; ++n) {
             std::printf("  %-30s median %6.1f ms", yContenders[n].sName, Median(yLatency[n]) * 1000);
             if (n != nFloor)
-                std::printf("   ratio to the floor %.2f%s", Median(yRatio[n]), n == 0 ? " (goal <= 1.2)" : "");
+                std::printf("   ratio to the floor %.2f%s%s", Median(yRatio[n]), n == 0 ? " (goal <= 1.2)" : "",
+                    Median(yRatio[n]) < kBelowFloor ? " below the floor: the watcher missed the picture, no figure"
+                                                    : "");
             std::printf("\n");
         }
         std::fflush(stdout);
