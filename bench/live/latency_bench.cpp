@@ -13,6 +13,9 @@
 //
 // Every player plays its sound to a PulseAudio null sink of the benchmark's own; last, the lag of the
 // sound behind the picture (the program, GStreamer reception, A-law and AAC) is heard on its monitor.
+// With sound, libmpv shows a picture only as the sound output's delay allows, whatever video-sync or
+// untimed say: the picture's lag follows audio-buffer and pulse-buffer above their defaults, and with
+// ao=null it follows ao-null-buffer (0.01 s gives the floor, 0.2 s 5x it).
 //
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_latency [--rounds=N]
 //   [--only=WORD] (the rows whose label holds WORD, e.g. "sound") [--hold=SECONDS] (then the program keeps one stream
