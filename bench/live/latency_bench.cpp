@@ -16,6 +16,9 @@
 // showing the same flip (the sound's lag behind the picture). The picture's time is set against the
 // video-only floor of the same round. What the sound's time includes is printed beside it. Every
 // player plays its sound to that sink, as on a desktop.
+// With sound, libmpv shows a picture only as the sound output's delay allows, whatever video-sync or
+// untimed say: the picture's lag follows audio-buffer and pulse-buffer above their defaults, and with
+// ao=null it follows ao-null-buffer (0.01 s gives the floor, 0.2 s 5x it).
 //
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_latency [--rounds=N]
 //   [--only=WORD] (the sections whose label holds WORD, e.g. "sound") [--hold=SECONDS] (then the program
@@ -63,6 +66,9 @@ using zelto::bench::SoundWatch;
 const int kFlipsPerTurn = 6;
 const double kSettleSeconds = 3;
 const char* const kSoundLabel = "720p with sound";
+// No player shows the picture much sooner than the bare receiver: a ratio under this means the watcher
+// saw something other than the played picture.
+const double kBelowFloor = 0.8;
 
 struct Contender {
     const char* sName;
@@ -349,7 +355,9 @@ int main(int argc, char* argv[])
         for (std::size_t n = 0; n < nCount; ++n) {
             std::printf("  %-30s median %6.1f ms", yContenders[n].sName, Median(yLatency[n]) * 1000);
             if (n != nFloor)
-                std::printf("   ratio to the floor %.2f%s", Median(yRatio[n]), n == 0 ? " (goal <= 1.2)" : "");
+                std::printf("   ratio to the floor %.2f%s%s", Median(yRatio[n]), n == 0 ? " (goal <= 1.2)" : "",
+                    Median(yRatio[n]) < kBelowFloor ? " below the floor: the watcher missed the picture, no figure"
+                                                    : "");
             std::printf("\n");
         }
         std::fflush(stdout);

@@ -247,17 +247,22 @@ TEST_F(PlayerTest, LiveOptionsEndWithTheLiveStream)
         cPlayer->GetPropertyString(sName, sValue, false);
         return sValue;
     };
+    // The sound output's buffer is an option of the output, not of the file: it too must end.
+    const struct {
+        const char* sName;
+        const char* sLive;
+        const char* sFile;
+    } cases[] = {{"demuxer-lavf-analyzeduration", "0.100000", "0.000000"}, {"untimed", "yes", "no"},
+        {"cache", "no", "auto"}, {"audio-buffer", "0.050000", "0.200000"}};
     cPlayer->OpenFile(LiveUrl("vga"), true);
     ASSERT_TRUE(WaitForPosition(0.5));
-    EXPECT_EQ(Option("demuxer-lavf-analyzeduration"), "0.100000");
-    EXPECT_EQ(Option("untimed"), "yes");
-    EXPECT_EQ(Option("cache"), "no");
+    for (const auto& c : cases)
+        EXPECT_EQ(Option(c.sName), c.sLive) << c.sName;
     cPlayer->OpenFile(LongClip(), true);
     ASSERT_TRUE(cRecorder.WaitFor([&] { return Option("path") == LongClip(); }));
     ASSERT_TRUE(WaitForPosition(0.5));
-    EXPECT_EQ(Option("demuxer-lavf-analyzeduration"), "0.000000");
-    EXPECT_EQ(Option("untimed"), "no");
-    EXPECT_EQ(Option("cache"), "auto");
+    for (const auto& c : cases)
+        EXPECT_EQ(Option(c.sName), c.sFile) << c.sName;
 }
 
 TEST_F(PlayerTest, SecuredStreamWithoutCredentialsReportsTheRefusal)
