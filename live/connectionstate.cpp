@@ -254,9 +254,10 @@ bool TConnectionState::PlayerEnded() const
 {
     if (m_cSince.elapsed() < kOpenGraceMs && m_eState == csConnecting)
         return false;
-    // Without its picture, a stream without sound reads as ended; only going idle counts then.
+    // Without its picture, a stream without sound reads as ended, and libmpv reads nothing more of
+    // it: only going idle counts then, or the reception saying the stream is over.
     const bool bEof = !m_bVideoOff && m_cPlayer->EofReached();
-    return bEof || m_cPlayer->IdleActive();
+    return bEof || m_cPlayer->IdleActive() || m_cPlayer->ReceptionEnded();
 }
 
 void TConnectionState::Tick()
@@ -267,8 +268,9 @@ void TConnectionState::Tick()
     const double fPos = m_cPlayer->CurrentSeconds();
     // A new frame moves the position on; a new stream starts it again from 0.
     const bool bLoaded = m_cPlayer->GetState() != mpsLoading;
-    // A hidden tab shows no frames to count: a loaded stream is as good as a playing one.
-    const bool bAdvanced = bLoaded && (fPos > m_fLastPos || m_bVideoOff);
+    // A hidden tab shows no frames to count: a loaded stream is as good as a playing one, as long
+    // as it is being received.
+    const bool bAdvanced = bLoaded && (fPos > m_fLastPos || (m_bVideoOff && !m_cPlayer->ReceptionEnded()));
     m_fLastPos = fPos;
     switch (m_eState) {
     case csConnecting:

@@ -433,6 +433,10 @@ void TGstRtspSource::End(EEnd eEnd)
         m_eEnd = eEnd;
     }
     m_cArrived.notify_all();
+    // A player that reads none of its tracks (a hidden tab's without sound) would never reach the end.
+    if (eEnd == edEnded) {
+        Notify(TNotice::nkEnded, {}, {});
+    }
 }
 
 void TGstRtspSource::Notify(TNotice::EKind eKind, const std::string& sPrefix, const std::string& sText)

@@ -40,6 +40,7 @@ public:
             nkReceiving,    // the first bytes are on their way to libmpv
             nkFallback,     // GStreamer cannot receive this stream: libmpv should read it (sText: why)
             nkRecordFailed, // the recording ended in a failure, told before in lines of its own
+            nkEnded,        // the stream that was received has ended, whether libmpv reads on or not
         };
         EKind eKind;
         std::string sPrefix;

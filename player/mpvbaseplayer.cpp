@@ -1043,6 +1043,7 @@ int TMPVBasePlayer::CommandStr(const std::string& sCmd)
 int TMPVBasePlayer::OpenFile(const std::string& sFullName, bool bReset)
 {
     SetPlayerState(mpsLoading);
+    m_bReceptionEnded.store(false);
     // A live stream takes its options for this one file; libmpv restores the previous values
     // when the next file starts. ("replace" is also libmpv's default without the flag.)
     std::string sLiveOptions = TLiveProfile::FileOptions(sFullName);
@@ -1111,6 +1112,10 @@ void TMPVBasePlayer::TakeReceptionNotices()
         }
         if (sUrl.empty()) {
             continue; // replaced meanwhile
+        }
+        if (cNotice.eKind == TGstRtspSource::TNotice::nkEnded) {
+            m_bReceptionEnded.store(true);
+            continue;
         }
         if (cNotice.eKind == TGstRtspSource::TNotice::nkReceiving) {
             LogPath("rtsp: GStreamer receives " + TRtspReception::Masked(sUrl));

@@ -90,6 +90,9 @@ public:
     // which a watcher on the UI thread polling many players cannot afford.
     bool EofReached() const { return m_bEofReached.load(); }
     bool IdleActive() const { return m_bIdleActive.load(); }
+    // GStreamer's reception of the current address has ended, though libmpv may not have read
+    // to its end (it reads nothing while no track is chosen).
+    bool ReceptionEnded() const { return m_bReceptionEnded.load(); }
     void CurrentSeconds(double fValue) { Seek(fValue, false); }
     std::string CurrentVideoTrack();
     void CurrentVideoTrack(const std::string& sValue) { SetVideoTrack(sValue); }
@@ -279,6 +282,7 @@ private:
     std::atomic<bool> m_bMute{false};
     std::atomic<bool> m_bEofReached{false};
     std::atomic<bool> m_bIdleActive{false};
+    std::atomic<bool> m_bReceptionEnded{false};
     std::atomic<std::int64_t> m_nX{0};
     std::atomic<std::int64_t> m_nY{0};
     std::string m_sAudioDev;

@@ -387,3 +387,25 @@ TEST_F(ConnectionTest, TheTabShowsWhatItsCameraDoes)
     EXPECT_EQ(refused.sIcon, "tab-refused");
     EXPECT_EQ(refused.sToolTip, "Отказан достъп");
 }
+
+// A tab behind another follows its camera all the same: it says the camera went and opens it
+// again once it is back, without being shown.
+TEST_F(ConnectionTest, AHiddenTabReconnectsByItself)
+{
+    Tfrmzeltoplayer* w = StartWindow();
+    TConnectionState* hidden = Open(QString::fromStdString(m_cServer.url("vga")));
+    ASSERT_TRUE(WaitState(hidden, TConnectionState::csPlaying));
+    TConnectionState* shown = Open(QString::fromStdString(m_cServer.url("pal")));
+    ASSERT_TRUE(WaitState(shown, TConnectionState::csPlaying));
+    ASSERT_TRUE(hidden->IsHidden());
+
+    m_cServer.Kill();
+    ASSERT_TRUE(WaitState(hidden, TConnectionState::csWaiting));
+    EXPECT_EQ(LookOfTab(w, 0).sIcon, "tab-stalled");
+    ASSERT_TRUE(m_cServer.Restart());
+    ASSERT_TRUE(WaitState(hidden, TConnectionState::csPlaying));
+    EXPECT_EQ(LookOfTab(w, 0).sIcon, "tab-live");
+    EXPECT_EQ(LookOfTab(w, 0).sToolTip, "На живо");
+    EXPECT_EQ(Tabs(w)->currentIndex(), 1);
+    EXPECT_TRUE(hidden->IsHidden());
+}
