@@ -6,17 +6,21 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 
 #include "catalogue/cameramodel.h"
+#include "live/connectionstate.h"
+#include "live/tabdata.h"
 #include "mainwindow/frmzeltoplayer.h"
 #include "player/mpvbaseplayer.h"
 #include "settings/datapaths.h"
 #include "tests/support/component.h"
 #include "widgets/tabsheet.h"
+#include "windows/frmuserpass.h"
 
 bool WaitUntil(const std::function<bool()>& pred, int nTimeoutMs)
 {
@@ -90,6 +94,20 @@ void ModalResponder::Accept(QWidget* modal)
         dialog->accept();
     else
         modal->close();
+}
+
+ModalResponder::Handler ModalResponder::AnswerLogin(const QString& sUser, const QString& sPassword, bool bOk)
+{
+    return [=](QWidget* modal) {
+        auto* prompt = qobject_cast<TFrmUserPass*>(modal);
+        if (!prompt) {
+            Accept(modal);
+            return;
+        }
+        zelto::test::Component<QLineEdit>(prompt, "EdSSHUser")->setText(sUser);
+        zelto::test::Component<QLineEdit>(prompt, "EdSSHPass")->setText(sPassword);
+        QTest::mouseClick(zelto::test::Component<QPushButton>(prompt, bOk ? "BOK" : "BCancel"), Qt::LeftButton);
+    };
 }
 
 ModalResponder::Handler ModalResponder::SaveAs(const QString& sFile, const char* sFilter)
@@ -181,4 +199,12 @@ TTabData* StreamTest::DataAt(int nIndex) const
 {
     TTabSheet* sheet = TabAt(m_cWindow.get(), nIndex);
     return sheet ? sheet->Data.get() : nullptr;
+}
+
+TConnectionState* OpenKeepingTexts(Tfrmzeltoplayer* w, const QString& sUrl, QStringList& yTexts)
+{
+    w->PlayFile(sUrl, QStringLiteral("Камера"));
+    TConnectionState* connection = ActiveTab(w)->Data->Connection.get();
+    QObject::connect(connection, &TConnectionState::textChanged, [&yTexts](const QString& sText) { yTexts << sText; });
+    return connection;
 }

@@ -54,6 +54,8 @@ public:
     static void Accept(QWidget* modal);
     // The save dialog answered with a file and a filter entry, a question about replacing it with Yes.
     static Handler SaveAs(const QString& sFile, const char* sFilter);
+    // The login prompt answered with sUser and sPassword, then OK (or Cancel); other modal windows accepted.
+    static Handler AnswerLogin(const QString& sUser, const QString& sPassword, bool bOk = true);
 
 private:
     void Poll();
@@ -63,6 +65,11 @@ private:
     QStringList m_yClasses;
     QStringList m_yTexts;
 };
+
+class Tfrmzeltoplayer;
+class TConnectionState;
+// Opens sUrl in a new tab of w; every state text its camera reports from then on is added to yTexts.
+TConnectionState* OpenKeepingTexts(Tfrmzeltoplayer* w, const QString& sUrl, QStringList& yTexts);
 
 // A main window on a fresh data folder and a cleared settings store.
 class MainWindowTest : public ::testing::Test {

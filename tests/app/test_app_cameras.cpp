@@ -57,12 +57,7 @@ protected:
     TConnectionState* Open(const QString& url)
     {
         m_yTexts.clear();
-        Tfrmzeltoplayer* w = m_cWindow.get();
-        w->PlayFile(url, QStringLiteral("Камера"));
-        TConnectionState* connection = ActiveTab(w)->Data->Connection.get();
-        QObject::connect(
-            connection, &TConnectionState::textChanged, [this](const QString& sText) { m_yTexts << sText; });
-        return connection;
+        return OpenKeepingTexts(m_cWindow.get(), url, m_yTexts);
     }
 
     void CloseTabs()

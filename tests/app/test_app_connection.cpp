@@ -46,15 +46,7 @@ protected:
     }
 
     // Opens url in a new tab and records every state text its camera reports.
-    TConnectionState* Open(const QString& url)
-    {
-        Tfrmzeltoplayer* w = m_cWindow.get();
-        w->PlayFile(url, QStringLiteral("Камера"));
-        TConnectionState* connection = ActiveTab(w)->Data->Connection.get();
-        QObject::connect(
-            connection, &TConnectionState::textChanged, [this](const QString& sText) { m_yTexts << sText; });
-        return connection;
-    }
+    TConnectionState* Open(const QString& url) { return OpenKeepingTexts(m_cWindow.get(), url, m_yTexts); }
 
     bool SaidSomething(const QString& sPart) const
     {

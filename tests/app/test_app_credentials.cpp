@@ -25,21 +25,6 @@ using zelto::test::Component;
 
 namespace {
 
-// Answers every credentials prompt with the given user and password (OK), or cancels it.
-ModalResponder::Handler AnswerPrompt(const QString& sUser, const QString& sPassword, bool bOk)
-{
-    return [=](QWidget* modal) {
-        auto* prompt = qobject_cast<TFrmUserPass*>(modal);
-        if (!prompt) {
-            ModalResponder::Accept(modal);
-            return;
-        }
-        Component<QLineEdit>(prompt, "EdSSHUser")->setText(sUser);
-        Component<QLineEdit>(prompt, "EdSSHPass")->setText(sPassword);
-        QTest::mouseClick(Component<QPushButton>(prompt, bOk ? "BOK" : "BCancel"), Qt::LeftButton);
-    };
-}
-
 } // namespace
 
 struct LoginCase {
@@ -53,7 +38,7 @@ TEST_F(StreamTest, RightCredentialsPlayTheRefusedStream)
     for (const LoginCase& c : cases) {
         SCOPED_TRACE(c.sName);
         Tfrmzeltoplayer* w = StartWindow();
-        ModalResponder responder(AnswerPrompt(RtspTestServer::kUser, RtspTestServer::kPassword, true));
+        ModalResponder responder(ModalResponder::AnswerLogin(RtspTestServer::kUser, RtspTestServer::kPassword, true));
         const QString sUrl = c.bStoredCredentials ? UrlWithCredentials("secure", "viewer", "wrong") : Url("secure");
         w->PlayFile(sUrl, QStringLiteral("Вход"));
         ASSERT_TRUE(WaitUntil([&] { return responder.count() > 0; }));
@@ -109,7 +94,7 @@ TEST_F(StreamTest, ARefusedLoginBringsThePromptBackSayingSoWithTheUserName)
                 Component<QLineEdit>(prompt, "EdSSHUser")->text(), Component<QLineEdit>(prompt, "EdSSHPass")->text(),
                 focused ? focused->objectName() : QString()});
             const bool bWrong = yPrompts.size() == 1 && !c.sWrongUser.isEmpty();
-            AnswerPrompt(bWrong ? c.sWrongUser : QString::fromLatin1(RtspTestServer::kUser),
+            ModalResponder::AnswerLogin(bWrong ? c.sWrongUser : QString::fromLatin1(RtspTestServer::kUser),
                 bWrong ? QStringLiteral("wrong") : QString::fromLatin1(RtspTestServer::kPassword), true)(modal);
         });
         w->PlayFile(c.sUrl, QStringLiteral("Вход"));
@@ -141,8 +126,8 @@ TEST_F(StreamTest, ARefusedCameraWaitsForTheAnswerWithoutBeingTriedAgain)
     // The user takes a few seconds to answer; the reconnection must not try the refused login
     // meanwhile, or every new refusal would queue another prompt for the same camera.
     ModalResponder responder([](QWidget* modal) {
-        QTimer::singleShot(
-            5000, modal, [modal] { AnswerPrompt(RtspTestServer::kUser, RtspTestServer::kPassword, true)(modal); });
+        QTimer::singleShot(5000, modal,
+            [modal] { ModalResponder::AnswerLogin(RtspTestServer::kUser, RtspTestServer::kPassword, true)(modal); });
     });
     w->PlayFile(UrlWithCredentials("secure", "viewer", "wrong"), QStringLiteral("Вход"));
     ASSERT_TRUE(WaitPlaying(30000));
@@ -154,7 +139,7 @@ TEST_F(StreamTest, CancelClosesTheRefusedTab)
 {
     Tfrmzeltoplayer* w = StartWindow();
     w->PlayFile(Url("hd"), QStringLiteral("Открит"));
-    ModalResponder responder(AnswerPrompt(QString(), QString(), false));
+    ModalResponder responder(ModalResponder::AnswerLogin(QString(), QString(), false));
     w->PlayFile(Url("secure"), QStringLiteral("Заключен"));
     ASSERT_TRUE(WaitUntil([&] { return responder.count() > 0; }));
     ASSERT_TRUE(WaitUntil([&] { return Tabs(w)->count() == 1; }));
@@ -200,7 +185,8 @@ TEST_F(StreamTest, LoginActsOnTheRefusedTabNotTheActiveOne)
     QStringList yPromptCaptions;
     ModalResponder responder([&](QWidget* modal) {
         yPromptCaptions.append(w->windowTitle());
-        AnswerPrompt(RtspTestServer::kUser, RtspTestServer::kPassword, yPromptCaptions.size() == 1)(modal);
+        ModalResponder::AnswerLogin(RtspTestServer::kUser, RtspTestServer::kPassword, yPromptCaptions.size() == 1)(
+            modal);
     });
     const QString sSecure = UrlWithCredentials("secure", "viewer", "wrong");
     // Both in one go: the refusal can only be handled once the open tab is the active one.
@@ -250,7 +236,7 @@ TEST_F(StreamTest, QueuedRefusalsKeepTheirOwnTab)
         yPromptCaptions.append(w->windowTitle());
         // The first camera is given up, the second is let in.
         const bool bOk = w->windowTitle() == QStringLiteral("Втора");
-        AnswerPrompt(RtspTestServer::kUser, RtspTestServer::kPassword, bOk)(modal);
+        ModalResponder::AnswerLogin(RtspTestServer::kUser, RtspTestServer::kPassword, bOk)(modal);
     });
     w->PlayFile(UrlWithCredentials("secure", "first", "wrong"), QStringLiteral("Първа"));
     w->PlayFile(UrlWithCredentials("secure", "second", "wrong"), QStringLiteral("Втора"));
@@ -294,7 +280,7 @@ TEST_F(StreamTest, RefusalsOfCamerasOpenedTogetherStayWithTheirTabs)
             yPromptCaptions.append(w->windowTitle());
             WaitUntil([&] { return ActiveTab(w)->Data->Connection->State() == TConnectionState::csLoginRefused; });
             sRefusedState = Tabs(w)->tabToolTip(Tabs(w)->currentIndex());
-            AnswerPrompt(RtspTestServer::kUser, RtspTestServer::kPassword, true)(modal);
+            ModalResponder::AnswerLogin(RtspTestServer::kUser, RtspTestServer::kPassword, true)(modal);
         });
         for (const Camera& camera : yOrder)
             w->PlayFile(camera.sUrl, camera.sTitle);

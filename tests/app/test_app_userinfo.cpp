@@ -34,21 +34,6 @@ RtspTestServer& Server()
     return cServer;
 }
 
-// Answers the login prompt with sUser and sPassword; other modal windows are accepted.
-ModalResponder::Handler AnswerLoginPrompt(const QString& sUser, const QString& sPassword)
-{
-    return [=](QWidget* modal) {
-        auto* prompt = qobject_cast<TFrmUserPass*>(modal);
-        if (!prompt) {
-            ModalResponder::Accept(modal);
-            return;
-        }
-        Component<QLineEdit>(prompt, "EdSSHUser")->setText(sUser);
-        Component<QLineEdit>(prompt, "EdSSHPass")->setText(sPassword);
-        QTest::mouseClick(Component<QPushButton>(prompt, "BOK"), Qt::LeftButton);
-    };
-}
-
 class UserInfoTest : public MainWindowTest {
 protected:
     void SetUp() override
@@ -110,7 +95,7 @@ TEST_F(UserInfoTest, ACameraRowWithReservedCharactersInItsPasswordLogsIn)
 TEST_F(UserInfoTest, APasswordTypedAtTheLoginPromptLogsIn)
 {
     Tfrmzeltoplayer* w = StartWindow();
-    ModalResponder responder(AnswerLoginPrompt(QString::fromUtf8(kUser), QString::fromUtf8(kPassword)));
+    ModalResponder responder(ModalResponder::AnswerLogin(QString::fromUtf8(kUser), QString::fromUtf8(kPassword)));
     w->PlayFile(QString::fromStdString(Server().url("secure")), QString());
     ASSERT_TRUE(WaitPlaying());
     EXPECT_EQ(responder.classes(), QStringList{QStringLiteral("TFrmUserPass")});
@@ -148,7 +133,7 @@ TEST_P(ColonUserTest, LogsInWithTheWholeUserName)
     const QString sPassword = QString::fromUtf8(kColonPassword);
     const QString sAddress = QString::fromStdString(ColonServer().url("secure"));
     Tfrmzeltoplayer* w = StartWindow();
-    ModalResponder responder(AnswerLoginPrompt(sUser, sPassword));
+    ModalResponder responder(ModalResponder::AnswerLogin(sUser, sPassword));
     switch (GetParam()) {
     case ELoginWay::CatalogueRow: {
         zelto::TCameraQuery* query = Catalogue(w);
