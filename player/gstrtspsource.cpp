@@ -957,6 +957,20 @@ GstElement* LeakyQueue()
     return pQueue;
 }
 
+// pFrom's stream-start, caps, segment and the like, sent into pTo as they are.
+void SendStickyEvents(GstPad* pFrom, GstPad* pTo)
+{
+    gst_pad_sticky_events_foreach(
+        pFrom,
+        [](GstPad*, GstEvent** ppEvent, gpointer pData) -> gboolean {
+            if (GST_EVENT_TYPE(*ppEvent) != GST_EVENT_EOS) {
+                gst_pad_send_event(static_cast<GstPad*>(pData), gst_event_ref(*ppEvent));
+            }
+            return TRUE;
+        },
+        pTo);
+}
+
 bool AllMade(const std::vector<GstElement*>& yElements)
 {
     return std::all_of(yElements.begin(), yElements.end(), [](GstElement* p) { return p != nullptr; });
@@ -1060,13 +1074,19 @@ void TGstRtspSource::StartBranch()
     cBranch->cVideo.pTeePad = gst_element_request_pad_simple(m_pTee, "src_%u");
     gst_pad_add_probe(
         cBranch->cVideo.pTeePad, GST_PAD_PROBE_TYPE_BUFFER,
-        [](GstPad*, GstPadProbeInfo* pInfo, gpointer pData) {
+        [](GstPad* pPad, GstPadProbeInfo* pInfo, gpointer pData) {
             auto* pBranch = static_cast<TBranch*>(pData);
             const TCallFromGStreamer cCall(pBranch->nHandOffs);
             if (pBranch->bFailed.load()) {
                 return GST_PAD_PROBE_DROP;
             }
             if (!pBranch->bKeySeen.load()) {
+                // Before the link the bin is not yet playing, and the tee calls this before it sends a new
+                // link its stream's events: the frames wait for the link, and the events go first.
+                if (!gst_pad_is_linked(pPad)) {
+                    return GST_PAD_PROBE_DROP;
+                }
+                SendStickyEvents(pPad, pBranch->cVideo.pPad);
                 // The frames before this one since the key frame, this one last among them.
                 const std::vector<GstBuffer*>& yFrames = *pBranch->pFramesSinceKey;
                 if (yFrames.empty() ||

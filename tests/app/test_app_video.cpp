@@ -32,8 +32,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <glib.h>
 #include <unistd.h>
 
 #include "app/signalwatcher.h"
@@ -434,6 +437,27 @@ TEST_F(StreamTest, FullScreenByDoubleClickAndEscWithTheFloatingBar)
 
 class RecordingTest : public StreamTest {
 protected:
+    // GStreamer's word that a file's branch got frames before the stream's events fails the test.
+    void SetUp() override
+    {
+        StreamTest::SetUp();
+        s_nFlowBeforeEvents = 0;
+        m_nLogHandler = g_log_set_handler(
+            "GStreamer", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
+            [](const gchar* sDomain, GLogLevelFlags eLevel, const gchar* sMessage, gpointer) {
+                if (sMessage && std::strstr(sMessage, "data flow before")) {
+                    ++s_nFlowBeforeEvents;
+                }
+                g_log_default_handler(sDomain, eLevel, sMessage, nullptr);
+            },
+            nullptr);
+    }
+    void TearDown() override
+    {
+        StreamTest::TearDown();
+        g_log_remove_handler("GStreamer", m_nLogHandler);
+        EXPECT_EQ(s_nFlowBeforeEvents.load(), 0);
+    }
     // Plays the HD stream, records it into sFile through the save dialog with sFilter for about nMs.
     Tfrmzeltoplayer* StartRecording(const QString& sFile, const char* sFilter, int nMs = 3000)
     {
@@ -453,6 +477,8 @@ protected:
         }
         EXPECT_TRUE(Component<QToolButton>(w, "SBRecord")->isChecked());
     }
+    static inline std::atomic<int> s_nFlowBeforeEvents{0};
+    guint m_nLogHandler = 0;
     QString Target(const char* sName) const { return QDir(QString::fromStdString(m_cData->path())).filePath(sName); }
     // Parts of a few seconds, so that a test sees several; read when the window starts.
     static void UseShortSegments()
