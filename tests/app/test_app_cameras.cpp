@@ -233,16 +233,16 @@ TEST_F(CamerasTest, AForcedTransportIsTheOneTried)
 }
 
 // libmpv's recorder cannot put a camera's A-law sound into MP4: the user is told so in Bulgarian,
-// with the formats that keep it, and Matroska records picture and sound.
+// with the formats that keep it, and Matroska records picture and sound. The camera is the peer's:
+// VLC's server sends sound whose times now and then step back under load, which libmpv's recorder
+// takes for a failed write.
 TEST_F(CamerasTest, ARecordingWithG711SoundSaysWhichFormatsKeepIt)
 {
-    VlcRtspServer cVlc("camera", VlcRtspServer::kWithAlaw);
-    ASSERT_TRUE(cVlc.ok()) << "VLC's RTSP server did not start";
     TempDir records("zelto-sound-records");
     const QString sDir = QString::fromStdString(records.path());
     Tfrmzeltoplayer* w = StartWindow();
     TRtspReception::UseGStreamer(false);
-    TConnectionState* connection = Open(QString::fromStdString(cVlc.url()));
+    TConnectionState* connection = Open(QString::fromStdString(m_cPeer.url("alaw")));
     ASSERT_TRUE(WaitUntil([&] { return connection->State() == TConnectionState::csPlaying; }, kLongWaitMs))
         << Said().toStdString();
     // No sound device here: libmpv plays (and so records) the sound only with its null output.
