@@ -57,8 +57,8 @@
 
 namespace {
 
-const int kDesignClientWidth = 1105;
-const int kDesignClientHeight = 647;
+const int kBaseClientWidth = 1105;
+const int kBaseClientHeight = 647;
 const int kHeadHeight = 52;
 const int kFooterHeight = 28;
 const int kCameraPanelWidth = 227;
@@ -100,7 +100,7 @@ Tfrmzeltoplayer::Tfrmzeltoplayer(const QStringList& yFirstAddresses, QWidget* pa
     setObjectName(QStringLiteral("frmzeltoplayer"));
     setWindowTitle(zelto::UiTexts::ProgramName());
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
-    resize(kDesignClientWidth, kDesignClientHeight);
+    resize(kBaseClientWidth, kBaseClientHeight);
     m_cPlacement = new TWindowPlacement(this);
     Scale = CurrentScale(); // the toolbar is built at the screen's scale
     CreateComponents();
@@ -181,7 +181,7 @@ void Tfrmzeltoplayer::CreateComponents()
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes(
-        {zelto::scaled(kCameraPanelWidth, Scale), zelto::scaled(kDesignClientWidth - kCameraPanelWidth, Scale)});
+        {zelto::scaled(kCameraPanelWidth, Scale), zelto::scaled(kBaseClientWidth - kCameraPanelWidth, Scale)});
     root->addWidget(Splitter1, 1);
 
     CreateSeekBar();

@@ -144,7 +144,7 @@ void Tfrmzeltoplayer::ReadRegWindowState()
     // The stored size is the outer size; the frame is whatever the window manager puts round it.
     const QSize outer(
         RegistrySettings::toScreenPixels(stored.Width, Scale), RegistrySettings::toScreenPixels(stored.Height, Scale));
-    // The design size is the least a first window gets: it is as wide as the toolbar needs.
+    // The base size is the least a first window gets: it is as wide as the toolbar needs.
     m_cPlacement->RestoreOuterSize(outer, stored.WidthStored ? 0 : m_cToolbarFit->NaturalWidth(),
         RegistrySettings::windowStatesFor(stored.WindowState, windowState()));
 }

@@ -19,7 +19,7 @@ class QToolButton;
 class QTreeView;
 class QWidget;
 
-// The main window's components, kept apart from its operations as a designed form keeps them: the
+// The main window's components, kept apart from its operations as a form file keeps them: the
 // window inherits them privately, so the rest of the program reaches a component only by its object
 // name, which equals its field name here.
 struct TfrmzeltoplayerForm {

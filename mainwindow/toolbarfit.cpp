@@ -22,7 +22,7 @@ TToolbarFit::TToolbarFit(
 
 int TToolbarFit::NaturalWidth() const
 {
-    // The row's hint as it is now, with every fitted control put back at its design width.
+    // The row's hint as it is now, with every fitted control put back at its base width.
     int nWidth = m_cToolbar->layout()->sizeHint().width() - m_cVolumeBar->maximumWidth() + m_nVolumeWidth;
     for (const TElidedLabel* label : m_yLabels)
         nWidth += label->sizeHint().width() - label->maximumWidth();

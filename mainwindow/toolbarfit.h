@@ -6,7 +6,7 @@
 class QWidget;
 class TElidedLabel;
 
-// Fits a toolbar row into its width. With room enough every control has its design width; in a
+// Fits a toolbar row into its width. With room enough every control has its base width; in a
 // narrower toolbar the labels give way first (their texts cut short), then the volume bar, down to
 // its least width. Past that the row is clipped.
 class TToolbarFit : public QObject {
@@ -15,7 +15,7 @@ public:
     TToolbarFit(
         QWidget* toolbar, QWidget* volumeBar, int nVolumeWidth, int nVolumeLeastWidth, QList<TElidedLabel*> labels);
 
-    // The toolbar width at which every control has its design width.
+    // The toolbar width at which every control has its base width.
     int NaturalWidth() const;
     void Fit();
 

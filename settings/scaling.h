@@ -10,9 +10,9 @@ inline int roundHalfEven(double fValue)
     return static_cast<int>(std::nearbyint(fValue));
 }
 
-inline int scaled(int nDesign, double fScale)
+inline int scaled(int nBase, double fScale)
 {
-    return roundHalfEven(nDesign * fScale);
+    return roundHalfEven(nBase * fScale);
 }
 
 } // namespace zelto

@@ -148,7 +148,7 @@ void TScreenFit::MakeScrollable(QWidget* window)
     if (QLayout* layout = window->layout()) {
         content->setLayout(layout); // takes the layout's widgets along
     } else {
-        // Controls placed by hand keep their places on a page of the window's design size.
+        // Controls placed by hand keep their places on a page of the window's base size.
         content->setFixedSize(window->size());
         for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (child->isWindow())

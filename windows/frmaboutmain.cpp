@@ -73,7 +73,7 @@ QLabel* TFrmAboutMain::addLabel(const char* sName, int nTop, int nHeight, int nP
 
 void TFrmAboutMain::buildLayout()
 {
-    // Stacked from the top as the design has it; the web address sits on the bottom edge.
+    // Stacked from the top in the box's fixed order; the web address sits on the bottom edge.
     int nTop = 0;
     auto stack = [&](const char* sName, int nHeight, int nPixelSize) {
         QLabel* label = addLabel(sName, nTop, nHeight, nPixelSize);

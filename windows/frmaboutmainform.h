@@ -3,7 +3,7 @@
 class QLabel;
 class QPushButton;
 
-// The About box's components, as its design names them (object names equal these names).
+// The About box's components under their established names (object names equal these names).
 // The box inherits them privately: only the box itself reaches them by field.
 struct TFrmAboutMainForm {
     QLabel* LTitle = nullptr;

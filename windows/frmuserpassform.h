@@ -6,7 +6,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The credentials prompt's components, as its design names them (object names equal these names).
+// The credentials prompt's components, under their established names (object names equal these names).
 // The prompt inherits them privately: only the prompt itself reaches them by field.
 struct TFrmUserPassForm {
     QFrame* Panel1 = nullptr;

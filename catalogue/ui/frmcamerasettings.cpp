@@ -59,8 +59,8 @@ const char* const kMarkUnmarkCaption = QT_TRANSLATE_NOOP("TFrmCameraSettings", "
 const char* const kMarkAllCaption = QT_TRANSLATE_NOOP("TFrmCameraSettings", "Маркира всичко");
 const char* const kClearCaption = QT_TRANSLATE_NOOP("TFrmCameraSettings", "Размаркира всичко");
 
-const int kDesignWidth = 1096;
-const int kDesignHeight = 642;
+const int kBaseWidth = 1096;
+const int kBaseHeight = 642;
 const int kHeadHeight = 52;
 const int kHeadButtonSize = 50;
 const int kFooterHeight = 28;
@@ -84,7 +84,7 @@ TFrmCameraSettings::TFrmCameraSettings(TCatalogueHost* owner)
     setWindowTitle(zelto::UiTexts::Settings());
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
     setModal(true);
-    resize(Scaled(kDesignWidth), Scaled(kDesignHeight));
+    resize(Scaled(kBaseWidth), Scaled(kBaseHeight));
     new TScreenFit(this, TScreenFit::EAnchor::Owner);
 
     CreateHead();
@@ -102,9 +102,9 @@ TFrmCameraSettings::TFrmCameraSettings(TCatalogueHost* owner)
         [this](const QString&, TCameraField eField) { OnCheckFailed(eField); });
 }
 
-int TFrmCameraSettings::Scaled(int nDesign) const
+int TFrmCameraSettings::Scaled(int nBase) const
 {
-    return zelto::scaled(nDesign, m_cOwner->HostScale());
+    return zelto::scaled(nBase, m_cOwner->HostScale());
 }
 
 // Layout -------------------------------------------------------------------------------------------

@@ -75,7 +75,7 @@ private:
         int nHeight, bool bLargeIcon);
     QToolButton* MakeCaptionButton(QWidget* parent, const char* sName, const QString& sCaption, const QString& sHint);
     QAction* MakeMenuItem(const char* sName, const QString& sCaption, void (TFrmCameraSettings::*fnAction)());
-    int Scaled(int nDesign) const;
+    int Scaled(int nBase) const;
 
     void FormShow();
     // Every action starts by writing what the cell editor holds into the row.

@@ -9,7 +9,7 @@ class QPushButton;
 class QToolButton;
 class TCameraGrid;
 
-// The catalogue editor's components, as its design names them (object names equal these names).
+// The catalogue editor's components under their established names (object names equal these names).
 // The editor inherits them privately: only the editor itself reaches them by field.
 struct TFrmCameraSettingsForm {
     QFrame* PHead = nullptr;

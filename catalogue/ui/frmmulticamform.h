@@ -4,7 +4,7 @@ class QSplitter;
 class QWidget;
 class TVideoPanel;
 
-// The four-pane window's components, as its design names them (object names equal these names).
+// The four-pane window's components under their established names (object names equal these names).
 // The window inherits them privately: only the window itself reaches them by field.
 struct TfrmMulticamForm {
     QWidget* Panel1 = nullptr;

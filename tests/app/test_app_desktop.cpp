@@ -130,7 +130,7 @@ struct UnwritableStore {
     QString m_sPath;
 };
 
-QSize AtDesignScale(const QSize& size, double fScale)
+QSize AtBaseScale(const QSize& size, double fScale)
 {
     return {zelto::roundHalfEven(size.width() / fScale), zelto::roundHalfEven(size.height() / fScale)};
 }
@@ -150,7 +150,7 @@ TEST_F(MainWindowTest, TenStartsKeepTheWindowsSizeAndPlace)
     ASSERT_TRUE(WaitUntil([&] { return w->size() == client; })) << w->width() << "x" << w->height();
     const QSize userOuter = w->frameGeometry().size();
     CloseWindow();
-    EXPECT_EQ(StoredSize(), AtDesignScale(userOuter, fScale));
+    EXPECT_EQ(StoredSize(), AtBaseScale(userOuter, fScale));
     EXPECT_EQ(Stored("WindowState").toInt(), 0);
     // Stored at 96 dots per inch, so at Scale 2 an odd size comes back one pixel smaller, once.
     const QSize outer(zelto::scaled(StoredSize().width(), fScale), zelto::scaled(StoredSize().height(), fScale));
@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, TenStartsKeepTheWindowsSizeAndPlace)
             first = w->frameGeometry();
         EXPECT_EQ(w->frameGeometry(), first) << "start " << nStart;
         CloseWindow();
-        EXPECT_EQ(StoredSize(), AtDesignScale(outer, fScale)) << "start " << nStart;
+        EXPECT_EQ(StoredSize(), AtBaseScale(outer, fScale)) << "start " << nStart;
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(MainWindowTest, MaximisedWindowStartsMaximisedAndRestoresItsNormalSize)
     ASSERT_TRUE(DoubleClickTitleBar(w, [&] { return IsMaximisedByTheWindowManager(w); }));
     CloseWindow();
     EXPECT_EQ(Stored("WindowState").toInt(), 2);
-    EXPECT_EQ(StoredSize(), AtDesignScale(normal, fScale));
+    EXPECT_EQ(StoredSize(), AtBaseScale(normal, fScale));
     // Stored at 96 dots per inch, so at Scale 2 an odd size comes back one pixel smaller, once.
     const QSize restored(zelto::scaled(StoredSize().width(), fScale), zelto::scaled(StoredSize().height(), fScale));
 
@@ -187,19 +187,19 @@ TEST_F(MainWindowTest, MaximisedWindowStartsMaximisedAndRestoresItsNormalSize)
         << w->frameGeometry().width() << "x" << w->frameGeometry().height();
     CloseWindow();
     EXPECT_EQ(Stored("WindowState").toInt(), 0);
-    EXPECT_EQ(StoredSize(), AtDesignScale(restored, fScale));
+    EXPECT_EQ(StoredSize(), AtBaseScale(restored, fScale));
 }
 
 // The toolbar -----------------------------------------------------------------------------------------
 
-TEST_F(MainWindowTest, ToolbarKeepsItsDesignWidthsAtTheDefaultSize)
+TEST_F(MainWindowTest, ToolbarKeepsItsBaseWidthsAtTheDefaultSize)
 {
     Tfrmzeltoplayer* w = StartWindow();
     ASSERT_TRUE(WaitUntil([&] { return IsFramed(w) && IsCentred(w); }));
     const double fScale = w->Scale;
     EXPECT_GE(w->frameGeometry().width(), zelto::scaled(1157, fScale));
     EXPECT_EQ(Component<QScrollBar>(w, "SBVolume")->width(), zelto::scaled(178, fScale));
-    const std::pair<const char*, int> designWidths[] = {
+    const std::pair<const char*, int> baseWidths[] = {
         {"SBPlay", 41},
         {"SBPause", 41},
         {"SBStop", 41},
@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, ToolbarKeepsItsDesignWidthsAtTheDefaultSize)
         {"SBExit", 50},
         {"BOKM", 28},
     };
-    for (const auto& [sName, nWidth] : designWidths)
+    for (const auto& [sName, nWidth] : baseWidths)
         EXPECT_EQ(Component<QWidget>(w, sName)->width(), zelto::scaled(nWidth, fScale)) << sName;
     for (const char* sName : {"CBHwdNew", "cxMAX_RECENT_FILES"}) {
         const QWidget* control = Component<QWidget>(w, sName);
@@ -306,7 +306,7 @@ TEST_F(MainWindowTest, ShowingTheWindowAgainKeepsTabNamesNewAndTheNormalSize)
         << w->frameGeometry().width() << "x" << w->frameGeometry().height();
     const double fScale = w->Scale;
     CloseWindow();
-    EXPECT_EQ(StoredSize(), AtDesignScale(normal, fScale));
+    EXPECT_EQ(StoredSize(), AtBaseScale(normal, fScale));
 }
 
 // Termination signals ---------------------------------------------------------------------------------

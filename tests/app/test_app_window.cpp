@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, CleanAccountStartsWithDefaults)
     EXPECT_FALSE(Component<QCheckBox>(w, "CbSingleTab")->isChecked());
     EXPECT_EQ(w->MAX_RECENT, 20);
     EXPECT_EQ(Component<QSpinBox>(w, "cxMAX_RECENT_FILES")->value(), 20);
-    // The design width is the least: the window is as wide as its toolbar needs.
+    // The base width is the least: the window is as wide as its toolbar needs.
     EXPECT_GE(w->frameGeometry().width(), qRound(1157 * w->Scale));
     EXPECT_EQ(w->frameGeometry().height(), qRound(643 * w->Scale));
     EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());

@@ -71,7 +71,7 @@ protected:
     static void ClickCell(
         QAbstractItemView* view, const QModelIndex& index, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void DoubleClickCell(QAbstractItemView* view, const QModelIndex& index);
-    // A window's components as its design names them, used as a user would.
+    // A window's components by their object names, used as a user would.
     static void Click(const QObject* window, const char* sButton);
     static void Trigger(const QObject* window, const char* sAction);
     static TCameraGrid* Grid(const TFrmCameraSettings* editor); // the editor's "DBSelect"

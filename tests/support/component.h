@@ -9,7 +9,7 @@
 
 namespace zelto::test {
 
-// A component of a window, found as the design names it (its object name), never through the
+// A component of a window, found by its object name, never through the
 // window's own fields. Exactly one must answer to the name under root: a missing or doubled name is
 // a fault of the window, and the test stops on it (GoogleTest reports the exception).
 template <class T> T* Component(const QObject* pRoot, const QString& sName)

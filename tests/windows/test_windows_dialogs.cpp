@@ -97,7 +97,7 @@ TEST_F(AboutBox, ShowsTitleVersionAndAuthorInTheChosenLanguage)
     }
 }
 
-TEST_F(AboutBox, OpensInEnglishWithoutCloseBoxAtItsDesignSize)
+TEST_F(AboutBox, OpensInEnglishWithoutCloseBoxAtItsBaseSize)
 {
     TFrmAboutMain dialog(&owner);
     EXPECT_EQ(dialog.LANG, 0);

@@ -34,7 +34,7 @@ constexpr int kClientHeight = 691;
 constexpr int kPanelHeight = 51;
 constexpr int kLabelGap = 4;
 
-// The controls kept at the right edge, at their design places in a panel as wide as the window.
+// The controls kept at the right edge, at their base places in a panel as wide as the window.
 struct RightEdgePlace {
     int nLeft, nTop, nWidth, nHeight;
 };
@@ -150,7 +150,7 @@ void TFrmWebCamera::CreateComponents()
     SECompresion->setRange(1, 100);
     SECompresion->setValue(90);
     SECompresion->setToolTip(tr(kQualityHint));
-    SECompresion->setButtonSymbols(QAbstractSpinBox::NoButtons); // three digits fit the design width
+    SECompresion->setButtonSymbols(QAbstractSpinBox::NoButtons); // three digits fit the base width
     LabelFormat = MakeLabel("LabelFormat", tr("Формат:"), tr(kFormatHint));
     ComboFormatNew = new QComboBox(PanelTop);
     ComboFormatNew->setObjectName(QStringLiteral("ComboFormatNew"));

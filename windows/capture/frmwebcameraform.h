@@ -8,7 +8,7 @@ class QSpinBox;
 class QToolButton;
 class QWidget;
 
-// The capture window's components, as its design names them (object names equal these names).
+// The capture window's components under their established names (object names equal these names).
 // The window inherits them privately: only the window itself reaches them by field.
 struct TFrmWebCameraForm {
     QFrame* PanelTop = nullptr;

@@ -4,7 +4,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
-// The find bar's components, as its design names them (object names equal these names).
+// The find bar's components, under their established names (object names equal these names).
 // The bar inherits them privately: only the bar itself reaches them by field.
 struct TFindBarForm {
     QLineEdit* EdFind = nullptr;

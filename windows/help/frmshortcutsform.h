@@ -6,7 +6,7 @@ class QToolButton;
 class QWebEngineView;
 class TFindBar;
 
-// The help window's components, as its design names them (object names equal these names).
+// The help window's components, under their established names (object names equal these names).
 // The window inherits them privately: only the window itself reaches them by field.
 struct TFrmShortcutsForm {
     QFrame* Panel1 = nullptr;
